@@ -1,0 +1,69 @@
+# JUCE set-up shared by every target.
+#
+# The product's code is compiled once, into lirra_core and lirra_editor, against
+# JUCE's headers only. JUCE's own module code is compiled into the plug-in target
+# (with the plug-in client) and, once more, into lirra_juce, which the tests, tools
+# and benchmarks link (with VST3 hosting, so a test can load the built bundle).
+
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE uses the system codecs and image libraries instead of bundled copies.
+pkg_check_modules(LIRRA_SYSTEM REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+
+set(LIRRA_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_audio_basics
+    juce::juce_audio_formats
+    juce::juce_audio_processors
+    juce::juce_audio_devices
+    juce::juce_audio_utils
+    juce::juce_dsp)
+
+set(LIRRA_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+set(LIRRA_JUCE_SYSTEM_LIBS PkgConfig::LIRRA_SYSTEM)
+
+# Gives a target JUCE's include paths and module switches without compiling any
+# JUCE source into it.
+function(lirra_use_juce_headers target)
+    target_include_directories(${target} SYSTEM PUBLIC
+        $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
+    foreach(module IN LISTS LIRRA_JUCE_MODULES)
+        string(REPLACE "juce::" "" name ${module})
+        target_compile_definitions(${target} PUBLIC JUCE_MODULE_AVAILABLE_${name}=1)
+    endforeach()
+    target_compile_definitions(${target} PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
+        ${LIRRA_JUCE_DEFINITIONS})
+    target_link_libraries(${target} PRIVATE
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+endfunction()
+
+# JUCE for the tests, tools and benchmarks.
+add_library(lirra_juce STATIC)
+target_link_libraries(lirra_juce
+    PRIVATE ${LIRRA_JUCE_MODULES}
+    PUBLIC juce::juce_recommended_config_flags ${LIRRA_JUCE_SYSTEM_LIBS})
+target_compile_definitions(lirra_juce PUBLIC
+    ${LIRRA_JUCE_DEFINITIONS}
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+target_compile_definitions(lirra_juce INTERFACE
+    $<TARGET_PROPERTY:lirra_juce,COMPILE_DEFINITIONS>)
+target_include_directories(lirra_juce INTERFACE
+    $<TARGET_PROPERTY:lirra_juce,INCLUDE_DIRECTORIES>)

@@ -1,0 +1,14 @@
+#pragma once
+
+// The audio engine: sections, filters, ramps, queues and meters.
+#include "dsp/Biquad.h"
+#include "dsp/Compressor.h"
+#include "dsp/DeEsser.h"
+#include "dsp/EqSection.h"
+#include "dsp/FilterDesign.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/MeterBlock.h"
+#include "dsp/ParameterSnapshot.h"
+#include "dsp/ProcessingChain.h"
+#include "dsp/SampleFifo.h"
+#include "dsp/StripEngine.h"

@@ -1,0 +1,180 @@
+#include "plugin/LirraProcessor.h"
+
+#include "ui/LirraEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lirra
+{
+namespace
+{
+std::int32_t choiceIndex (float value) noexcept
+{
+    return std::clamp (static_cast<std::int32_t> (std::lround (value)), 0, 2);
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties LirraProcessor::defaultBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+LirraProcessor::LirraProcessor()
+    : ProcessorBase (defaultBuses(), createParameterLayout())
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        values[i] = parameters.getRawParameterValue (parameterIds[i]);
+        jassert (values[i] != nullptr);
+    }
+
+    setLatencySamples (0);
+}
+
+LirraProcessor::~LirraProcessor() = default;
+
+ParameterSnapshot LirraProcessor::manualSnapshot() const noexcept
+{
+    using namespace param;
+    const auto on = [this] (Index i) { return value (i) >= 0.5f; };
+    const auto fraction = [this] (Index i) { return value (i) * 0.01f; };
+
+    ParameterSnapshot s;
+    s.inGain = value (inGain);
+    s.inPolarity = on (inPolarity);
+    s.inHpfOn = on (inHpfOn);
+    s.inHpf = value (inHpf);
+    s.routing = choiceIndex (value (routing));
+    s.monitor = choiceIndex (value (monitor));
+    s.eqOn = on (eqOn);
+    s.dsOn = on (dsOn);
+    s.cpOn = on (cpOn);
+
+    auto& e = s.eq;
+    e.eqHpfOn = on (eqHpfOn);
+    e.eqHpf = value (eqHpf);
+    e.eqLowFreq = value (eqLowFreq);
+    e.eqLowGain = value (eqLowGain);
+    e.b1Freq = value (b1Freq);
+    e.b2Freq = value (b2Freq);
+    e.b3Freq = value (b3Freq);
+    e.b1Gain = value (b1Gain);
+    e.b2Gain = value (b2Gain);
+    e.b3Gain = value (b3Gain);
+    e.b1Q = value (b1Q);
+    e.b2Q = value (b2Q);
+    e.b3Q = value (b3Q);
+    e.eqHighFreq = value (eqHighFreq);
+    e.eqHighGain = value (eqHighGain);
+    e.eqLpfOn = on (eqLpfOn);
+    e.eqLpf = value (eqLpf);
+    e.d1On = on (d1On);
+    e.d1Freq = value (d1Freq);
+    e.d1Q = value (d1Q);
+    e.d1Range = value (d1Range);
+    e.d1Sens = fraction (d1Sens);
+    e.d1Attack = value (d1Attack);
+    e.d1Release = value (d1Release);
+    e.d2On = on (d2On);
+    e.d2Freq = value (d2Freq);
+    e.d2Q = value (d2Q);
+    e.d2Range = value (d2Range);
+    e.d2Sens = fraction (d2Sens);
+    e.d2Attack = value (d2Attack);
+    e.d2Release = value (d2Release);
+
+    auto& d = s.ds;
+    d.dsMode = choiceIndex (value (dsMode));
+    d.dsFreq = value (dsFreq);
+    d.dsSens = fraction (dsSens);
+    d.dsRange = value (dsRange);
+    d.dsAttack = value (dsAttack);
+    d.dsRelease = value (dsRelease);
+    d.dsMix = fraction (dsMix);
+
+    auto& c = s.cp;
+    c.cpMode = choiceIndex (value (cpMode));
+    c.cpThresh = value (cpThresh);
+    c.cpRatio = value (cpRatio);
+    c.cpAttack = value (cpAttack);
+    c.cpRelease = value (cpRelease);
+    c.cpKnee = value (cpKnee);
+    c.cpMakeup = value (cpMakeup);
+    c.cpAuto = on (cpAuto);
+    c.cpScHpf = value (cpScHpf);
+    c.cpMix = fraction (cpMix);
+
+    s.output = value (output);
+    s.bypass = on (bypass);
+    return s;
+}
+
+ParameterSnapshot LirraProcessor::effectiveSnapshot() const noexcept
+{
+    // The smart correction is merged here, scaled by Intensity, once it exists.
+    return manualSnapshot();
+}
+
+void LirraProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (sampleRate > 0.0)
+        stripEngine.prepare (sampleRate);
+
+    stripEngine.setSnapshot (effectiveSnapshot());
+    setLatencySamples (0);
+}
+
+void LirraProcessor::reset()
+{
+    stripEngine.reset();
+}
+
+void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    if (inputs == 1 && outputs >= 2)
+    {
+        if (numSamples > 0)
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+        for (int ch = 2; ch < outputs; ++ch)
+            buffer.clear (ch, 0, numSamples);
+    }
+    else
+    {
+        for (int ch = inputs; ch < outputs; ++ch)
+            buffer.clear (ch, 0, numSamples);
+    }
+
+    stripEngine.setSnapshot (effectiveSnapshot());
+
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const int n = std::min (maxChunk, numSamples - start);
+        stripEngine.process (left + start, right + start, n);
+    }
+}
+
+juce::AudioProcessorEditor* LirraProcessor::createEditor()
+{
+    return new LirraEditor (*this);
+}
+
+void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    ProcessorBase::setStateInformation (data, sizeInBytes);
+}
+} // namespace lirra

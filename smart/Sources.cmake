@@ -1,0 +1,2 @@
+target_sources(lirra_core PRIVATE
+    smart/SmartBand.h)

@@ -1,0 +1,2 @@
+lirra_add_test(parameter_tests
+    framework/ParameterTextTest.cpp)

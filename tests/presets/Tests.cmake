@@ -1,0 +1,1 @@
+# Test executables of this area: lirra_add_test(name sources...)

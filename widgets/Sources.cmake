@@ -1,0 +1,1 @@
+# Shared widgets (tvn::quill) are listed here.
