@@ -1,1 +1,4 @@
 # Test executables of this area: lirra_add_test(name sources...)
+
+lirra_add_test(engine_frame_tests
+    dsp/EngineFrameTest.cpp)

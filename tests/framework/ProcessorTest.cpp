@@ -1,0 +1,302 @@
+#include "plugin/LirraProcessor.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace lirra
+{
+namespace
+{
+using Layout = juce::AudioProcessor::BusesLayout;
+
+Layout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    Layout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+void setPlain (LirraProcessor& p, const char* id, float plain)
+{
+    auto* param = p.parameterState().getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+juce::MemoryBlock stateOf (LirraProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+std::vector<float> plainValues (LirraProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* param : p.getParameters())
+        values.push_back (param->getValue());
+    return values;
+}
+
+// Runs a stereo signal through the processor in host blocks of the given sizes.
+juce::AudioBuffer<float> render (LirraProcessor& p, const std::vector<float>& left,
+                                 const std::vector<float>& right, const std::vector<int>& blocks)
+{
+    juce::AudioBuffer<float> out (2, static_cast<int> (left.size()));
+    juce::MidiBuffer midi;
+    int start = 0;
+    for (int size : blocks)
+    {
+        juce::AudioBuffer<float> block (2, size);
+        block.copyFrom (0, 0, left.data() + start, size);
+        block.copyFrom (1, 0, right.data() + start, size);
+        p.processBlock (block, midi);
+        out.copyFrom (0, start, block, 0, 0, size);
+        out.copyFrom (1, start, block, 1, 0, size);
+        start += size;
+    }
+    return out;
+}
+
+// Settings under which every section changes the sound.
+void activeSettings (LirraProcessor& p)
+{
+    setPlain (p, "inGain", 6.0f);
+    setPlain (p, "inHpfOn", 1.0f);
+    setPlain (p, "b2Gain", 6.0f);
+    setPlain (p, "eqHpfOn", 1.0f);
+    setPlain (p, "d1On", 1.0f);
+    setPlain (p, "cpThresh", -30.0f);
+    setPlain (p, "cpRatio", 6.0f);
+    setPlain (p, "cpAuto", 1.0f);
+    setPlain (p, "output", -3.0f);
+}
+} // namespace
+
+TEST (Processor, Identity)
+{
+    LirraProcessor p;
+    EXPECT_EQ (p.getName(), "Quillmere Lirra");
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+    ASSERT_EQ (p.getBusCount (true), 1);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (p.getMainBusNumOutputChannels(), 2);
+    EXPECT_GE (p.getNumPrograms(), 1);
+    EXPECT_FALSE (p.getProgramName (0).isEmpty());
+}
+
+TEST (Processor, BusLayouts)
+{
+    LirraProcessor p;
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layoutOf (stereo, stereo)));
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layoutOf (mono, stereo)));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layoutOf (stereo, mono)));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layoutOf (mono, mono)));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::createLCR(), stereo)));
+}
+
+TEST (Processor, MonoInputFeedsBothChannels)
+{
+    LirraProcessor p;
+    ASSERT_TRUE (p.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    p.prepareToPlay (48000.0, 256);
+    activeSettings (p);
+
+    const auto x = test::sine (440.0, 48000.0, 256, 0.3f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.copyFrom (0, 0, x.data(), 256);
+    buffer.clear (1, 0, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 20; ++block)
+    {
+        buffer.copyFrom (0, 0, x.data(), 256);
+        buffer.applyGain (1, 0, 256, 0.0f);
+        p.processBlock (buffer, midi);
+    }
+
+    EXPECT_GT (buffer.getMagnitude (1, 0, 256), 0.05f);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+}
+
+TEST (Processor, LongBlocksAreProcessedInChunksOf512)
+{
+    // A 1300-sample block is processed as 512 + 512 + 276: identical to a host
+    // that sends those three blocks.
+    const auto left = test::sine (220.0, 48000.0, 1300, 0.5f);
+    const auto right = test::sine (330.0, 48000.0, 1300, 0.4f);
+
+    LirraProcessor a, b;
+    for (auto* p : { &a, &b })
+    {
+        p->prepareToPlay (48000.0, 1300);
+        activeSettings (*p);
+    }
+
+    const auto one = render (a, left, right, { 1300 });
+    const auto three = render (b, left, right, { 512, 512, 276 });
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 1300; ++i)
+            ASSERT_EQ (one.getSample (ch, i), three.getSample (ch, i)) << ch << " " << i;
+}
+
+TEST (Processor, AnyBlockSizeAndSampleRate)
+{
+    LirraProcessor p;
+    juce::MidiBuffer midi;
+    for (double rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        p.prepareToPlay (rate, 4096);
+        for (int size : { 0, 1, 7, 511, 513, 1023, 4096 })
+        {
+            juce::AudioBuffer<float> buffer (2, size);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < size; ++i)
+                    buffer.setSample (ch, i, 0.25f * std::sin (0.01f * static_cast<float> (i + ch)));
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        }
+    }
+    EXPECT_EQ (p.engine().invalidBlockCount(), 0);
+}
+
+TEST (Processor, ZeroLengthBlockLeavesEngineUntouched)
+{
+    LirraProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    p.processBlock (empty, midi);
+
+    // Nothing ran: no meter was published.
+    auto& meters = p.engine().meters();
+    EXPECT_EQ (MeterBlock::take (meters.inRms), 0.0f);
+    EXPECT_EQ (MeterBlock::take (meters.outPeakL), 0.0f);
+}
+
+TEST (ProcessorState, RoundTripRestoresEveryParameter)
+{
+    LirraProcessor source;
+    activeSettings (source);
+    setPlain (source, "routing", 2.0f);
+    setPlain (source, "dsMode", 0.0f);
+    setPlain (source, "bypass", 1.0f);
+    const auto block = stateOf (source);
+
+    LirraProcessor restored;
+    restored.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_EQ (plainValues (restored), plainValues (source));
+    EXPECT_GE (restored.getBypassParameter()->getValue(), 0.5f);
+}
+
+TEST (ProcessorState, BlockFormat)
+{
+    LirraProcessor p;
+    const auto block = stateOf (p);
+    ASSERT_GT (block.getSize(), 9u);
+
+    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+    const auto word = [bytes] (int at)
+    {
+        return static_cast<std::uint32_t> (bytes[at]) | (static_cast<std::uint32_t> (bytes[at + 1]) << 8)
+             | (static_cast<std::uint32_t> (bytes[at + 2]) << 16) | (static_cast<std::uint32_t> (bytes[at + 3]) << 24);
+    };
+    EXPECT_EQ (word (0), 0x21324356u);
+    EXPECT_EQ (word (4) + 9, block.getSize());
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8),
+                                                             static_cast<int> (word (4))));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("TVNState"));
+    EXPECT_EQ (xml->getIntAttribute ("tvnStateVersion"), 1);
+    EXPECT_EQ (xml->getStringAttribute ("tvnPluginVersion"), "1.0.0");
+    int params = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        EXPECT_TRUE (child->hasAttribute ("id"));
+        EXPECT_TRUE (child->hasAttribute ("value"));
+        ++params;
+    }
+    EXPECT_EQ (params, numParameters);
+}
+
+TEST (ProcessorState, WriteRestoreWriteIsByteIdentical)
+{
+    LirraProcessor p;
+    const auto first = stateOf (p);
+    p.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    EXPECT_EQ (stateOf (p), first);
+
+    // Also after edits, including awkward values on skewed ranges.
+    activeSettings (p);
+    setPlain (p, "b1Freq", 1234.56f);
+    setPlain (p, "cpAttack", 0.37f);
+    setPlain (p, "bypass", 1.0f);
+    const auto edited = stateOf (p);
+    LirraProcessor other;
+    other.setStateInformation (edited.getData(), static_cast<int> (edited.getSize()));
+    EXPECT_EQ (stateOf (other), edited);
+    EXPECT_GE (other.getBypassParameter()->getValue(), 0.5f);
+}
+
+TEST (ProcessorState, BadBlocksChangeNothing)
+{
+    LirraProcessor p;
+    activeSettings (p);
+    const auto before = stateOf (p);
+
+    juce::MemoryBlock foreign;
+    juce::XmlElement other ("OtherPlugin");
+    other.setAttribute ("inGain", 12);
+    juce::AudioProcessor::copyXmlToBinary (other, foreign);
+
+    juce::MemoryBlock truncated (before.getData(), before.getSize() / 2);
+    juce::MemoryBlock garbage (64);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = static_cast<char> (i * 37 + 11);
+    juce::MemoryBlock tiny (before.getData(), 8);
+    juce::MemoryBlock wrongLength (before.getData(), before.getSize());
+    static_cast<std::uint8_t*> (wrongLength.getData())[7] = 0x80; // negative stored length
+
+    for (const auto* block : { &foreign, &truncated, &garbage, &tiny, &wrongLength })
+    {
+        p.setStateInformation (block->getData(), static_cast<int> (block->getSize()));
+        EXPECT_EQ (stateOf (p), before);
+    }
+    p.setStateInformation (nullptr, 0);
+    EXPECT_EQ (stateOf (p), before);
+}
+
+TEST (ProcessorState, MissingParametersTakeDefaultsAndOldVersionsAreRead)
+{
+    LirraProcessor p;
+    activeSettings (p);
+
+    juce::XmlElement state ("TVNState");
+    auto* gain = state.createNewChildElement ("PARAM");
+    gain->setAttribute ("id", "inGain");
+    gain->setAttribute ("value", -6.0);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+    LirraProcessor fresh;
+    auto expected = plainValues (fresh);
+    auto* inGain = p.parameterState().getParameter ("inGain");
+    expected[param::inGain] = inGain->convertTo0to1 (-6.0f);
+    EXPECT_EQ (plainValues (p), expected);
+}
+} // namespace lirra
