@@ -1,26 +1,278 @@
 #include "dsp/DeEsser.h"
 
+#include "dsp/OnePoleHighPass.h"
+
 #include <algorithm>
+#include <cmath>
+#include <complex>
 
 namespace lirra
 {
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double bodyHz = 800.0;
+constexpr double bodyQ = 0.7;
+constexpr double fadeMs = 5.0;
+constexpr float silenceDb = -55.0f; // below this broadband level nothing is cut or learnt
+
+struct ModeShape
+{
+    float kneeDb, strength;
+};
+
+ModeShape shapeFor (std::int32_t mode) noexcept
+{
+    switch (mode)
+    {
+        case 0: return { 8.0f, 0.35f };
+        case 2: return { 4.0f, 0.85f };
+        default: return { 6.0f, 0.55f };
+    }
+}
+
+// One-pole coefficient for a time constant in seconds.
+double onePole (double fs, double seconds) noexcept
+{
+    return 1.0 - std::exp (-1.0 / (fs * seconds));
+}
+
+// Clamp that maps NaN to the lower limit.
+float limited (float v, float lo, float hi) noexcept
+{
+    return v >= lo ? std::min (v, hi) : lo;
+}
+
+float bandFrequencyFor (float hz) noexcept
+{
+    return hz >= DeEsser::minimumFrequency ? std::min (hz, 1.0e6f) : DeEsser::minimumFrequency;
+}
+
+float powerDb (double power) noexcept
+{
+    return 10.0f * std::log10 (static_cast<float> (power + 1e-12));
+}
+
+void cleanPower (double& power) noexcept
+{
+    if (! std::isfinite (power) || power < 1e-30)
+        power = 0.0;
+}
+} // namespace
+
+BiquadCoefficients deEssBandFilter (std::int32_t mode, double fs, double hz) noexcept
+{
+    switch (DeEsser::modeIndex (mode))
+    {
+        case 0: return design::onePoleHighPass (fs, hz);
+        case 2: return design::bandPass (fs, hz, 1.4);
+        default: return design::bandPass (fs, hz, 1.0);
+    }
+}
+
+double deEssResponse (double reductionDb, double hz, double fs, const DeEsserSettings& settings) noexcept
+{
+    const auto c = deEssBandFilter (settings.dsMode, fs, bandFrequencyFor (settings.dsFreq));
+    const std::complex<double> z1 = std::polar (1.0, -twoPi * hz / fs);
+    const std::complex<double> z2 = z1 * z1;
+    const std::complex<double> h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
+    const double depth = (1.0 - std::pow (10.0, -reductionDb / 20.0)) * limited (settings.dsMix, 0.0f, 1.0f);
+    return 20.0 * std::log10 (std::max (std::abs (1.0 - depth * h), 1e-12));
+}
+
 void DeEsser::prepare (double fs) noexcept
 {
     sampleRate = fs;
+
+    bandRise = onePole (fs, 0.0005);
+    bandFall = onePole (fs, 0.015);
+    bodyRise = onePole (fs, 0.002);
+    bodyFall = onePole (fs, 0.040);
+    broadbandRise = onePole (fs, 0.005);
+    broadbandFall = onePole (fs, 0.300);
+    baselineFall = onePole (fs, 1.5);
+    baselineRise = onePole (fs, 1.5);
+    glide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
+
+    body.setCoefficients (design::bandPass (fs, bodyHz, bodyQ));
+    modeFade.setLength (LinearRamp::lengthFor (fs, fadeMs));
     reset();
 }
 
 void DeEsser::reset() noexcept
 {
+    detector.clear();
+    split.clear();
+    body.clear();
+    bandPower = bodyPower = broadbandPower = 0.0;
+    reduction = 0.0;
+    baseline = 0.0;
+    baselineValid = false;
+    modeFade.settle (1.0f);
+    switching = false;
+    blockReduction = latestLevel = latestThreshold = 0.0f;
+    needsInit = true;
 }
 
-void DeEsser::process (float*, float*, int n, MeterBlock*, float* bandLeft, float* bandRight) noexcept
+void DeEsser::designBandFilters() noexcept
 {
-    // Passes audio through until the de-esser is built; its band is silent.
-    if (bandLeft != nullptr && bandRight != nullptr)
+    const auto c = deEssBandFilter (modeInUse, sampleRate, smoothedFreq);
+    detector.setCoefficients (c);
+    split.setCoefficients (c);
+    designedFreq = smoothedFreq;
+    // "Focused" lets a rising baseline catch up sooner, so a long excess is cut for less time.
+    baselineRise = onePole (sampleRate, modeInUse == 2 ? 1.0 : 1.5);
+}
+
+void DeEsser::glideFrequency() noexcept
+{
+    // 20 ms glide in the log domain, one step per 32 samples.
+    const float target = bandFrequencyFor (settings.dsFreq);
+    smoothedFreq = std::exp (std::log (smoothedFreq) + (std::log (target) - std::log (smoothedFreq)) * glide);
+
+    if (std::abs (smoothedFreq - designedFreq) > designedFreq * 0.0001f)
+        designBandFilters();
+}
+
+void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
+                       float* bandLeft, float* bandRight) noexcept
+{
+    if (n <= 0)
+        return;
+
+    if (needsInit)
     {
-        std::fill (bandLeft, bandLeft + n, 0.0f);
-        std::fill (bandRight, bandRight + n, 0.0f);
+        modeInUse = modeIndex (settings.dsMode);
+        smoothedFreq = bandFrequencyFor (settings.dsFreq);
+        designBandFilters();
+        needsInit = false;
+    }
+
+    if (modeIndex (settings.dsMode) != modeInUse && ! switching)
+    {
+        switching = true;
+        modeFade.setTarget (0.0f);
+    }
+
+    const auto [knee, strength] = shapeFor (modeInUse);
+    const double attack = 1.0 - std::exp (-1.0 / (std::max (0.05f, settings.dsAttack) * 0.001 * sampleRate));
+    const double release = settings.dsRelease > 0.0f
+                             ? 1.0 - std::exp (-1.0 / (settings.dsRelease * 0.001 * sampleRate))
+                             : 1.0;
+    const float offset = 22.0f - 16.0f * limited (settings.dsSens, 0.0f, 1.0f);
+    const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
+    const float mix = limited (settings.dsMix, 0.0f, 1.0f);
+    const float halfKnee = knee * 0.5f;
+    const bool writesBand = bandLeft != nullptr && bandRight != nullptr;
+
+    float blockMax = 0.0f;
+    float level = latestLevel, threshold = latestThreshold;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if ((i & 31) == 0)
+            glideFrequency();
+
+        const float xl = left[i];
+        const float xr = right[i];
+        const float m = (xl + xr) * 0.5f;
+
+        const double u = detector.process (0, m);
+        const double u2 = u * u;
+        bandPower += (u2 - bandPower) * (u2 > bandPower ? bandRise : bandFall);
+
+        const double v = body.process (0, m);
+        const double v2 = v * v;
+        bodyPower += (v2 - bodyPower) * (v2 > bodyPower ? bodyRise : bodyFall);
+
+        const double m2 = static_cast<double> (m) * m;
+        broadbandPower += (m2 - broadbandPower) * (m2 > broadbandPower ? broadbandRise : broadbandFall);
+
+        const float bandDb = powerDb (bandPower);
+        const float broadbandDb = powerDb (broadbandPower);
+        const float bodyDb = powerDb (bodyPower);
+        const float d = bandDb - bodyDb; // sibilance relative to the voice body
+
+        double target = 0.0;
+        if (broadbandDb > silenceDb)
+        {
+            if (! baselineValid)
+            {
+                baseline = d;
+                baselineValid = true;
+            }
+
+            baseline += (d - baseline) * (d > baseline ? baselineRise : baselineFall);
+
+            // How far the sibilance sits above its adaptive threshold, through a soft knee.
+            float e = d - static_cast<float> (baseline + offset);
+            if (e <= -halfKnee)
+                e = 0.0f;
+            else if (e < halfKnee)
+                e = (e + halfKnee) * (e + halfKnee) / (2.0f * knee);
+
+            // Full strength only when the band carries a real share of the whole
+            // signal and the signal is more than its body.
+            const float bandWeight = limited ((bandDb - broadbandDb + 30.0f) / 12.0f, 0.0f, 1.0f);
+            const float bodyWeight = limited ((broadbandDb - bodyDb - 3.0f) / 6.0f, 0.0f, 1.0f);
+            target = std::min (strength * e * bandWeight * (0.35f + 0.65f * bodyWeight), rangeLimit);
+        }
+
+        reduction += (target - reduction) * (target > reduction ? attack : release);
+
+        const float a = modeFade.advance() * static_cast<float> (reduction);
+        const float g = a > 0.0001f ? std::pow (10.0f, -a * 0.05f) : 1.0f;
+        const float cut = (1.0f - g) * mix;
+
+        const float zl = split.process (0, xl);
+        const float zr = split.process (1, xr);
+        left[i] = xl - zl * cut;
+        right[i] = xr - zr * cut;
+
+        if (writesBand)
+        {
+            bandLeft[i] = zl;
+            bandRight[i] = zr;
+        }
+
+        blockMax = std::max (blockMax, mix * a);
+
+        if (switching && modeFade.isSettledAt (0.0f))
+        {
+            // Faded out: swap the filter and relearn the baseline, then fade back in.
+            modeInUse = modeIndex (settings.dsMode);
+            designBandFilters();
+            detector.clear();
+            split.clear();
+            baselineValid = false;
+            switching = false;
+            modeFade.setTarget (1.0f);
+        }
+
+        level = d;
+        threshold = static_cast<float> (baseline + offset);
+    }
+
+    detector.flush();
+    split.flush();
+    body.flush();
+    cleanPower (bandPower);
+    cleanPower (bodyPower);
+    cleanPower (broadbandPower);
+    if (! std::isfinite (reduction) || reduction < 1e-6)
+        reduction = 0.0;
+    if (! std::isfinite (baseline))
+        baselineValid = false;
+
+    blockReduction = blockMax;
+    latestLevel = level;
+    latestThreshold = threshold;
+
+    if (meters != nullptr)
+    {
+        MeterBlock::raise (meters->deEssReduction, blockReduction);
+        MeterBlock::store (meters->deEssLevel, latestLevel);
+        MeterBlock::store (meters->deEssThreshold, latestThreshold);
     }
 }
 } // namespace lirra

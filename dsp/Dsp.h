@@ -8,6 +8,7 @@
 #include "dsp/FilterDesign.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/MeterBlock.h"
+#include "dsp/OnePoleHighPass.h"
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/ProcessingChain.h"
 #include "dsp/SampleFifo.h"

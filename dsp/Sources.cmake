@@ -12,6 +12,7 @@ target_sources(lirra_core PRIVATE
     dsp/FilterDesign.h
     dsp/LinearRamp.h
     dsp/MeterBlock.h
+    dsp/OnePoleHighPass.h
     dsp/ParameterSnapshot.h
     dsp/ProcessingChain.cpp
     dsp/ProcessingChain.h
