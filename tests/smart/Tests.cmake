@@ -1,1 +1,8 @@
 # Test executables of this area: lirra_add_test(name sources...)
+
+lirra_add_test(analysis_tests
+    smart/AnalysisBandsTest.cpp
+    smart/AnalysisSignals.cpp
+    smart/AnalysisSignals.h
+    smart/FrameAnalyserTest.cpp
+    smart/VocalMeasurementsTest.cpp)

@@ -1,0 +1,280 @@
+#include "smart/FrameAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lirra::smart
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+constexpr double tiny = 1.0e-20;
+
+// Longest capture the analyser reserves for: keeps a bad request from
+// reserving gigabytes (an hour is about 170000 frames at 48 kHz).
+constexpr double longestCaptureSeconds = 3600.0;
+} // namespace
+
+FrameAnalyser::FrameAnalyser() = default;
+FrameAnalyser::~FrameAnalyser() = default;
+
+void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
+{
+    frames.clear();
+    spectrumRows.clear();
+    samplesFed = 0;
+    fill = 0;
+    voiceSeconds = 0.0;
+    lastLevelDb = -120.0f;
+
+    if (! (std::isfinite (newSampleRate) && newSampleRate > 0.0))
+    {
+        sampleRate = 0.0;
+        fftOrder = fftSize = hop = 0;
+        frameCapacity = 0;
+        numBands = 0;
+        fft.reset();
+        return;
+    }
+
+    sampleRate = newSampleRate;
+    // Frames of about the same duration at single and double rates.
+    fftOrder = sampleRate <= 60000.0 ? 12 : 13;
+    fftSize = 1 << fftOrder;
+    hop = fftSize / 4;
+    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+
+    const auto n = static_cast<size_t> (fftSize);
+    window.assign (n, 0.0f);
+    double sumSquares = 0.0;
+    for (size_t j = 0; j < n; ++j)
+    {
+        window[j] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * static_cast<double> (j) / fftSize));
+        sumSquares += static_cast<double> (window[j]) * window[j];
+    }
+    windowPower = static_cast<float> (sumSquares);
+
+    // The window's own autocorrelation, which tapers every lag of a windowed
+    // frame; every second product is enough for a smooth curve.
+    windowAc.assign (n / 2, 0.0f);
+    std::vector<double> ac (n / 2, 0.0);
+    for (size_t lag = 0; lag < n / 2; ++lag)
+        for (size_t j = 0; j + lag < n; j += 2)
+            ac[lag] += static_cast<double> (window[j]) * window[j + lag];
+    for (size_t lag = 0; lag < n / 2; ++lag)
+        windowAc[lag] = static_cast<float> (ac[lag] / ac[0]);
+
+    if (! (std::isfinite (maxSeconds) && maxSeconds > 0.0))
+        maxSeconds = 0.0;
+    maxSeconds = std::min (maxSeconds, longestCaptureSeconds);
+    frameCapacity = static_cast<std::int64_t> (std::floor (maxSeconds * sampleRate / hop)) + 4;
+    frames.reserve (static_cast<size_t> (frameCapacity));
+    spectrumRows.reserve (static_cast<size_t> (frameCapacity) * numSemitoneBands);
+
+    const double bw = sampleRate / fftSize;
+    bandLo.assign (numSemitoneBands, -1);
+    bandHi.assign (numSemitoneBands, -1);
+    bandWeight.assign (numSemitoneBands, 1.0f);
+    numBands = 0;
+    for (int k = 0; k < numSemitoneBands; ++k)
+    {
+        const double lower = bandLowerEdgeHz (k), upper = bandUpperEdgeHz (k);
+        if (upper > 0.48 * sampleRate)
+            continue;
+
+        const int lo = static_cast<int> (std::ceil (lower / bw));
+        const int hi = static_cast<int> (std::floor (upper / bw));
+        const auto index = static_cast<size_t> (k);
+        if (hi >= lo)
+        {
+            bandLo[index] = lo;
+            bandHi[index] = hi;
+        }
+        else
+        {
+            // Narrower than a bin: the nearest bin, weighted by the share of it the band covers.
+            const int nearest = static_cast<int> (std::round (bandCentreHz (k) / bw));
+            bandLo[index] = bandHi[index] = nearest;
+            bandWeight[index] = static_cast<float> ((upper - lower) / bw);
+        }
+        numBands = k + 1;
+    }
+
+    frameBuffer.assign (n, 0.0f);
+    work.assign (2 * n, 0.0f);
+    power.assign (n / 2 + 1, 0.0f);
+}
+
+void FrameAnalyser::push (const float* samples, int count) noexcept
+{
+    if (fftSize == 0 || samples == nullptr)
+        return;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = samples[i];
+        frameBuffer[static_cast<size_t> (fill++)] = std::isfinite (x) ? x : 0.0f;
+        ++samplesFed;
+
+        if (fill == fftSize)
+        {
+            if (static_cast<std::int64_t> (frames.size()) < frameCapacity)
+                analyseFrame();
+
+            std::memmove (frameBuffer.data(), frameBuffer.data() + hop,
+                          static_cast<size_t> (fftSize - hop) * sizeof (float));
+            fill = fftSize - hop;
+        }
+    }
+}
+
+double FrameAnalyser::binEnergy (double loHz, double hiHz) const noexcept
+{
+    const double bw = sampleRate / fftSize;
+    const int from = std::max (static_cast<int> (std::floor (loHz / bw)), 1);
+    const int to = std::min (static_cast<int> (std::floor (hiHz / bw)), fftSize / 2);
+
+    double e = 0.0;
+    for (int j = from; j <= to; ++j)
+        e += power[static_cast<size_t> (j)];
+    return e;
+}
+
+void FrameAnalyser::analyseFrame() noexcept
+{
+    const int n = fftSize;
+    const int half = n / 2;
+    const double bw = sampleRate / n;
+    FrameFeatures features;
+
+    double sumSquares = 0.0;
+    float peak = 0.0f;
+    for (int j = 0; j < n; ++j)
+    {
+        const float x = frameBuffer[static_cast<size_t> (j)];
+        sumSquares += static_cast<double> (x) * x;
+        peak = std::max (peak, std::abs (x));
+    }
+    features.levelDb = static_cast<float> (10.0 * std::log10 (sumSquares / n + tiny));
+    features.peak = peak;
+
+    std::fill (work.begin(), work.end(), 0.0f);
+    for (int j = 0; j < n; ++j)
+        work[static_cast<size_t> (j)] = frameBuffer[static_cast<size_t> (j)] * window[static_cast<size_t> (j)];
+    fft->performRealOnlyForwardTransform (work.data(), true);
+    for (int j = 0; j <= half; ++j)
+    {
+        const float re = work[static_cast<size_t> (2 * j)], im = work[static_cast<size_t> (2 * j + 1)];
+        power[static_cast<size_t> (j)] = re * re + im * im;
+    }
+
+    // Band levels as mean-square power: a full-scale sine reads -3 dB in its band.
+    const size_t rowStart = spectrumRows.size();
+    spectrumRows.insert (spectrumRows.end(), numSemitoneBands, silentDb);
+    float* row = spectrumRows.data() + rowStart;
+    const double scale = 2.0 / (static_cast<double> (n) * windowPower);
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto index = static_cast<size_t> (k);
+        double sum = 0.0;
+        for (int j = bandLo[index]; j <= bandHi[index]; ++j)
+            sum += power[static_cast<size_t> (j)];
+        row[k] = static_cast<float> (10.0 * std::log10 (bandWeight[index] * scale * sum + tiny));
+    }
+
+    const double fmax = std::min (0.45 * sampleRate, 11000.0);
+    features.hiLoDb = static_cast<float> (10.0 * std::log10 (binEnergy (4000.0, fmax) + tiny)
+                                          - 10.0 * std::log10 (binEnergy (150.0, 2000.0) + tiny));
+
+    {
+        const int from = static_cast<int> (std::floor (4000.0 / bw));
+        const int to = std::min (static_cast<int> (std::floor (fmax / bw)), half);
+        if (to >= from)
+        {
+            double logSum = 0.0, sum = 0.0;
+            for (int j = from; j <= to; ++j)
+            {
+                const double p = power[static_cast<size_t> (j)] + tiny;
+                logSum += std::log (p);
+                sum += p;
+            }
+            const double count = to - from + 1;
+            features.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
+        }
+    }
+
+    {
+        double best = -1.0e9;
+        for (int k = 1; k <= 103; ++k)
+        {
+            const double centre = bandCentreHz (k);
+            if (centre < 3000.0 || centre > 12000.0 || k + 1 >= numBands)
+                continue;
+
+            const double v = (static_cast<double> (row[k - 1]) + row[k] + row[k + 1]) / 3.0;
+            if (v > best)
+            {
+                best = v;
+                features.sibCentreHz = static_cast<float> (centre);
+            }
+        }
+    }
+
+    measurePitch (features);
+
+    frames.push_back (features);
+    lastLevelDb = features.levelDb;
+    if (features.levelDb > -50.0f)
+        voiceSeconds += static_cast<double> (hop) / sampleRate;
+}
+
+void FrameAnalyser::measurePitch (FrameFeatures& features) noexcept
+{
+    const int n = fftSize;
+    const int half = n / 2;
+
+    // Autocorrelation of the windowed frame: the inverse transform of its power spectrum.
+    std::fill (work.begin(), work.end(), 0.0f);
+    for (int j = 0; j <= half; ++j)
+        work[static_cast<size_t> (2 * j)] = power[static_cast<size_t> (j)];
+    for (int j = half + 1; j < n; ++j)
+        work[static_cast<size_t> (2 * j)] = power[static_cast<size_t> (n - j)];
+    fft->performRealOnlyInverseTransform (work.data());
+    const float* r = work.data();
+
+    features.pitchHz = 0.0f;
+    features.clarity = 0.0f;
+    if (! (r[0] > 1.0e-12f))
+        return;
+
+    // Fundamentals from 70 to 600 Hz.
+    const int minLag = std::max (static_cast<int> (std::floor (sampleRate / 600.0)), 2);
+    const int maxLag = std::min (static_cast<int> (std::floor (sampleRate / 70.0)), half - 2);
+    const double r0 = r[0];
+    auto normalised = [&] (int k)
+    {
+        return (r[k] / r0) / std::max (static_cast<double> (windowAc[static_cast<size_t> (k)]), 0.05);
+    };
+
+    double best = 0.0;
+    for (int k = minLag; k <= maxLag; ++k)
+        best = std::max (best, normalised (k));
+
+    // The first strong local maximum, so that a multiple of the period is not taken.
+    for (int k = minLag + 1; k < maxLag; ++k)
+    {
+        const double here = normalised (k);
+        const double before = normalised (k - 1), after = normalised (k + 1);
+        if (here >= 0.9 * best && here >= before && here >= after)
+        {
+            const double d = before - 2.0 * here + after;
+            double offset = std::abs (d) > 1.0e-9 ? 0.5 * (before - after) / d : 0.0;
+            offset = std::clamp (offset, -0.5, 0.5);
+            features.pitchHz = static_cast<float> (sampleRate / (k + offset));
+            features.clarity = static_cast<float> (std::clamp (here, 0.0, 1.0));
+            return;
+        }
+    }
+}
+} // namespace lirra::smart

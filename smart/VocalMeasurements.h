@@ -1,0 +1,57 @@
+#pragma once
+
+#include "smart/Resonance.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace lirra::smart
+{
+class FrameAnalyser;
+
+// What a Learn capture measured. When ok is false, message says why and the
+// fields not reached keep their defaults.
+struct VocalMeasurements
+{
+    bool ok = false;
+    juce::String message;
+
+    double analysedSeconds = 0.0;
+    double activeSeconds = 0.0;     // voice present
+
+    float rmsDb = -120.0f;          // energy mean of the active frames
+    float peakDb = -120.0f;
+    float crestDb = 0.0f;
+    float noiseFloorDb = -120.0f;   // 10th percentile of the frame levels
+
+    float l10Db = -120.0f, l50Db = -120.0f, l90Db = -120.0f;  // 400 ms phrase levels
+    float sdDb = 0.0f;
+
+    float pitchLowHz = 0.0f, pitchMedianHz = 0.0f;
+    float syllablesPerSecond = 0.0f;
+
+    // Long-term spectrum against the reference balance of close-miked vocals, dB.
+    float balanceSub = 0.0f;        // 40 - 90 Hz
+    float balanceLow = 0.0f;        // 90 - 200 Hz
+    float balanceLowMid = 0.0f;     // 200 - 500 Hz
+    float balancePresence = 0.0f;   // 1.2 - 2.5 kHz
+    float balanceUpperMid = 0.0f;   // 2.5 - 5 kHz
+    float balanceHigh = 0.0f;       // 5 - 10 kHz
+
+    float lowMidPeakHz = 300.0f, upperMidPeakHz = 3500.0f, highPeakHz = 7000.0f;
+
+    std::vector<Resonance> fixedResonances;       // most prominent first
+    std::vector<Resonance> occasionalResonances;  // most prominent first
+
+    std::int32_t sibilantEvents = 0;
+    float sibilantsPerMinute = 0.0f;
+    float sibilantCentreHz = 0.0f;
+    float sibilantVsVowelsDb = -60.0f;
+    float sibilantDurationMs = 0.0f;
+};
+
+// Turns the frame tables of a finished capture into the measurements.
+VocalMeasurements measureVocal (const FrameAnalyser& analyser);
+} // namespace lirra::smart

@@ -1,0 +1,144 @@
+#include "smart/AnalysisSignals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace lirra::test
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+// Cookbook second-order sections, enough for shaping the test signals.
+struct Section
+{
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double s1 = 0, s2 = 0;
+
+    double process (double x)
+    {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    static Section normalised (double b0, double b1, double b2, double a0, double a1, double a2)
+    {
+        Section s;
+        s.b0 = b0 / a0; s.b1 = b1 / a0; s.b2 = b2 / a0; s.a1 = a1 / a0; s.a2 = a2 / a0;
+        return s;
+    }
+
+    static Section peak (double hz, double q, double db, double fs)
+    {
+        const double a = std::pow (10.0, db / 40.0), w = 2 * pi * hz / fs, alpha = std::sin (w) / (2 * q);
+        return normalised (1 + alpha * a, -2 * std::cos (w), 1 - alpha * a, 1 + alpha / a, -2 * std::cos (w), 1 - alpha / a);
+    }
+
+    static Section bandPass (double hz, double q, double fs)
+    {
+        const double w = 2 * pi * hz / fs, alpha = std::sin (w) / (2 * q);
+        return normalised (alpha, 0, -alpha, 1 + alpha, -2 * std::cos (w), 1 - alpha);
+    }
+
+    static Section highPass (double hz, double q, double fs)
+    {
+        const double w = 2 * pi * hz / fs, alpha = std::sin (w) / (2 * q), c = std::cos (w);
+        return normalised ((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+    }
+};
+
+double gainOf (float db)
+{
+    return std::pow (10.0, db / 20.0);
+}
+
+// 0 ... 1 ... 0 over [from, to) with 10 ms ramps.
+double gateAt (double t, double from, double to)
+{
+    constexpr double ramp = 0.01;
+    if (t <= from || t >= to)
+        return 0.0;
+    return std::min ({ 1.0, (t - from) / ramp, (to - t) / ramp });
+}
+} // namespace
+
+std::vector<double> sibilantTimes (const VoiceSpec& spec)
+{
+    std::vector<double> times;
+    if (spec.sibilantEvery > 0.0)
+        for (double t = spec.sibilantFirst; t + spec.sibilantMs / 1000.0 < spec.seconds; t += spec.sibilantEvery)
+            times.push_back (t);
+    return times;
+}
+
+std::vector<float> vocalPassage (const VoiceSpec& spec)
+{
+    const double fs = spec.sampleRate;
+    const int n = static_cast<int> (std::lround (spec.seconds * fs));
+    const double voiceTo = spec.voiceTo < 0.0 ? spec.seconds : spec.voiceTo;
+    const auto sibilants = sibilantTimes (spec);
+    const double burst = spec.sibilantMs / 1000.0;
+    const double pause = 0.08;  // voice stops this long before and after a burst
+
+    std::mt19937 rng (spec.seed);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+
+    // Harmonics falling 6 dB per octave, scaled so the voice alone has unit RMS.
+    double harmonicPower = 0.0;
+    for (int h = 1; h <= 60; ++h)
+        harmonicPower += 0.5 / (h * h);
+    const double harmonicScale = 1.0 / std::sqrt (harmonicPower);
+    const double breath = gainOf (spec.breathDb);
+
+    Section resonance = spec.resonanceHz > 0.0 ? Section::peak (spec.resonanceHz, spec.resonanceQ, spec.resonanceDb, fs) : Section {};
+    Section sibilantBand = Section::bandPass (spec.sibilantHz, 1.0, fs);
+    Section sibilantHigh = Section::highPass (3500.0, 0.707, fs);
+
+    std::vector<float> out (static_cast<size_t> (n));
+    double phase = 0.0;
+    const double maxHz = std::min (10000.0, 0.45 * fs);
+    const double noiseFloor = gainOf (spec.noiseFloorDb);
+    const double sibilantGain = gainOf (spec.sibilantDb) * 2.0;  // the band-pass keeps about a quarter of the power
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / fs;
+        const double mid = 0.5 * (spec.pitchLowHz + spec.pitchHighHz);
+        const double swing = 0.5 * (spec.pitchHighHz - spec.pitchLowHz);
+        const double f0 = mid - swing * std::cos (2 * pi * t / spec.pitchCycleSeconds);
+        phase += 2 * pi * f0 / fs;
+        if (phase > 2 * pi * 1000.0)
+            phase -= 2 * pi * 1000.0;
+
+        double voice = 0.0;
+        if (! spec.noVoicing)
+            for (int h = 1; h * f0 < maxHz; ++h)
+                voice += std::sin (h * phase) / h;
+        voice = voice * harmonicScale + breath * gauss (rng);
+
+        // Syllables: a raised cosine between the trough gain and 1.
+        const double syllable = 0.5 - 0.5 * std::cos (2 * pi * spec.syllableRate * t);
+        double envelope = spec.troughGain + (1.0 - spec.troughGain) * syllable;
+        envelope *= gateAt (t, spec.voiceFrom, voiceTo);
+        for (double s : sibilants)
+            envelope *= 1.0 - gateAt (t, s - pause, s + burst + pause);
+
+        double level = gainOf (spec.levelDb) * (t >= 0.5 * spec.seconds ? gainOf (spec.secondHalfDb) : 1.0);
+        double x = resonance.process (voice * envelope * level);
+
+        const double noise = gauss (rng);
+        double sibilant = sibilantHigh.process (sibilantBand.process (noise));
+        double sibilantEnvelope = 0.0;
+        for (double s : sibilants)
+            sibilantEnvelope = std::max (sibilantEnvelope, gateAt (t, s, s + burst));
+        x += sibilant * sibilantEnvelope * sibilantGain;
+
+        x += noiseFloor * gauss (rng);
+        out[static_cast<size_t> (i)] = static_cast<float> (x);
+    }
+    return out;
+}
+} // namespace lirra::test

@@ -1,0 +1,329 @@
+#include "smart/Analysis.h"
+#include "smart/AnalysisSignals.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace lirra::smart
+{
+namespace
+{
+using test::VoiceSpec;
+
+struct Measured
+{
+    FrameAnalyser analyser;
+    VocalMeasurements m;
+    FrameMarks marks;
+};
+
+std::unique_ptr<Measured> measure (const std::vector<float>& x, double fs = 48000.0)
+{
+    auto r = std::make_unique<Measured>();
+    r->analyser.prepare (fs, static_cast<double> (x.size()) / fs + 1.0);
+    r->analyser.push (x.data(), static_cast<int> (x.size()));
+    r->m = measureVocal (r->analyser);
+    markFrames (r->analyser.getFrames(), r->marks);
+    return r;
+}
+
+std::unique_ptr<Measured> measure (const VoiceSpec& spec)
+{
+    return measure (test::vocalPassage (spec), spec.sampleRate);
+}
+
+double semitonesBetween (double a, double b)
+{
+    return std::abs (12.0 * std::log2 (a / b));
+}
+
+// Time of the middle of frame i.
+double frameCentre (const FrameAnalyser& a, int i)
+{
+    return (i * a.getHop() + 0.5 * a.getFftSize()) / a.getSampleRate();
+}
+} // namespace
+
+TEST (VocalMeasurements, FailureMessages)
+{
+    constexpr double fs = 48000.0;
+
+    // 2.4 s above the gate: a tone over a -80 dB noise floor, placed so that
+    // exactly 112 frames (2.39 s) reach into it.
+    auto shortPhrase = test::whiteNoise (static_cast<int> (8 * fs), 0.0001f * std::sqrt (3.0f), 5);
+    const int start = 10 * 1024, length = 108 * 1024 + 512;
+    const auto tone = test::sine (200.0, fs, length, 0.1f);
+    for (int i = 0; i < length; ++i)
+        shortPhrase[static_cast<size_t> (start + i)] += tone[static_cast<size_t> (i)];
+
+    struct Case { const char* name; std::vector<float> x; const char* message; };
+    const std::vector<Case> cases {
+        { "under 20 frames", test::sine (200.0, fs, static_cast<int> (0.4 * fs), 0.1f),
+          "Not enough audio was analysed. Play at least a few seconds of the vocal." },
+        { "nothing at all", {}, "Not enough audio was analysed. Play at least a few seconds of the vocal." },
+        { "digital silence", std::vector<float> (static_cast<size_t> (5 * fs), 0.0f), "Only digital silence was received." },
+        { "2.4 s of voice", shortPhrase, "Only 2.4 s of vocal signal was detected; at least 3 s are needed." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto r = measure (c.x, fs);
+        EXPECT_FALSE (r->m.ok);
+        EXPECT_EQ (r->m.message, juce::String (c.message));
+        EXPECT_NEAR (r->m.analysedSeconds, static_cast<double> (c.x.size()) / fs, 1.0e-9);
+        // Nothing past the failing step is measured.
+        EXPECT_EQ (r->m.rmsDb, -120.0f);
+        EXPECT_EQ (r->m.sibilantVsVowelsDb, -60.0f);
+        EXPECT_TRUE (r->m.fixedResonances.empty());
+    }
+
+    EXPECT_TRUE (measure (VoiceSpec {})->m.ok);
+}
+
+TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
+{
+    struct Case { float voiceDb, noiseDb; double voiceFrom, voiceTo; };
+    for (const auto& c : { Case { -18.0f, -90.0f, 0.0, 10.0 }, Case { -18.0f, -90.0f, 2.0, 8.0 },
+                           Case { -18.0f, -55.0f, 2.0, 8.0 }, Case { -40.0f, -75.0f, 1.0, 6.0 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.voiceDb << " dB voice over " << c.noiseDb << " dB noise, "
+                                         << c.voiceFrom << " ... " << c.voiceTo << " s");
+        VoiceSpec spec;
+        spec.levelDb = c.voiceDb;
+        spec.noiseFloorDb = c.noiseDb;
+        spec.voiceFrom = c.voiceFrom;
+        spec.voiceTo = c.voiceTo;
+        spec.troughGain = 0.3f;
+        const auto r = measure (spec);
+        ASSERT_TRUE (r->m.ok) << r->m.message;
+
+        // Frames reaching into the voice by a little count too: up to a frame more.
+        const double voice = c.voiceTo - c.voiceFrom;
+        EXPECT_GT (r->m.activeSeconds, voice - 0.1);
+        EXPECT_LT (r->m.activeSeconds, voice + 0.15);
+        EXPECT_NEAR (r->m.noiseFloorDb, voice < 10.0 ? c.noiseDb : c.voiceDb - 12.0f, 3.0f);
+        EXPECT_NEAR (r->m.rmsDb, c.voiceDb - 3.0f, 3.0f);
+        EXPECT_GT (r->m.crestDb, 6.0f);
+
+        // Nearly every active frame of a sung vowel is voiced.
+        EXPECT_GT (r->marks.voicedCount, 0.9 * r->marks.activeCount);
+        EXPECT_LT (r->marks.vowelHiLoDb, -10.0f);
+    }
+}
+
+TEST (VocalMeasurements, PhraseLevelsAndTheirSpread)
+{
+    VoiceSpec even;
+    even.seconds = 12.0;
+    const auto steady = measure (even);
+    ASSERT_TRUE (steady->m.ok);
+    EXPECT_LT (steady->m.sdDb, 1.5f);
+    EXPECT_LT (steady->m.l90Db - steady->m.l10Db, 4.0f);
+    EXPECT_NEAR (steady->m.l50Db, steady->m.rmsDb, 1.5f);
+
+    // A second half 12 dB quieter: two groups of window levels 12 dB apart.
+    VoiceSpec twoLevels = even;
+    twoLevels.secondHalfDb = -12.0f;
+    const auto split = measure (twoLevels);
+    ASSERT_TRUE (split->m.ok);
+    EXPECT_NEAR (split->m.sdDb, 6.0f, 1.0f);
+    EXPECT_NEAR (split->m.l90Db - split->m.l10Db, 12.0f, 2.0f);
+    EXPECT_LE (split->m.l10Db, split->m.l50Db);
+    EXPECT_LE (split->m.l50Db, split->m.l90Db);
+}
+
+TEST (VocalMeasurements, ChoppyVoiceWithoutPhraseWindowsUsesItsRmsLevel)
+{
+    // 150 ms notes every 450 ms: plenty of active time, but no 400 ms window
+    // that is 60 % voice.
+    constexpr double fs = 48000.0;
+    auto x = test::whiteNoise (static_cast<int> (10 * fs), 0.0001f * std::sqrt (3.0f), 9);
+    for (double t = 0.2; t + 0.15 < 10.0; t += 0.45)
+    {
+        const auto note = test::sine (220.0, fs, static_cast<int> (0.15 * fs), 0.1f);
+        const auto at = static_cast<size_t> (t * fs);
+        for (size_t i = 0; i < note.size(); ++i)
+            x[at + i] += note[i];
+    }
+    const auto r = measure (x, fs);
+    ASSERT_TRUE (r->m.ok) << r->m.message;
+    EXPECT_EQ (r->m.l50Db, r->m.rmsDb);
+    EXPECT_EQ (r->m.l10Db, r->m.rmsDb);
+    EXPECT_EQ (r->m.sdDb, 0.0f);
+}
+
+TEST (VocalMeasurements, PitchLowAndMedian)
+{
+    struct Case { double low, high, expectedLow, expectedMedian; };
+    // A sinusoidal glide spends its 5th percentile close to its bottom.
+    for (const auto& c : { Case { 150.0, 260.0, 150.7, 205.0 }, Case { 220.0, 220.0, 220.0, 220.0 },
+                           Case { 95.0, 140.0, 95.3, 117.5 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.low << " ... " << c.high << " Hz");
+        VoiceSpec spec;
+        spec.pitchLowHz = c.low;
+        spec.pitchHighHz = c.high;
+        spec.seconds = 3.1 * 3;
+        const auto r = measure (spec);
+        ASSERT_TRUE (r->m.ok);
+        EXPECT_NEAR (r->m.pitchLowHz, c.expectedLow, 0.03 * c.expectedLow);
+        EXPECT_NEAR (r->m.pitchMedianHz, c.expectedMedian, 0.03 * c.expectedMedian);
+    }
+}
+
+TEST (VocalMeasurements, SyllableRate)
+{
+    for (double rate : { 2.5, 4.0, 5.5 })
+    {
+        VoiceSpec spec;
+        spec.syllableRate = rate;
+        const auto r = measure (spec);
+        ASSERT_TRUE (r->m.ok);
+        EXPECT_NEAR (r->m.syllablesPerSecond, rate, 0.15 * rate) << rate;
+    }
+
+    // A held tone without syllables has none.
+    VoiceSpec held;
+    held.troughGain = 1.0f;
+    EXPECT_LT (measure (held)->m.syllablesPerSecond, 0.3f);
+}
+
+TEST (VocalMeasurements, FixedResonanceWhileTheMelodyMoves)
+{
+    VoiceSpec spec;
+    spec.seconds = 12.0;
+    spec.resonanceHz = 3000.0;
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok);
+
+    const Resonance* ring = nullptr;
+    for (const auto& res : r->m.fixedResonances)
+        if (semitonesBetween (res.hz, 3000.0) <= 1.0)
+            ring = &res;
+    ASSERT_NE (ring, nullptr);
+    EXPECT_GT (ring->fraction, 0.85f);
+    EXPECT_GT (ring->prominenceDb, 5.0f);
+    EXPECT_FLOAT_EQ (ring->hz, static_cast<float> (bandCentreHz (bandIndexOf (ring->hz))));
+
+    for (size_t i = 1; i < r->m.fixedResonances.size(); ++i)
+        EXPECT_GE (r->m.fixedResonances[i - 1].prominenceDb, r->m.fixedResonances[i].prominenceDb);
+
+    // The same voice without the ring shows none there.
+    spec.resonanceHz = 0.0;
+    const auto clean = measure (spec);
+    ASSERT_TRUE (clean->m.ok);
+    for (const auto& res : clean->m.fixedResonances)
+        EXPECT_GT (semitonesBetween (res.hz, 3000.0), 2.0) << res.hz;
+}
+
+TEST (VocalMeasurements, OneHeldNoteHasNoResonances)
+{
+    // Its harmonics are peaks in every segment, but all at one pitch.
+    VoiceSpec spec;
+    spec.pitchLowHz = spec.pitchHighHz = 196.0;
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok);
+    EXPECT_TRUE (r->m.fixedResonances.empty()) << r->m.fixedResonances.front().hz;
+    EXPECT_TRUE (r->m.occasionalResonances.empty()) << r->m.occasionalResonances.front().hz;
+}
+
+TEST (VocalMeasurements, SibilantEvents)
+{
+    VoiceSpec spec;
+    spec.seconds = 12.0;
+    spec.sibilantEvery = 1.5;
+    const auto times = test::sibilantTimes (spec);
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok);
+
+    EXPECT_EQ (r->m.sibilantEvents, static_cast<int> (times.size()));
+    EXPECT_NEAR (r->m.sibilantsPerMinute, times.size() / (r->m.activeSeconds / 60.0), 1.0e-3);
+    EXPECT_NEAR (r->m.sibilantCentreHz, spec.sibilantHz, 0.2 * spec.sibilantHz);
+    // A 100 ms burst is seen by the frames that reach into it, about 85 ms more.
+    EXPECT_GT (r->m.sibilantDurationMs, 100.0f);
+    EXPECT_LT (r->m.sibilantDurationMs, 230.0f);
+
+    // Every sibilant frame touches a burst.
+    const auto& a = r->analyser;
+    const double frameSeconds = a.getFftSize() / a.getSampleRate();
+    for (int i = 0; i < a.getNumFrames(); ++i)
+    {
+        if (! r->marks.sibilant[static_cast<size_t> (i)])
+            continue;
+        bool touches = false;
+        for (double t : times)
+            touches = touches || std::abs (frameCentre (a, i) - (t + 0.05)) < 0.5 * frameSeconds + 0.05;
+        EXPECT_TRUE (touches) << frameCentre (a, i);
+    }
+
+    // Louder and longer bursts read louder and longer.
+    spec.sibilantDb += 10.0f;
+    spec.sibilantMs = 200.0;
+    const auto louder = measure (spec);
+    ASSERT_TRUE (louder->m.ok);
+    EXPECT_EQ (louder->m.sibilantEvents, static_cast<int> (test::sibilantTimes (spec).size()));
+    EXPECT_NEAR (louder->m.sibilantVsVowelsDb - r->m.sibilantVsVowelsDb, 10.0f, 1.5f);
+    EXPECT_NEAR (louder->m.sibilantDurationMs - r->m.sibilantDurationMs, 100.0f, 30.0f);
+}
+
+TEST (VocalMeasurements, NoSibilantsKeepTheirDefaults)
+{
+    const auto r = measure (VoiceSpec {});
+    ASSERT_TRUE (r->m.ok);
+    EXPECT_EQ (r->m.sibilantEvents, 0);
+    EXPECT_EQ (r->m.sibilantsPerMinute, 0.0f);
+    EXPECT_EQ (r->m.sibilantCentreHz, 0.0f);
+    EXPECT_EQ (r->m.sibilantVsVowelsDb, -60.0f);
+    EXPECT_EQ (r->m.sibilantDurationMs, -120.0f);
+}
+
+TEST (VocalMeasurements, WhisperHasNoPitchAndItsLongNoiseIsNoSibilantEvent)
+{
+    VoiceSpec spec;
+    spec.noVoicing = true;
+    spec.breathDb = 0.0f;
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok);
+    EXPECT_EQ (r->marks.voicedCount, 0);
+    EXPECT_EQ (r->marks.vowelHiLoDb, -20.0f);
+    EXPECT_EQ (r->m.pitchLowHz, 0.0f);
+    EXPECT_EQ (r->m.pitchMedianHz, 0.0f);
+    EXPECT_GT (r->marks.sibilantCount, r->marks.activeCount / 2);
+    EXPECT_EQ (r->m.sibilantEvents, 0);
+}
+
+TEST (VocalMeasurements, BalanceAgainstTheReference)
+{
+    // White noise has equal density: band levels rise 3 dB per octave, so
+    // the upper ranges read above the reference and the low ones below it.
+    constexpr double fs = 48000.0;
+    auto x = test::whiteNoise (static_cast<int> (8 * fs), 0.1f, 4);
+    const auto r = measure (x, fs);
+    ASSERT_TRUE (r->m.ok);
+    EXPECT_LT (r->m.balanceSub, r->m.balanceLow);
+    EXPECT_GT (r->m.balanceHigh, 10.0f);
+
+    // A vocal falling 6 dB per octave reads darker than white noise in every range above the reference.
+    const auto v = measure (VoiceSpec {});
+    ASSERT_TRUE (v->m.ok);
+    EXPECT_LT (v->m.balanceHigh, r->m.balanceHigh);
+    EXPECT_LT (v->m.balanceUpperMid, r->m.balanceUpperMid);
+    EXPECT_GT (v->m.balanceLow, r->m.balanceLow);
+    EXPECT_GE (v->m.lowMidPeakHz, 190.0f);
+    EXPECT_LE (v->m.lowMidPeakHz, 510.0f);
+}
+
+TEST (VocalMeasurements, PeakRegionsFindABoostedRange)
+{
+    VoiceSpec spec;
+    spec.resonanceHz = 3800.0;
+    spec.resonanceQ = 2.0;
+    spec.resonanceDb = 12.0f;
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok);
+    EXPECT_LT (semitonesBetween (r->m.upperMidPeakHz, 3800.0), 2.0) << r->m.upperMidPeakHz;
+}
+} // namespace lirra::smart
