@@ -256,8 +256,9 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         const float b = bypassRamp.advance();
         const float yl = outputGain * left[i];
         const float yr = outputGain * right[i];
-        const float outL = yl + (dryL[static_cast<size_t> (i)] - yl) * b;
-        const float outR = yr + (dryR[static_cast<size_t> (i)] - yr) * b;
+        // Fully bypassed is the exact input, not a rounded crossfade.
+        const float outL = b >= 1.0f ? dryL[static_cast<size_t> (i)] : yl + (dryL[static_cast<size_t> (i)] - yl) * b;
+        const float outR = b >= 1.0f ? dryR[static_cast<size_t> (i)] : yr + (dryR[static_cast<size_t> (i)] - yr) * b;
 
         if (! std::isfinite (outL) || ! std::isfinite (outR))
         {

@@ -4,8 +4,8 @@
 
 namespace lirra
 {
-LirraEditor::LirraEditor (LirraProcessor& processor)
-    : juce::AudioProcessorEditor (processor)
+LirraEditor::LirraEditor (LirraProcessor& owner)
+    : juce::AudioProcessorEditor (owner)
 {
     setResizable (false, false);
     setSize (canvasWidth, canvasHeight);

@@ -98,7 +98,7 @@ TEST (EngineFrame, GainChangesGlideWithOnePole)
 {
     auto s = neutral();
     auto engine = engineWith (s);
-    const std::vector<float> ones (4800, 1.0f);
+    const std::vector<float> ones (9600, 1.0f);
     const auto out = run (*engine, ones, 240, [&] (int k) {
         if (k == 1)
         {
@@ -286,7 +286,7 @@ TEST (EngineFrame, OutputIsClampedToPlusMinus8)
     auto s = neutral();
     s.output = 12.0f;
     auto engine = engineWith (s);
-    std::vector<float> x { 10.0f, -10.0f, 2.0f, -0.5f };
+    std::vector<float> x { 10.0f, -10.0f, 3.0f, -0.5f };
     std::vector<float> right = x;
     engine->process (x.data(), right.data(), 4);
     EXPECT_EQ (x[0], 8.0f);

@@ -3,3 +3,14 @@ lirra_add_test(parameter_tests
 
 lirra_add_test(processor_tests
     framework/ProcessorTest.cpp)
+
+# Replaces the allocation functions, so it has an executable of its own.
+lirra_add_test(audio_thread_tests
+    framework/AudioThreadAllocationTest.cpp)
+
+# Hosts the built VST3 bundle.
+lirra_add_test(vst3_host_tests
+    framework/Vst3HostTest.cpp)
+add_dependencies(vst3_host_tests LirraPlugin_VST3)
+target_compile_definitions(vst3_host_tests PRIVATE
+    "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\"")

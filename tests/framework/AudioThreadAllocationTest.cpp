@@ -1,0 +1,165 @@
+// Proves that processBlock never touches the heap: every allocation function is
+// replaced in this binary and counts the calls made on the thread that is inside
+// processBlock, while all sections run and parameters move every block.
+
+#include "plugin/LirraProcessor.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void __libc_free (void*);
+
+namespace
+{
+thread_local bool insideProcessBlock = false;
+std::atomic<long> allocations { 0 };
+
+void noteAllocation() noexcept
+{
+    if (insideProcessBlock)
+        allocations.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+extern "C" void free (void* p)
+{
+    __libc_free (p);
+}
+
+void* operator new (size_t size)
+{
+    noteAllocation();
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (size_t size)
+{
+    return operator new (size);
+}
+
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new (size, std::nothrow);
+}
+
+void operator delete (void* p) noexcept { __libc_free (p); }
+void operator delete[] (void* p) noexcept { __libc_free (p); }
+void operator delete (void* p, size_t) noexcept { __libc_free (p); }
+void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
+
+namespace lirra
+{
+namespace
+{
+void setNormalised (LirraProcessor& p, int index, float value)
+{
+    p.getParameters()[index]->setValueNotifyingHost (value);
+}
+} // namespace
+
+TEST (AudioThread, ProcessBlockNeverAllocates)
+{
+    LirraProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    p.engine().meters().analyserEnabled = true;
+
+    // Every section and every switchable stage on.
+    for (auto index : { param::inHpfOn, param::eqOn, param::eqHpfOn, param::eqLpfOn, param::d1On,
+                        param::d2On, param::dsOn, param::cpOn, param::cpAuto })
+        setNormalised (p, index, 1.0f);
+
+    const auto signal = test::whiteNoise (48000, 0.5f);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    juce::MidiBuffer midi;
+    const int blockSizes[] = { 64, 512, 1024, 17, 333 };
+    const int moving[] = { param::inGain, param::inHpf, param::eqHpf, param::b1Freq, param::b2Gain,
+                           param::b3Q, param::eqHighGain, param::d1Freq, param::d2Sens, param::dsFreq,
+                           param::dsSens, param::cpThresh, param::cpRatio, param::cpMix, param::output,
+                           param::intensity };
+
+    int position = 0;
+    const int blocks = 48000 * 5 / 256; // several seconds of audio
+    for (int block = 0; block < blocks; ++block)
+    {
+        // Parameters move every block; switches and modes change now and then.
+        for (int index : moving)
+            setNormalised (p, index, 0.5f + 0.45f * std::sin (0.05f * static_cast<float> (block + index)));
+        if (block % 40 == 0)
+        {
+            setNormalised (p, param::routing, static_cast<float> ((block / 40) % 3) * 0.5f);
+            setNormalised (p, param::dsMode, static_cast<float> ((block / 40) % 3) * 0.5f);
+            setNormalised (p, param::cpMode, static_cast<float> ((block / 40 + 1) % 3) * 0.5f);
+            setNormalised (p, param::monitor, static_cast<float> ((block / 40) % 3) * 0.5f);
+            setNormalised (p, param::inPolarity, static_cast<float> ((block / 40) % 2));
+            setNormalised (p, param::bypass, (block / 40) % 5 == 4 ? 1.0f : 0.0f);
+        }
+
+        const int n = blockSizes[block % 5];
+        buffer.setSize (2, n, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, signal[static_cast<size_t> ((position + i) % 48000)]);
+        position += n;
+
+        insideProcessBlock = true;
+        p.processBlock (buffer, midi);
+        insideProcessBlock = false;
+
+        // Drain the analyser as the editor would, outside the audio thread's count.
+        float scratch[1024];
+        while (p.engine().preEqQueue().pop (scratch, 1024) > 0) {}
+        while (p.engine().postEqQueue().pop (scratch, 1024) > 0) {}
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+}
+
+TEST (AudioThread, TheCounterSeesAllocations)
+{
+    // Guards the test itself: an allocation inside the counted region is seen.
+    static int* volatile kept = nullptr;
+    static void* volatile keptRaw = nullptr;
+    allocations = 0;
+    insideProcessBlock = true;
+    kept = new int (3);
+    keptRaw = std::malloc (16);
+    insideProcessBlock = false;
+    delete kept;
+    std::free (keptRaw);
+    EXPECT_EQ (allocations.load(), 2);
+    allocations = 0;
+}
+} // namespace lirra
