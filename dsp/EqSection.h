@@ -1,17 +1,31 @@
 #pragma once
 
+#include "dsp/Biquad.h"
+#include "dsp/DynamicBand.h"
+#include "dsp/LinearRamp.h"
 #include "dsp/MeterBlock.h"
+#include "dsp/ParamSmoother.h"
 #include "dsp/ParameterSnapshot.h"
+
+#include <cstdint>
 
 namespace lirra
 {
-// The equaliser section. Holds everything by value, so a processing chain can be
-// copied (settings and running state) without allocating.
+// The equaliser section: EQ high-pass (4th-order Butterworth), smart high-pass,
+// low shelf, three bells, high shelf, four smart bands, two dynamic bands and the
+// EQ low-pass. Holds everything by value, so a processing chain can be copied
+// (settings and running state) without allocating.
 class EqSection
 {
 public:
+    static constexpr int subBlock = 16; // coefficient update interval in samples
+
     void prepare (double sampleRate) noexcept;
+
+    // Clears every filter state and the dynamic bands' detectors; the next update
+    // designs all filters at their targets.
     void reset() noexcept;
+
     void setSettings (const EqSettings& newSettings) noexcept { settings = newSettings; }
     const EqSettings& getSettings() const noexcept { return settings; }
 
@@ -19,8 +33,39 @@ public:
     // `meters` is not null (the live chain only).
     void process (float* left, float* right, int n, MeterBlock* meters) noexcept;
 
+    // Dynamic band 0 or 1: its current cut in dB (positive), for the editor's curve.
+    float dynamicReduction (int band) const noexcept { return dynamic[band == 0 ? 0 : 1].getReduction(); }
+    const DynamicBand& dynamicBand (int band) const noexcept { return dynamic[band == 0 ? 0 : 1]; }
+
 private:
+    enum StaticFilter { hpf1, hpf2, lowShelf, bell1, bell2, bell3, highShelf, lpf, numStaticFilters };
+
+    void updateCoefficients() noexcept;
+    void updateSmartBand (int k) noexcept;
+    void finishBlock() noexcept;
+
     double sampleRate = 48000.0;
+    float c16 = 0.0f;
     EqSettings settings;
+
+    Biquad filters[numStaticFilters];
+    Biquad smartHpf;
+    Biquad smartBandFilters[maxSmartBands];
+
+    LinearRamp hpfRamp, lpfRamp, smartHpfRamp;
+
+    ParamSmoother hpfSmoother, lowShelfSmoother, bellSmoothers[3], highShelfSmoother, lpfSmoother,
+                  smartHpfSmoother, smartBandSmoothers[maxSmartBands];
+
+    std::int32_t smartTypeInUse[maxSmartBands] { 0, 0, 0, 0 };
+    std::int32_t smartTypePrevious[maxSmartBands] { -1, -1, -1, -1 };
+
+    DynamicBand dynamic[2];
+    DynamicBandSettings dynamicSettings[2];
+    Biquad bodyFilter; // the dynamic bands' body reference
+    float bodyPower = 0.0f;
+    DynamicFollowers followers;
+
+    bool snapAll = true;
 };
 } // namespace lirra

@@ -6,6 +6,10 @@ target_sources(lirra_core PRIVATE
     dsp/DeEsser.cpp
     dsp/DeEsser.h
     dsp/Dsp.h
+    dsp/DynamicBand.cpp
+    dsp/DynamicBand.h
+    dsp/EqResponse.cpp
+    dsp/EqResponse.h
     dsp/EqSection.cpp
     dsp/EqSection.h
     dsp/FilterDesign.cpp
@@ -13,6 +17,7 @@ target_sources(lirra_core PRIVATE
     dsp/LinearRamp.h
     dsp/MeterBlock.h
     dsp/OnePoleHighPass.h
+    dsp/ParamSmoother.h
     dsp/ParameterSnapshot.h
     dsp/ProcessingChain.cpp
     dsp/ProcessingChain.h

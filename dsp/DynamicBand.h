@@ -1,0 +1,109 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/ParamSmoother.h"
+
+namespace lirra
+{
+// The settings of one dynamic band, taken from the equaliser group.
+struct DynamicBandSettings
+{
+    bool on = false;
+    float freq = 1000.0f, q = 3.0f, range = 4.0f, sens = 0.5f, attack = 5.0f, release = 120.0f;
+};
+
+// Follower coefficients shared by both bands of a section.
+struct DynamicFollowers
+{
+    float rise = 1.0f, fall = 1.0f, usual = 1.0f;
+};
+
+// A bell that cuts only when its band jumps above its usual level relative to the
+// body of the voice. Detection is mono; the cut filter runs per channel.
+class DynamicBand
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+
+    // Once per sub-block: ramp target, glide of frequency and Q, detector and cut redesign.
+    void updateCoefficients (const DynamicBandSettings& s, float c16, bool snapAll) noexcept;
+
+    // Once per sub-block after the coefficient update: detector constants. Returns
+    // whether the band is active (on, or still fading out); an inactive band is cleared.
+    bool beginSubBlock (const DynamicBandSettings& s) noexcept;
+
+    // One detection step on the mono input `m`; `bodyDb` is the body reference level.
+    void detect (float m, float bodyDb, const DynamicFollowers& f) noexcept
+    {
+        const float h = detector.process (0, m);
+        const float h2 = h * h;
+        bandPower += (h2 - bandPower) * (h2 > bandPower ? f.rise : f.fall);
+        const float bandDb = 10.0f * std::log10 (bandPower + 1e-12f);
+
+        float target = 0.0f;
+        if (bodyDb > -60.0f && bandDb > -75.0f)
+        {
+            const float rel = bandDb - bodyDb;
+            if (! usualValid)
+            {
+                usualLevel = rel;
+                usualValid = true;
+            }
+            usualLevel += (rel - usualLevel) * f.usual;
+            target = std::min (0.8f * softKnee (rel - usualLevel - threshold), rangeLimit);
+        }
+
+        gr += (target - gr) * (target > gr ? attackCoefficient : releaseCoefficient);
+        blockMaximum = std::max (blockMaximum, gr);
+    }
+
+    // One sample of one channel through the cut, mixed in by the on/off ramp value r.
+    float cut (int channel, float x, float r) noexcept
+    {
+        return x + (cutFilter.process (channel, x) - x) * r;
+    }
+
+    float advanceRamp() noexcept { return ramp.advance(); }
+
+    // After the section's samples: clears non-finite or negligible detector values
+    // and flushes the filters.
+    void finishBlock() noexcept;
+
+    void clearBlockMaximum() noexcept { blockMaximum = 0.0f; }
+    float getBlockMaximum() const noexcept { return blockMaximum; }
+    float getReduction() const noexcept { return gr; }
+    bool hasUsualLevel() const noexcept { return usualValid; }
+    bool isSettledOff() const noexcept { return ramp.isSettledAt (0.0f); }
+
+private:
+    // 4 dB soft knee: 0 up to -2, quadratic to +2, then the excess itself.
+    static float softKnee (float x) noexcept
+    {
+        if (x <= -2.0f)
+            return 0.0f;
+        if (x < 2.0f)
+            return (x + 2.0f) * (x + 2.0f) * 0.125f;
+        return x;
+    }
+
+    void clearDetection() noexcept;
+
+    double sampleRate = 48000.0;
+    LinearRamp ramp;
+    ParamSmoother smoother;
+    Biquad detector, cutFilter;
+    float designedFreq = -1.0f, designedQ = -1.0f, designedGr = -1.0f;
+
+    float bandPower = 0.0f;
+    float usualLevel = 0.0f;
+    bool usualValid = false;
+    float gr = 0.0f;
+    float blockMaximum = 0.0f;
+
+    float threshold = 9.0f, rangeLimit = 0.0f;
+    float attackCoefficient = 1.0f, releaseCoefficient = 1.0f;
+    float attackMs = -1.0f, releaseMs = -1.0f; // the times the coefficients were computed for
+};
+} // namespace lirra

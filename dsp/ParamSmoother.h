@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cmath>
+
+namespace lirra
+{
+// Glides one filter's settings towards their targets: frequency and Q on a
+// logarithmic path, gain in dB. One step per coefficient update; with the step
+// coefficient 1 - exp(-16 / (fs * 0.02)) applied every 16 samples the glide has a
+// time constant of 20 ms.
+struct ParamSmoother
+{
+    float logFreq = 6.9077553f; // ln 1000
+    float gain = 0.0f;
+    float logQ = 0.0f;
+    bool snapPending = true;
+
+    // Also maps NaN to the floor, so a bad target cannot poison the glide.
+    static float logOf (float value) noexcept { return std::log (value > 0.001f ? value : 0.001f); }
+
+    float frequency() const noexcept { return std::exp (logFreq); }
+    float q() const noexcept { return std::exp (logQ); }
+
+    // Moves one step towards (hz, gainDb, q). Returns true when the filter must be
+    // redesigned. `snapAll` is the section-wide snap flag.
+    bool update (float hz, float gainDb, float q, float coefficient, bool snapAll) noexcept
+    {
+        const float tf = logOf (hz);
+        const float tq = logOf (q);
+        const float tg = std::isfinite (gainDb) ? gainDb : 0.0f;
+
+        if (snapPending || snapAll)
+        {
+            logFreq = tf;
+            gain = tg;
+            logQ = tq;
+            snapPending = false;
+            return true;
+        }
+
+        if (logFreq == tf && gain == tg && logQ == tq)
+            return false;
+
+        logFreq = approach (logFreq, tf, coefficient, 0.00001f);
+        gain = approach (gain, tg, coefficient, 0.0001f);
+        logQ = approach (logQ, tq, coefficient, 0.00001f);
+        return true;
+    }
+
+private:
+    static float approach (float value, float target, float coefficient, float snapBelow) noexcept
+    {
+        value += (target - value) * coefficient;
+        return std::abs (target - value) < snapBelow ? target : value;
+    }
+};
+} // namespace lirra
