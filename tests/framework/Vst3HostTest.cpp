@@ -114,9 +114,20 @@ TEST (Vst3Host, StateRoundTripIsByteIdenticalAndKeepsBypass)
     const auto restored = stateOf (*b);
     EXPECT_EQ (restored, saved);
 
-    const auto text = restored.toString();
-    EXPECT_TRUE (text.contains ("TVNState"));
-    EXPECT_TRUE (text.contains ("id=\"bypass\" value=\"1"));
+    // The host keeps the processor's own block as the component state; read it
+    // there rather than trusting host-side parameter values after a restore.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (restored.getData(), static_cast<int> (restored.getSize()));
+    ASSERT_NE (hostXml, nullptr);
+    auto* component = hostXml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText()));
+    const auto ours = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
+    ASSERT_NE (ours, nullptr);
+    EXPECT_TRUE (ours->hasTagName ("TVNState"));
+    const auto* bypassParam = ours->getChildByAttribute ("id", "bypass");
+    ASSERT_NE (bypassParam, nullptr);
+    EXPECT_EQ (bypassParam->getDoubleAttribute ("value"), 1.0);
 
     // Processing after the restore is valid audio.
     buffer.clear();
