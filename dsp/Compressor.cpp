@@ -1,19 +1,186 @@
 #include "dsp/Compressor.h"
 
+#include "dsp/FilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace lirra
 {
+namespace
+{
+struct ModeRow
+{
+    double rmsMs;
+    float peakWeight;
+    double attackFactor;
+    double releaseSpread;
+};
+
+// "Intimate", "Balanced", "Forward": only the detector and the timing differ.
+constexpr ModeRow modeRows[] = {
+    { 40.0, 0.10f, 1.3, 1.0 },
+    { 20.0, 0.30f, 1.0, 0.6 },
+    { 8.0, 0.55f, 0.8, 0.25 },
+};
+
+const ModeRow& modeRowFor (int mode) noexcept
+{
+    return modeRows[mode == 1 || mode == 2 ? mode : 0];
+}
+
+// One-pole coefficient for a time in ms; an instant follower when the time is not positive.
+double onePoleMs (double ms, double fs) noexcept
+{
+    return ms > 0.0 ? 1.0 - std::exp (-1.0 / (ms * 0.001 * fs)) : 1.0;
+}
+
+constexpr float dbToNeper = 0.11512925464970229f; // ln(10) / 20
+
+float finiteOrZero (float v) noexcept
+{
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+float tinyToZero (float v) noexcept
+{
+    return std::isfinite (v) && v >= 1.0e-30f ? v : 0.0f;
+}
+} // namespace
+
 void Compressor::prepare (double fs) noexcept
 {
     sampleRate = fs;
+    peakReleaseCoeff = onePoleMs (60.0, fs);
+    grAverageCoeff = onePoleMs (400.0, fs);
+    autoAverageCoeff = onePoleMs (3000.0, fs);
+    autoMakeupCoeff = onePoleMs (500.0, fs);
+    makeupCoeff = onePoleMs (20.0, fs);
+    designedScHz = -1.0f; // redesign the sidechain for the new rate on the next block
     reset();
 }
 
 void Compressor::reset() noexcept
 {
+    sidechain.clear();
+    meanSquare = 0.0f;
+    peakEnvelope = 0.0f;
+    gr = 0.0f;
+    grAverage = 0.0f;
+    autoAverage = 0.0f;
+    autoMakeup = 0.0f;
+    blockMaxGr = 0.0f;
+    latestLevel = -120.0f;
+    firstRun = true;
 }
 
-void Compressor::process (float*, float*, int, MeterBlock*) noexcept
+void Compressor::process (float* left, float* right, int n, MeterBlock* meters) noexcept
 {
-    // Passes audio through until the compressor is built.
+    const auto& mode = modeRowFor (settings.cpMode);
+    const double fs = sampleRate;
+
+    if (std::abs (settings.cpScHpf - designedScHz) > 0.01f)
+    {
+        sidechain.setCoefficients (design::highPass (fs, settings.cpScHpf, design::butterworthQ));
+        designedScHz = settings.cpScHpf;
+    }
+
+    const auto msCoeff = static_cast<float> (onePoleMs (mode.rmsMs, fs));
+    const auto attackCoeff = static_cast<float> (onePoleMs (std::max (mode.attackFactor * settings.cpAttack, 0.05), fs));
+    const float threshold = settings.cpThresh;
+    const float ratio = std::max (settings.cpRatio, 1.0f);
+    const float knee = std::max (settings.cpKnee, 0.0f);
+    const float mix = std::clamp (settings.cpMix, 0.0f, 1.0f);
+    const float manualMakeup = settings.cpMakeup;
+    const bool autoOn = settings.cpAuto;
+    const float u = mode.peakWeight;
+
+    const auto peakCoeff = static_cast<float> (peakReleaseCoeff);
+    const auto grAvgCoeff = static_cast<float> (grAverageCoeff);
+    const auto autoAvgCoeff = static_cast<float> (autoAverageCoeff);
+    const auto autoGlideCoeff = static_cast<float> (autoMakeupCoeff);
+    const auto manualCoeff = static_cast<float> (makeupCoeff);
+
+    if (firstRun)
+    {
+        smoothedMakeup = manualMakeup;
+        firstRun = false;
+    }
+
+    float blockMax = 0.0f;
+    float level = latestLevel;
+    float releaseCoeff = 1.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if ((i & 31) == 0)
+        {
+            // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
+            const double spread = std::clamp (static_cast<double> (grAverage) / 6.0, 0.0, 1.0);
+            const double releaseMs = (mode.releaseSpread * spread + 1.0) * settings.cpRelease;
+            releaseCoeff = static_cast<float> (onePoleMs (releaseMs, fs));
+        }
+
+        const float xL = left[i];
+        const float xR = right[i];
+        const float dL = sidechain.process (0, xL);
+        const float dR = sidechain.process (1, xR);
+
+        meanSquare += ((dL * dL + dR * dR) * 0.5f - meanSquare) * msCoeff;
+
+        // Instant attack, 60 ms release towards the current magnitude.
+        float p = std::max (std::abs (dL), std::abs (dR));
+        if (! (p > peakEnvelope))
+            p = peakEnvelope + (p - peakEnvelope) * peakCoeff;
+        peakEnvelope = p;
+
+        const float rmsDb = 10.0f * std::log10 (meanSquare + 1.0e-12f);
+        const float peakDb = 20.0f * std::log10 (peakEnvelope + 1.0e-6f);
+        level = u * peakDb + (1.0f - u) * rmsDb;
+
+        const float target = -gainChange (level, threshold, ratio, knee);
+        gr += (target - gr) * (gr < target ? attackCoeff : releaseCoeff);
+        grAverage += (gr - grAverage) * grAvgCoeff;
+
+        float makeupTarget = 0.0f;
+        if (autoOn)
+        {
+            // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
+            if (rmsDb > -50.0f)
+                autoAverage += (gr - autoAverage) * autoAvgCoeff;
+            makeupTarget = std::min (0.8f * autoAverage, 12.0f);
+        }
+
+        autoMakeup += (makeupTarget - autoMakeup) * autoGlideCoeff;
+        smoothedMakeup += (manualMakeup - smoothedMakeup) * manualCoeff;
+
+        const float g = std::exp ((smoothedMakeup + autoMakeup - gr) * dbToNeper);
+
+        // Parallel blend: makeup belongs to the wet path only.
+        left[i] = xL + (g * xL - xL) * mix;
+        right[i] = xR + (g * xR - xR) * mix;
+
+        blockMax = std::max (blockMax, gr);
+    }
+
+    sidechain.flush();
+    meanSquare = tinyToZero (meanSquare);
+    peakEnvelope = tinyToZero (peakEnvelope);
+    gr = finiteOrZero (gr);
+    grAverage = finiteOrZero (grAverage);
+    autoAverage = finiteOrZero (autoAverage);
+    autoMakeup = finiteOrZero (autoMakeup);
+    smoothedMakeup = finiteOrZero (smoothedMakeup);
+
+    // A non-finite sidechain (the engine mutes such a block) must not reach the meter.
+    latestLevel = std::isfinite (level) ? level : -120.0f;
+    blockMaxGr = blockMax;
+
+    if (meters != nullptr)
+    {
+        MeterBlock::raise (meters->compGr, blockMaxGr);
+        MeterBlock::store (meters->compLevel, latestLevel);
+        MeterBlock::store (meters->compAutoMakeup, autoMakeup);
+    }
 }
 } // namespace lirra

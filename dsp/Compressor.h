@@ -1,11 +1,14 @@
 #pragma once
 
+#include "dsp/Biquad.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 
 namespace lirra
 {
-// The three-mode compressor. Holds everything by value (see EqSection).
+// The three-mode compressor: stereo-linked feed-forward, a blended peak/RMS
+// detector on a high-passed sidechain, soft knee, program-dependent release,
+// automatic makeup and a parallel mix. Holds everything by value (see EqSection).
 class Compressor
 {
 public:
@@ -17,8 +20,54 @@ public:
     // Processes n (at most 512) samples in place; publishes when `meters` is not null.
     void process (float* left, float* right, int n, MeterBlock* meters) noexcept;
 
+    // Static curve, all in dB: the gain change (zero or negative) for a detector
+    // level. Shared with the editor's curve, so it needs no instance.
+    static float gainChange (float level, float threshold, float ratio, float knee) noexcept
+    {
+        const float x = level - threshold;
+        const float slope = 1.0f / (ratio > 1.0f ? ratio : 1.0f) - 1.0f;
+
+        if (knee > 0.0f && (x < 0.0f ? -x : x) <= knee * 0.5f)
+        {
+            const float k = x + knee * 0.5f;
+            return slope * k * k / (2.0f * knee);
+        }
+
+        return x > 0.0f ? slope * x : 0.0f;
+    }
+
+    // Running values, for the meters and for inspection.
+    float getGainReduction() const noexcept { return gr; }
+    float getGrAverage() const noexcept { return grAverage; }
+    float getAutoAverage() const noexcept { return autoAverage; }
+    float getAutoMakeup() const noexcept { return autoMakeup; }
+    float getBlockMaxGr() const noexcept { return blockMaxGr; }
+    float getDetectorLevel() const noexcept { return latestLevel; }
+
 private:
     double sampleRate = 48000.0;
     CompressorSettings settings;
+
+    Biquad sidechain;
+    float designedScHz = -1.0f;
+
+    float meanSquare = 0.0f;
+    float peakEnvelope = 0.0f;
+
+    float gr = 0.0f;
+    float grAverage = 0.0f;
+    float autoAverage = 0.0f;
+    float autoMakeup = 0.0f;
+    float smoothedMakeup = 0.0f;
+
+    float blockMaxGr = 0.0f;
+    float latestLevel = -120.0f;
+    bool firstRun = true;
+
+    double peakReleaseCoeff = 1.0;
+    double grAverageCoeff = 1.0;
+    double autoAverageCoeff = 1.0;
+    double autoMakeupCoeff = 1.0;
+    double makeupCoeff = 1.0;
 };
 } // namespace lirra
