@@ -6,3 +6,8 @@ lirra_add_test(analysis_tests
     smart/AnalysisSignals.h
     smart/FrameAnalyserTest.cpp
     smart/VocalMeasurementsTest.cpp)
+
+lirra_add_test(smart_correction_tests
+    smart/SmartCorrectionMergeTest.cpp
+    smart/SmartCorrectionXmlTest.cpp
+    smart/CorrectionHandoffTest.cpp)
