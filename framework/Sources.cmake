@@ -3,4 +3,25 @@ target_sources(lirra_core PRIVATE
     framework/FormattedParameters.h
     framework/ProcessorBase.cpp
     framework/ProcessorBase.h
-    framework/presets/PresetHost.h)
+    framework/presets/CurrentPreset.h
+    framework/presets/Expectation.h
+    framework/presets/FactoryPreset.cpp
+    framework/presets/FactoryPreset.h
+    framework/presets/Favourites.cpp
+    framework/presets/Favourites.h
+    framework/presets/PresetData.h
+    framework/presets/PresetEntry.h
+    framework/presets/PresetFiles.cpp
+    framework/presets/PresetFiles.h
+    framework/presets/PresetFormat.cpp
+    framework/presets/PresetFormat.h
+    framework/presets/PresetHooks.h
+    framework/presets/PresetHost.h
+    framework/presets/PresetInfo.h
+    framework/presets/PresetManager.cpp
+    framework/presets/PresetManager.h
+    framework/presets/PresetResources.cpp
+    framework/presets/PresetResources.h
+    framework/presets/PresetResult.h
+    framework/presets/Presets.h
+    framework/presets/ProductInfo.h)

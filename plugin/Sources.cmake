@@ -1,4 +1,6 @@
 target_sources(lirra_core PRIVATE
+    plugin/FactoryPresets.cpp
+    plugin/FactoryPresets.h
     plugin/LirraProcessor.cpp
     plugin/LirraProcessor.h
     plugin/ParameterLayout.cpp

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/presets/PresetData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tvn::presets
+{
+// Files larger than this are not embedded into an exported preset.
+inline constexpr juce::int64 maxResourceBytes = 100663296; // 96 MiB
+
+// Every node of the tree (itself included) carrying "qmResourceId": depth first,
+// parent before its children, children in order.
+std::vector<juce::ValueTree> resourceNodes (const juce::ValueTree& tree);
+
+// Replaces the record's resources with the files its extras refer to; returns the
+// names of the files that could not be embedded.
+juce::StringArray embedResources (PresetData& data);
+
+// Writes the embedded files into `folder` and points the extras' references at them.
+bool extractResources (PresetData& data, const juce::File& folder, juce::String& message);
+
+// The name an embedded file gets in the resources folder: a plain file name that
+// cannot leave the folder (no separators, no leading full stop, no device name).
+juce::String safeResourceFileName (const juce::String& fileName);
+} // namespace tvn::presets
