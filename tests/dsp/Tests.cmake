@@ -2,3 +2,8 @@
 
 lirra_add_test(engine_frame_tests
     dsp/EngineFrameTest.cpp)
+
+lirra_add_test(deesser_tests
+    dsp/DeEsserEngineTest.cpp
+    dsp/DeEsserSignals.h
+    dsp/DeEsserTest.cpp)

@@ -1,0 +1,91 @@
+#include "dsp/DeEsser.h"
+#include "dsp/DeEsserSignals.h"
+#include "dsp/StripEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lirra
+{
+namespace
+{
+using namespace test::deess;
+
+constexpr int chunk = 512;
+
+ParameterSnapshot bandMonitorSnapshot (bool deEsserOn)
+{
+    ParameterSnapshot s;
+    s.eqOn = false;
+    s.cpOn = false;
+    s.dsOn = deEsserOn;
+    s.monitor = 2; // "De-ess Band"
+    s.ds.dsMode = 1;
+    s.ds.dsFreq = 7000.0f;
+    s.ds.dsSens = 1.0f;
+    s.ds.dsRange = 12.0f;
+    return s;
+}
+
+// Runs the engine over the signal; `switchOffAt` (a chunk boundary) turns the de-esser off there.
+std::vector<float> monitorOutput (const std::vector<float>& in, bool startOn, int switchOffAt = -1)
+{
+    StripEngine engine;
+    engine.prepare (fs);
+    engine.setSnapshot (bandMonitorSnapshot (startOn));
+
+    std::vector<float> left (in), right (in);
+    for (int i = 0; i < static_cast<int> (in.size()); i += chunk)
+    {
+        if (i == switchOffAt)
+            engine.setSnapshot (bandMonitorSnapshot (false));
+        engine.process (left.data() + i, right.data() + i, std::min (chunk, static_cast<int> (in.size()) - i));
+    }
+    EXPECT_EQ (left, right);
+    return left;
+}
+} // namespace
+
+// "De-ess Band" plays the split filter's band before any cut, scaled by the
+// section's 15 ms on/off ramp, and silence once the de-esser is off.
+TEST (DeEsserEngine, BandMonitorPlaysTheBandScaledByTheSectionRamp)
+{
+    const int n = 48000;
+    const int offAt = 40 * chunk;
+    const auto in = withBurst (vowel (n, 0.3f), sibilance (n, 0.2f), 12000, 30000);
+    const auto out = monitorOutput (in, true, offAt);
+
+    Biquad band;
+    band.setCoefficients (deEssBandFilter (1, fs, 7000.0));
+    LinearRamp sectionRamp;
+    sectionRamp.setLength (LinearRamp::lengthFor (fs, 15.0));
+    sectionRamp.settle (1.0f);
+
+    float worst = 0.0f, bandPeak = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float z = band.process (0, in[static_cast<size_t> (i)]);
+        if (i == offAt)
+            sectionRamp.setTarget (0.0f);
+        const float r = i >= offAt ? sectionRamp.advance() : 1.0f;
+        worst = std::max (worst, std::abs (out[static_cast<size_t> (i)] - z * r));
+        bandPeak = std::max (bandPeak, std::abs (z));
+    }
+    EXPECT_GT (bandPeak, 0.1f);
+    EXPECT_LT (worst, 1e-5f);
+
+    const int settled = offAt + LinearRamp::lengthFor (fs, 15.0);
+    EXPECT_TRUE (std::all_of (out.begin() + settled, out.end(), [] (float v) { return v == 0.0f; }));
+}
+
+TEST (DeEsserEngine, BandMonitorIsSilentWithTheDeEsserOff)
+{
+    const int n = 24000;
+    const auto in = withBurst (vowel (n, 0.3f), sibilance (n, 0.2f), 4000, 20000);
+    const auto out = monitorOutput (in, false);
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float v) { return v == 0.0f; }));
+}
+} // namespace lirra
