@@ -1,5 +1,7 @@
 #include "plugin/LirraProcessor.h"
 
+#include "plugin/FactoryPresets.h"
+#include "smart/SmartCorrectionXml.h"
 #include "ui/LirraEditor.h"
 
 #include <algorithm>
@@ -30,6 +32,8 @@ LirraProcessor::LirraProcessor()
         values[i] = parameters.getRawParameterValue (parameterIds[i]);
         jassert (values[i] != nullptr);
     }
+
+    initialisePresets ("Lirra", factoryPresets(), tvn::presets::Hooks {});
 
     setLatencySamples (0);
 }
@@ -114,8 +118,9 @@ ParameterSnapshot LirraProcessor::manualSnapshot() const noexcept
 
 ParameterSnapshot LirraProcessor::effectiveSnapshot() const noexcept
 {
-    // The smart correction is merged here, scaled by Intensity, once it exists.
-    return manualSnapshot();
+    // The working copy is the audio thread's own; the merge neither locks nor allocates.
+    return applySmartCorrection (manualSnapshot(), workingCorrection,
+                                 value (param::intensity) * 0.01f);
 }
 
 void LirraProcessor::prepareToPlay (double sampleRate, int)
@@ -153,6 +158,7 @@ void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             buffer.clear (ch, 0, numSamples);
     }
 
+    correctionHandoff.takePublishedCorrection (workingCorrection);
     stripEngine.setSnapshot (effectiveSnapshot());
 
     if (buffer.getNumChannels() < 2)
@@ -176,5 +182,39 @@ juce::AudioProcessorEditor* LirraProcessor::createEditor()
 void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     ProcessorBase::setStateInformation (data, sizeInBytes);
+
+    // Runs whether or not the base restored anything. Re-installing rewrites the
+    // stored element normalised (clamped; removed when inactive), and a state
+    // without one clears the correction.
+    const auto stored = parameters.state.getChildWithName (smartCorrectionType);
+    setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+}
+
+void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
+                                         const CorrectionReport& report)
+{
+    messageCorrection = correction;
+    messageReport = report;
+    correctionHandoff.publish (correction);
+
+    // At most one child; a restored tree could carry more, so remove them all.
+    auto& state = parameters.state;
+    for (auto child = state.getChildWithName (smartCorrectionType); child.isValid();
+         child = state.getChildWithName (smartCorrectionType))
+        state.removeChild (child, nullptr);
+
+    if (correction.active)
+        state.appendChild (writeSmartCorrection (correction, report), nullptr);
+}
+
+void LirraProcessor::clearSmartCorrection()
+{
+    setSmartCorrection (SmartCorrection {}, CorrectionReport {});
+}
+
+ParameterSnapshot LirraProcessor::effectiveParamsForDisplay() const noexcept
+{
+    return applySmartCorrection (manualSnapshot(), messageCorrection,
+                                 value (param::intensity) * 0.01f);
 }
 } // namespace lirra

@@ -4,6 +4,9 @@
 #include "dsp/StripEngine.h"
 #include "framework/ProcessorBase.h"
 #include "plugin/ParameterLayout.h"
+#include "smart/CorrectionHandoff.h"
+#include "smart/CorrectionReport.h"
+#include "smart/SmartCorrection.h"
 
 #include <array>
 #include <atomic>
@@ -32,6 +35,17 @@ public:
     StripEngine& engine() noexcept { return stripEngine; }
     const StripEngine& engine() const noexcept { return stripEngine; }
 
+    // Smart correction, message thread. The single entry through which the
+    // correction changes: keeps the copies, publishes it to the audio thread and
+    // keeps the state tree's "SmartCorrection" child (present only when active).
+    void setSmartCorrection (const SmartCorrection& correction, const CorrectionReport& report);
+    void clearSmartCorrection();
+    const SmartCorrection& currentCorrection() const noexcept { return messageCorrection; }
+    const CorrectionReport& currentReport() const noexcept { return messageReport; }
+
+    // The snapshot as the user hears it, from the message thread's copy; display only.
+    ParameterSnapshot effectiveParamsForDisplay() const noexcept;
+
 private:
     static BusesProperties defaultBuses();
 
@@ -43,6 +57,11 @@ private:
 
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};
+
+    CorrectionHandoff correctionHandoff;
+    SmartCorrection workingCorrection;  // audio thread only
+    SmartCorrection messageCorrection;
+    CorrectionReport messageReport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraProcessor)
 };

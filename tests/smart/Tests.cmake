@@ -1,13 +1,14 @@
 # Test executables of this area: lirra_add_test(name sources...)
 
+lirra_add_test(smart_correction_tests
+    smart/SmartCorrectionMergeTest.cpp
+    smart/SmartCorrectionXmlTest.cpp
+    smart/CorrectionHandoffTest.cpp
+    smart/ProcessorCorrectionTest.cpp)
+
 lirra_add_test(analysis_tests
     smart/AnalysisBandsTest.cpp
     smart/AnalysisSignals.cpp
     smart/AnalysisSignals.h
     smart/FrameAnalyserTest.cpp
     smart/VocalMeasurementsTest.cpp)
-
-lirra_add_test(smart_correction_tests
-    smart/SmartCorrectionMergeTest.cpp
-    smart/SmartCorrectionXmlTest.cpp
-    smart/CorrectionHandoffTest.cpp)
