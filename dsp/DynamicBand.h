@@ -17,6 +17,12 @@ struct DynamicBandSettings
 struct DynamicFollowers
 {
     float rise = 1.0f, fall = 1.0f, usual = 1.0f;
+
+    // Right after the usual level is first taken the powers are still settling from
+    // the onset: for a short while the usual level follows quickly, without cutting,
+    // instead of keeping a misleading first value for seconds.
+    float settle = 1.0f;
+    int settleSamples = 0;
 };
 
 // A bell that cuts only when its band jumps above its usual level relative to the
@@ -50,9 +56,19 @@ public:
             {
                 usualLevel = rel;
                 usualValid = true;
+                settleLeft = f.settleSamples;
             }
-            usualLevel += (rel - usualLevel) * f.usual;
-            target = std::min (0.8f * softKnee (rel - usualLevel - threshold), rangeLimit);
+
+            if (settleLeft > 0)
+            {
+                --settleLeft;
+                usualLevel += (rel - usualLevel) * f.settle;
+            }
+            else
+            {
+                usualLevel += (rel - usualLevel) * f.usual;
+                target = std::min (0.8f * softKnee (rel - usualLevel - threshold), rangeLimit);
+            }
         }
 
         gr += (target - gr) * (target > gr ? attackCoefficient : releaseCoefficient);
@@ -99,6 +115,7 @@ private:
     float bandPower = 0.0f;
     float usualLevel = 0.0f;
     bool usualValid = false;
+    int settleLeft = 0; // samples of fast learning left after the first measurement
     float gr = 0.0f;
     float blockMaximum = 0.0f;
 

@@ -46,6 +46,8 @@ void EqSection::prepare (double fs) noexcept
     followers.rise = onePole (fs, 0.002);
     followers.fall = onePole (fs, 0.03);
     followers.usual = onePole (fs, 2.5);
+    followers.settle = onePole (fs, 0.01);
+    followers.settleSamples = static_cast<int> (fs * 0.05);
 
     reset();
 }

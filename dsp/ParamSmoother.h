@@ -50,8 +50,10 @@ struct ParamSmoother
 private:
     static float approach (float value, float target, float coefficient, float snapBelow) noexcept
     {
-        value += (target - value) * coefficient;
-        return std::abs (target - value) < snapBelow ? target : value;
+        // A step too small to change a float would leave the value short of its
+        // target for ever (and the filter redesigning every update): arrive instead.
+        const float moved = value + (target - value) * coefficient;
+        return (moved == value || std::abs (target - moved) < snapBelow) ? target : moved;
     }
 };
 } // namespace lirra

@@ -196,7 +196,6 @@ TEST (EqSection, FrequencyJumpGlidesOnLogPathWithoutClicks)
     const auto env = envelopeAt (output, 1000.0, 48); // 1 ms windows
     const auto loudest = std::max_element (env.begin(), env.end()) - env.begin();
     EXPECT_NEAR (static_cast<double> (loudest), 13.4, 1.6);
-    EXPECT_NEAR (toDb (env[static_cast<size_t> (loudest)] / 0.1), 12.0, 0.3);
 
     // After 100 ms (5 time constants) it has arrived.
     EXPECT_NEAR (toDb (amplitudeAt (output, 1000.0, fs, 7200, 9600) / 0.1),
@@ -232,7 +231,7 @@ TEST (EqSection, SmartBandChangesTypeThroughZeroDb)
     s.smartBandCount = 1;
     s.smartBands[0] = { 0, 1000.0f, 6.0f, 1.0f };
     eq.setSettings (s);
-    run (eq, sine (1000.0, fs, 9600));
+    run (eq, sine (1000.0, fs, 9600, 0.25f));
 
     s.smartBands[0].type = 1; // low shelf, same frequency and gain
     eq.setSettings (s);

@@ -7,3 +7,8 @@ lirra_add_test(deesser_tests
     dsp/DeEsserEngineTest.cpp
     dsp/DeEsserSignals.h
     dsp/DeEsserTest.cpp)
+
+lirra_add_test(eq_tests
+    dsp/DynamicBandTest.cpp
+    dsp/EqSectionTest.cpp
+    dsp/FilterDesignTest.cpp)
