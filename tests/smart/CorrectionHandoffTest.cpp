@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -64,6 +65,15 @@ int recordNumber (const SmartCorrection& c)
         same = same && c.bands[i].type == expected.bands[i].type && c.bands[i].hz == expected.bands[i].hz
                     && c.bands[i].db == expected.bands[i].db && c.bands[i].q == expected.bands[i].q;
     return same ? k : -1;
+}
+
+TEST (CorrectionHandoff, AllocationCounterSeesAllocations)
+{
+    // Guards the "allocates nothing" checks against a counter that never counts.
+    const long before = allocationsOnThisThread;
+    auto block = std::make_unique<SmartCorrection>();
+    EXPECT_GT (allocationsOnThisThread, before);
+    EXPECT_FALSE (block->active);
 }
 
 TEST (CorrectionHandoff, NothingToTakeAtFirst)

@@ -5,6 +5,12 @@
 
 #include <cmath>
 
+namespace lirra::test
+{
+// Counted by this binary's operator new (CorrectionHandoffTest.cpp).
+extern thread_local long allocationsOnThisThread;
+}
+
 namespace lirra
 {
 namespace
@@ -236,6 +242,25 @@ TEST_F (ProcessorCorrection, ClearRemovesEverything)
     EXPECT_EQ (correctionChildren (processor), 0);
     runBlock (processor);
     EXPECT_EQ (processor.engine().getSnapshot().eq.smartHpfHz, 0.0f);
+}
+
+TEST_F (ProcessorCorrection, TakingAndMergingOnTheAudioPathAllocatesNothing)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    setIntensityPercent (processor, 70.0f);
+
+    long allocations = 0;
+    for (int k = 0; k < 20; ++k)
+    {
+        processor.setSmartCorrection (proposal (60.0f + 10.0f * static_cast<float> (k)), reportFor ("Again"));
+        const long before = test::allocationsOnThisThread;
+        processor.processBlock (buffer, midi);
+        allocations += test::allocationsOnThisThread - before;
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_NEAR (processor.engine().getSnapshot().eq.smartHpfHz, 20.0f * std::pow (250.0f / 20.0f, 0.7f), 0.05f);
 }
 
 TEST_F (ProcessorCorrection, PrepareStartsFromTheWorkingCorrection)
