@@ -368,4 +368,35 @@ TEST (DeEsser, ResponseFollowsTheBandFilter)
         EXPECT_NEAR (deEssResponse (6.0, 7000.0, fs, s), 0.0, 1e-9);
     }
 }
+
+// The band frequency is kept at 100 Hz or more, and designs stop at 0.49 fs.
+TEST (DeEsser, BandFrequencyIsLimited)
+{
+    const auto in = withBurst (vowel (9600, 0.3f), sibilance (9600, 0.3f), 0, 9600);
+    struct Case { float setHz; double usedHz; };
+
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        for (const auto c : { Case { 50.0f, 100.0 }, Case { 30000.0f, 0.49 * fs } })
+        {
+            DeEsserSettings s;
+            s.dsMode = mode;
+            s.dsFreq = c.setHz;
+            DeEsser ds;
+            ds.prepare (fs);
+            ds.setSettings (s);
+            std::vector<float> left (in), right (in), bandL (in.size()), bandR (in.size());
+            MeterBlock meters;
+            for (size_t i = 0; i < in.size(); i += 480)
+                ds.process (left.data() + i, right.data() + i, 480, &meters, bandL.data() + i, bandR.data() + i);
+
+            Biquad reference;
+            reference.setCoefficients (deEssBandFilter (mode, fs, c.usedHz));
+            std::vector<float> expected (in.size());
+            for (size_t i = 0; i < in.size(); ++i)
+                expected[i] = reference.process (0, in[i]);
+            EXPECT_EQ (bandL, expected) << "mode " << mode << " at " << c.setHz << " Hz";
+        }
+    }
+}
 } // namespace lirra
