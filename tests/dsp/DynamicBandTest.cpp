@@ -112,8 +112,8 @@ TEST (DynamicBand, SteadyToneIsNeverCut)
         Tone tone;
         const auto run = process (eq, tone.next (nearHz, static_cast<int> (fs * 3.0), 0.3f));
 
-        // Once the first measurements have passed, the band sits at its usual level.
-        EXPECT_LT (maxOf (run.reduction, 500), 0.01f);
+        // Not even at the onset, while the powers are still settling.
+        EXPECT_LT (maxOf (run.reduction), 0.01f);
         EXPECT_TRUE (eq.dynamicBand (0).hasUsualLevel());
     }
 }
@@ -172,6 +172,51 @@ TEST (DynamicBand, RangeLimitsTheCut)
                                       / amplitudeAt (input, nearHz, fs, 4800, 19200));
         EXPECT_NEAR (measured, dynamicBandResponseDb (s, range, 0.0f, nearHz, fs), 0.05);
     }
+}
+
+TEST (DynamicBand, ReductionFollowsAttackAndRelease)
+{
+    EqSection eq;
+    eq.prepare (fs);
+    eq.setSettings (bandSettings (1.0f, 10.0f, 20.0f, 200.0f));
+    Tone tone;
+    process (eq, tone.next (veryFarHz, static_cast<int> (fs * 4.0), 0.3f));
+
+    // The wanted cut sits at the 10 dB range for the first half second.
+    const auto rising = process (eq, tone.next (nearHz, static_cast<int> (fs * 0.3), 0.3f));
+    EXPECT_NEAR (rising.reduction[19], 10.0 * (1.0 - std::exp (-1.0)), 0.5); // one attack time constant
+    EXPECT_NEAR (rising.reduction.back(), 10.0, 0.05);
+
+    // Back to the usual balance: once the band power has fallen (30 ms follower) the
+    // target is 0 and the cut releases with its 200 ms time constant.
+    const auto falling = process (eq, tone.next (veryFarHz, static_cast<int> (fs * 0.5), 0.3f));
+    EXPECT_NEAR (falling.reduction[399] / falling.reduction[199], std::exp (-1.0), 0.02);
+    EXPECT_GT (falling.reduction[59], 5.0f);
+}
+
+TEST (DynamicBand, SwitchingOffFadesTheCutOutOverFifteenMilliseconds)
+{
+    EqSection eq;
+    eq.prepare (fs);
+    auto s = bandSettings (1.0f, 10.0f);
+    eq.setSettings (s);
+    Tone tone;
+    process (eq, tone.next (veryFarHz, static_cast<int> (fs * 4.0), 0.3f));
+    process (eq, tone.next (nearHz, static_cast<int> (fs * 0.1), 0.3f)); // cutting 10 dB
+
+    s.d1On = false;
+    eq.setSettings (s);
+    const auto input = tone.next (nearHz, static_cast<int> (fs * 0.1), 0.3f);
+    const auto run = process (eq, input);
+
+    // Everything else is flat, so once the 720-sample ramp is down the input passes untouched.
+    EXPECT_GT (std::abs (run.output[360] - input[360]), 1e-3f);
+    float worst = 0.0f;
+    for (size_t i = 720; i < input.size(); ++i)
+        worst = std::max (worst, std::abs (run.output[i] - input[i]));
+    EXPECT_EQ (worst, 0.0f);
+    EXPECT_LT (largestStep (run.output), largestStep (input) * 1.05f);
+    EXPECT_EQ (eq.dynamicReduction (0), 0.0f);
 }
 
 TEST (DynamicBand, QuietSignalNeitherCutsNorLearns)
