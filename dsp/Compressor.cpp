@@ -37,9 +37,9 @@ double onePoleMs (double ms, double fs) noexcept
 
 constexpr float dbToNeper = 0.11512925464970229f; // ln(10) / 20
 
-float finiteOrZero (float v) noexcept
+double finiteOrZero (double v) noexcept
 {
-    return std::isfinite (v) ? v : 0.0f;
+    return std::isfinite (v) ? v : 0.0;
 }
 
 float tinyToZero (float v) noexcept
@@ -65,10 +65,10 @@ void Compressor::reset() noexcept
     sidechain.clear();
     meanSquare = 0.0f;
     peakEnvelope = 0.0f;
-    gr = 0.0f;
-    grAverage = 0.0f;
-    autoAverage = 0.0f;
-    autoMakeup = 0.0f;
+    gr = 0.0;
+    grAverage = 0.0;
+    autoAverage = 0.0;
+    autoMakeup = 0.0;
     blockMaxGr = 0.0f;
     latestLevel = -120.0f;
     firstRun = true;
@@ -86,20 +86,16 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
     }
 
     const auto msCoeff = static_cast<float> (onePoleMs (mode.rmsMs, fs));
-    const auto attackCoeff = static_cast<float> (onePoleMs (std::max (mode.attackFactor * settings.cpAttack, 0.05), fs));
+    const double attackCoeff = onePoleMs (std::max (mode.attackFactor * settings.cpAttack, 0.05), fs);
     const float threshold = settings.cpThresh;
     const float ratio = std::max (settings.cpRatio, 1.0f);
     const float knee = std::max (settings.cpKnee, 0.0f);
     const float mix = std::clamp (settings.cpMix, 0.0f, 1.0f);
-    const float manualMakeup = settings.cpMakeup;
+    const double manualMakeup = settings.cpMakeup;
     const bool autoOn = settings.cpAuto;
     const float u = mode.peakWeight;
 
     const auto peakCoeff = static_cast<float> (peakReleaseCoeff);
-    const auto grAvgCoeff = static_cast<float> (grAverageCoeff);
-    const auto autoAvgCoeff = static_cast<float> (autoAverageCoeff);
-    const auto autoGlideCoeff = static_cast<float> (autoMakeupCoeff);
-    const auto manualCoeff = static_cast<float> (makeupCoeff);
 
     if (firstRun)
     {
@@ -107,18 +103,18 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         firstRun = false;
     }
 
-    float blockMax = 0.0f;
+    double blockMax = 0.0;
     float level = latestLevel;
-    float releaseCoeff = 1.0f;
+    double releaseCoeff = 1.0;
 
     for (int i = 0; i < n; ++i)
     {
         if ((i & 31) == 0)
         {
             // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
-            const double spread = std::clamp (static_cast<double> (grAverage) / 6.0, 0.0, 1.0);
+            const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
             const double releaseMs = (mode.releaseSpread * spread + 1.0) * settings.cpRelease;
-            releaseCoeff = static_cast<float> (onePoleMs (releaseMs, fs));
+            releaseCoeff = onePoleMs (releaseMs, fs);
         }
 
         const float xL = left[i];
@@ -138,23 +134,23 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         const float peakDb = 20.0f * std::log10 (peakEnvelope + 1.0e-6f);
         level = u * peakDb + (1.0f - u) * rmsDb;
 
-        const float target = -gainChange (level, threshold, ratio, knee);
+        const double target = -gainChange (level, threshold, ratio, knee);
         gr += (target - gr) * (gr < target ? attackCoeff : releaseCoeff);
-        grAverage += (gr - grAverage) * grAvgCoeff;
+        grAverage += (gr - grAverage) * grAverageCoeff;
 
-        float makeupTarget = 0.0f;
+        double makeupTarget = 0.0;
         if (autoOn)
         {
             // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
             if (rmsDb > -50.0f)
-                autoAverage += (gr - autoAverage) * autoAvgCoeff;
-            makeupTarget = std::min (0.8f * autoAverage, 12.0f);
+                autoAverage += (gr - autoAverage) * autoAverageCoeff;
+            makeupTarget = std::min (0.8 * autoAverage, 12.0);
         }
 
-        autoMakeup += (makeupTarget - autoMakeup) * autoGlideCoeff;
-        smoothedMakeup += (manualMakeup - smoothedMakeup) * manualCoeff;
+        autoMakeup += (makeupTarget - autoMakeup) * autoMakeupCoeff;
+        smoothedMakeup += (manualMakeup - smoothedMakeup) * makeupCoeff;
 
-        const float g = std::exp ((smoothedMakeup + autoMakeup - gr) * dbToNeper);
+        const float g = std::exp (static_cast<float> (smoothedMakeup + autoMakeup - gr) * dbToNeper);
 
         // Parallel blend: makeup belongs to the wet path only.
         left[i] = xL + (g * xL - xL) * mix;
@@ -174,13 +170,13 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
     // A non-finite sidechain (the engine mutes such a block) must not reach the meter.
     latestLevel = std::isfinite (level) ? level : -120.0f;
-    blockMaxGr = blockMax;
+    blockMaxGr = static_cast<float> (blockMax);
 
     if (meters != nullptr)
     {
         MeterBlock::raise (meters->compGr, blockMaxGr);
         MeterBlock::store (meters->compLevel, latestLevel);
-        MeterBlock::store (meters->compAutoMakeup, autoMakeup);
+        MeterBlock::store (meters->compAutoMakeup, static_cast<float> (autoMakeup));
     }
 }
 } // namespace lirra

@@ -37,10 +37,10 @@ public:
     }
 
     // Running values, for the meters and for inspection.
-    float getGainReduction() const noexcept { return gr; }
-    float getGrAverage() const noexcept { return grAverage; }
-    float getAutoAverage() const noexcept { return autoAverage; }
-    float getAutoMakeup() const noexcept { return autoMakeup; }
+    float getGainReduction() const noexcept { return static_cast<float> (gr); }
+    float getGrAverage() const noexcept { return static_cast<float> (grAverage); }
+    float getAutoAverage() const noexcept { return static_cast<float> (autoAverage); }
+    float getAutoMakeup() const noexcept { return static_cast<float> (autoMakeup); }
     float getBlockMaxGr() const noexcept { return blockMaxGr; }
     float getDetectorLevel() const noexcept { return latestLevel; }
 
@@ -54,11 +54,13 @@ private:
     float meanSquare = 0.0f;
     float peakEnvelope = 0.0f;
 
-    float gr = 0.0f;
-    float grAverage = 0.0f;
-    float autoAverage = 0.0f;
-    float autoMakeup = 0.0f;
-    float smoothedMakeup = 0.0f;
+    // Gain smoothing runs in double: with coefficients down to ~1e-6 (3 s at 192 kHz)
+    // a float state would stall short of its target by tenths of a dB.
+    double gr = 0.0;
+    double grAverage = 0.0;
+    double autoAverage = 0.0;
+    double autoMakeup = 0.0;
+    double smoothedMakeup = 0.0;
 
     float blockMaxGr = 0.0f;
     float latestLevel = -120.0f;

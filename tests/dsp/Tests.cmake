@@ -8,6 +8,10 @@ lirra_add_test(deesser_tests
     dsp/DeEsserSignals.h
     dsp/DeEsserTest.cpp)
 
+lirra_add_test(compressor_tests
+    dsp/CompressorCurveTest.cpp
+    dsp/CompressorTest.cpp)
+
 lirra_add_test(eq_tests
     dsp/DynamicBandTest.cpp
     dsp/EqSectionTest.cpp
