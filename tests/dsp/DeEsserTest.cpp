@@ -364,6 +364,10 @@ TEST (DeEsser, ResponseFollowsTheBandFilter)
         // The high-pass passes fully at Nyquist, the band-passes at their centre.
         EXPECT_NEAR (deEssResponse (6.0, mode == 0 ? 0.5 * fs : 7000.0, fs, s), -6.0, 0.01);
 
+        // Even the deepest cut leaves the body of the voice (up to 1 kHz) within 0.1 dB.
+        for (double hz = 100.0; hz <= 1000.0; hz += 100.0)
+            EXPECT_GT (deEssResponse (24.0, hz, fs, s), -0.1) << "mode " << mode << " at " << hz << " Hz";
+
         s.dsMix = 0.0f;
         EXPECT_NEAR (deEssResponse (6.0, 7000.0, fs, s), 0.0, 1e-9);
     }
