@@ -40,18 +40,20 @@ public:
     // whether the band is active (on, or still fading out); an inactive band is cleared.
     bool beginSubBlock (const DynamicBandSettings& s) noexcept;
 
-    // One detection step on the mono input `m`; `bodyDb` is the body reference level.
-    void detect (float m, float bodyDb, const DynamicFollowers& f) noexcept
+    // One detection step on the mono input `m`. `body` is the body reference power
+    // plus 1e-12; the levels are compared in the power domain so that only the
+    // relative level needs a logarithm.
+    void detect (float m, float body, const DynamicFollowers& f) noexcept
     {
         const float h = detector.process (0, m);
         const float h2 = h * h;
         bandPower += (h2 - bandPower) * (h2 > bandPower ? f.rise : f.fall);
-        const float bandDb = 10.0f * std::log10 (bandPower + 1e-12f);
+        const float band = bandPower + 1e-12f;
 
         float target = 0.0f;
-        if (bodyDb > -60.0f && bandDb > -75.0f)
+        if (body > bodyGatePower && band > bandGatePower) // above -60 dB and -75 dB
         {
-            const float rel = bandDb - bodyDb;
+            const float rel = 10.0f * std::log10 (band / body);
             if (! usualValid)
             {
                 usualLevel = rel;
@@ -105,6 +107,9 @@ private:
     }
 
     void clearDetection() noexcept;
+
+    static constexpr float bodyGatePower = 1.0e-6f;
+    static constexpr float bandGatePower = 3.1622777e-8f;
 
     double sampleRate = 48000.0;
     LinearRamp ramp;

@@ -210,12 +210,12 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
                 const float e = bodyFilter.process (0, m);
                 const float e2 = e * e;
                 bodyPower += (e2 - bodyPower) * (e2 > bodyPower ? followers.rise : followers.fall);
-                const float bodyDb = 10.0f * std::log10 (bodyPower + 1e-12f);
+                const float body = bodyPower + 1e-12f;
 
                 if (active0)
-                    dynamic[0].detect (m, bodyDb, followers);
+                    dynamic[0].detect (m, body, followers);
                 if (active1)
-                    dynamic[1].detect (m, bodyDb, followers);
+                    dynamic[1].detect (m, body, followers);
             }
 
             if (const float ramp = hpfRamp.advance(); ramp > 0.0f)
