@@ -43,6 +43,12 @@ struct Section
         return normalised (alpha, 0, -alpha, 1 + alpha, -2 * std::cos (w), 1 - alpha);
     }
 
+    static Section lowPass (double hz, double q, double fs)
+    {
+        const double w = 2 * pi * hz / fs, alpha = std::sin (w) / (2 * q), c = std::cos (w);
+        return normalised ((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+    }
+
     static Section highPass (double hz, double q, double fs)
     {
         const double w = 2 * pi * hz / fs, alpha = std::sin (w) / (2 * q), c = std::cos (w);
@@ -63,7 +69,77 @@ double gateAt (double t, double from, double to)
         return 0.0;
     return std::min ({ 1.0, (t - from) / ramp, (to - t) / ramp });
 }
+// The voice's gate: phrases and pauses within voiceFrom ... voiceTo.
+double voiceGate (const VoiceSpec& spec, double t)
+{
+    const double voiceTo = spec.voiceTo < 0.0 ? spec.seconds : spec.voiceTo;
+    double gate = gateAt (t, spec.voiceFrom, voiceTo);
+    if (spec.pauseSeconds > 0.0)
+    {
+        const double period = spec.phraseSeconds + spec.pauseSeconds;
+        const double phraseStart = spec.voiceFrom + std::floor ((t - spec.voiceFrom) / period) * period;
+        gate *= gateAt (t, phraseStart, phraseStart + spec.phraseSeconds);
+    }
+    return gate;
+}
 } // namespace
+
+double voiceSeconds (const VoiceSpec& spec)
+{
+    constexpr double step = 0.001;
+    double total = 0.0;
+    for (double t = 0.5 * step; t < spec.seconds; t += step)
+        total += voiceGate (spec, t) > 0.0 ? step : 0.0;
+    return total;
+}
+
+int phraseCount (const VoiceSpec& spec)
+{
+    constexpr double step = 0.001;
+    int count = 0;
+    bool on = false;
+    for (double t = 0.5 * step; t < spec.seconds; t += step)
+    {
+        const bool now = voiceGate (spec, t) > 0.0;
+        count += now && ! on ? 1 : 0;
+        on = now;
+    }
+    return count;
+}
+
+std::vector<float> phrasedPinkNoise (double sampleRate, double seconds, float levelDb, unsigned seed)
+{
+    const int n = static_cast<int> (std::lround (seconds * sampleRate));
+    std::mt19937 rng (seed);
+    std::normal_distribution<double> gauss (0.0, 1.0);
+    VoiceSpec phrases;
+    phrases.seconds = seconds;
+
+    // Kellet's pink filter, a sum of one-pole sections (within a dB from 40 Hz to 16 kHz).
+    double b[7] = {};
+    std::vector<double> pink (static_cast<size_t> (n));
+    double sumSquares = 0.0;
+    for (auto& p : pink)
+    {
+        const double white = gauss (rng);
+        b[0] = 0.99886 * b[0] + white * 0.0555179;
+        b[1] = 0.99332 * b[1] + white * 0.0750759;
+        b[2] = 0.96900 * b[2] + white * 0.1538520;
+        b[3] = 0.86650 * b[3] + white * 0.3104856;
+        b[4] = 0.55000 * b[4] + white * 0.5329522;
+        b[5] = -0.7616 * b[5] - white * 0.0168980;
+        p = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
+        b[6] = white * 0.115926;
+        sumSquares += p * p;
+    }
+
+    const double scale = gainOf (levelDb) / std::sqrt (sumSquares / std::max (n, 1));
+    std::vector<float> out (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        out[static_cast<size_t> (i)] = static_cast<float> (pink[static_cast<size_t> (i)] * scale * voiceGate (phrases, i / sampleRate)
+                                                           + gainOf (-90.0f) * gauss (rng));
+    return out;
+}
 
 std::vector<double> sibilantTimes (const VoiceSpec& spec)
 {
@@ -78,7 +154,6 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
 {
     const double fs = spec.sampleRate;
     const int n = static_cast<int> (std::lround (spec.seconds * fs));
-    const double voiceTo = spec.voiceTo < 0.0 ? spec.seconds : spec.voiceTo;
     const auto sibilants = sibilantTimes (spec);
     const double burst = spec.sibilantMs / 1000.0;
     const double pause = 0.08;  // voice stops this long before and after a burst
@@ -93,6 +168,7 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
     const double harmonicScale = 1.0 / std::sqrt (harmonicPower);
     const double breath = gainOf (spec.breathDb);
 
+    Section breathTone = Section::lowPass (1500.0, 0.707, fs);
     Section resonance = spec.resonanceHz > 0.0 ? Section::peak (spec.resonanceHz, spec.resonanceQ, spec.resonanceDb, fs) : Section {};
     Section sibilantBand = Section::bandPass (spec.sibilantHz, 1.0, fs);
     Section sibilantHigh = Section::highPass (3500.0, 0.707, fs);
@@ -117,12 +193,13 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
         if (! spec.noVoicing)
             for (int h = 1; h * f0 < maxHz; ++h)
                 voice += std::sin (h * phase) / h;
-        voice = voice * harmonicScale + breath * gauss (rng);
+        const double breathNoise = spec.brightBreath ? gauss (rng) : 1.8 * breathTone.process (gauss (rng));
+        voice = voice * harmonicScale + breath * breathNoise;
 
         // Syllables: a raised cosine between the trough gain and 1.
         const double syllable = 0.5 - 0.5 * std::cos (2 * pi * spec.syllableRate * t);
         double envelope = spec.troughGain + (1.0 - spec.troughGain) * syllable;
-        envelope *= gateAt (t, spec.voiceFrom, voiceTo);
+        envelope *= voiceGate (spec, t);
         for (double s : sibilants)
             envelope *= 1.0 - gateAt (t, s - pause, s + burst + pause);
 

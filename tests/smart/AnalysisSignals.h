@@ -19,10 +19,12 @@ struct VoiceSpec
     float levelDb = -18.0f;          // RMS of the voice at the top of a syllable
     double syllableRate = 4.0;       // syllables per second
     float troughGain = 0.1f;         // envelope between syllables, linear
-    float breathDb = -30.0f;         // breath noise against the voice
+    float breathDb = -30.0f;         // breath noise against the voice, falling above 1.5 kHz
 
-    // Voice from `voiceFrom` to `voiceTo` seconds (default: whole passage); the
-    // second half may be `secondHalfDb` quieter or louder.
+    // Phrases of `phraseSeconds` with pauses of `pauseSeconds` between them (0: no
+    // pauses), sung from `voiceFrom` to `voiceTo` seconds (default: the whole
+    // passage); the second half may be `secondHalfDb` quieter or louder.
+    double phraseSeconds = 3.0, pauseSeconds = 0.8;
     double voiceFrom = 0.0, voiceTo = -1.0;
     float secondHalfDb = 0.0f;
 
@@ -41,9 +43,19 @@ struct VoiceSpec
     unsigned seed = 7;
 
     bool noVoicing = false;          // breath only: a whisper
+    bool brightBreath = false;       // white breath noise instead of falling above 1.5 kHz
 };
 
 std::vector<float> vocalPassage (const VoiceSpec& spec);
+
+// Seconds during which the voice sounds (phrases within voiceFrom ... voiceTo),
+// and the number of phrases.
+double voiceSeconds (const VoiceSpec& spec);
+int phraseCount (const VoiceSpec& spec);
+
+// Pink noise (equal power per octave, so equal in every semitone band) of unit
+// RMS, sounding in phrases of 3 s with 0.8 s pauses over a -90 dB floor.
+std::vector<float> phrasedPinkNoise (double sampleRate, double seconds, float levelDb, unsigned seed = 5);
 
 // Start times of the sibilant bursts of a passage, in seconds.
 std::vector<double> sibilantTimes (const VoiceSpec& spec);

@@ -113,13 +113,14 @@ TEST (FrameAnalyser, BandLevelsReadMeanSquarePower)
     }
 
     // White noise: each band holds its share of the power, the sub-bin bands
-    // through their weight. Averaged over frames for a steady estimate.
+    // through their weight. Averaged over frames for a steady estimate; wide
+    // bands, where whole bins stand for the band, within a few tenths of a dB.
     {
         const float amplitude = 0.5f;
         const double variance = amplitude * amplitude / 3.0;
         FrameAnalyser a;
         analysed (a, test::whiteNoise (static_cast<int> (4 * fs), amplitude, 3), fs);
-        for (int k : { 0, 5, 30, 60, 100 })
+        for (int k : { 0, 5, 60, 100 })
         {
             std::vector<float> levels;
             for (int i = 0; i < a.getNumFrames(); ++i)

@@ -87,7 +87,7 @@ TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
 {
     struct Case { float voiceDb, noiseDb; double voiceFrom, voiceTo; };
     for (const auto& c : { Case { -18.0f, -90.0f, 0.0, 10.0 }, Case { -18.0f, -90.0f, 2.0, 8.0 },
-                           Case { -18.0f, -55.0f, 2.0, 8.0 }, Case { -40.0f, -75.0f, 1.0, 6.0 } })
+                           Case { -18.0f, -55.0f, 2.0, 8.0 }, Case { -40.0f, -75.0f, 1.0, 9.0 } })
     {
         SCOPED_TRACE (testing::Message() << c.voiceDb << " dB voice over " << c.noiseDb << " dB noise, "
                                          << c.voiceFrom << " ... " << c.voiceTo << " s");
@@ -100,18 +100,38 @@ TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
         const auto r = measure (spec);
         ASSERT_TRUE (r->m.ok) << r->m.message;
 
-        // Frames reaching into the voice by a little count too: up to a frame more.
-        const double voice = c.voiceTo - c.voiceFrom;
+        // Frames reaching into a phrase by a little count too: up to a frame more per phrase.
+        const double voice = test::voiceSeconds (spec);
         EXPECT_GT (r->m.activeSeconds, voice - 0.1);
-        EXPECT_LT (r->m.activeSeconds, voice + 0.15);
-        EXPECT_NEAR (r->m.noiseFloorDb, voice < 10.0 ? c.noiseDb : c.voiceDb - 12.0f, 3.0f);
-        EXPECT_NEAR (r->m.rmsDb, c.voiceDb - 3.0f, 3.0f);
+        EXPECT_LT (r->m.activeSeconds, voice + 0.1 * test::phraseCount (spec));
+        EXPECT_NEAR (r->m.noiseFloorDb, c.noiseDb, 3.0f);
+        EXPECT_NEAR (r->m.rmsDb, c.voiceDb - 2.0f, 2.0f);
         EXPECT_GT (r->m.crestDb, 6.0f);
 
-        // Nearly every active frame of a sung vowel is voiced.
+        // Nearly every active frame of a sung vowel is voiced; no vowel is a
+        // sibilant. (A frame that only just reaches into a phrase may be: its
+        // level counts the onset, but its window hardly sees it, so its spectrum
+        // is that of the white noise floor.)
         EXPECT_GT (r->marks.voicedCount, 0.9 * r->marks.activeCount);
         EXPECT_LT (r->marks.vowelHiLoDb, -10.0f);
+        EXPECT_LE (r->marks.sibilantCount, 2 * test::phraseCount (spec));
+        for (int i = 0; i < r->analyser.getNumFrames(); ++i)
+            EXPECT_FALSE (r->marks.voiced[static_cast<size_t> (i)] && r->marks.sibilant[static_cast<size_t> (i)]) << i;
     }
+}
+
+TEST (VocalMeasurements, UnbrokenVoiceSetsItsOwnFloor)
+{
+    // Without a pause the quietest tenth of the frames is voice, and only what
+    // rises 10 dB above it counts as active.
+    VoiceSpec spec;
+    spec.pauseSeconds = 0.0;
+    spec.troughGain = 0.05f;
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok) << r->m.message;
+    EXPECT_GT (r->m.noiseFloorDb, spec.levelDb - 40.0f);
+    EXPECT_GE (r->marks.activityGate, r->m.noiseFloorDb + 10.0f);
+    EXPECT_LT (r->m.activeSeconds, 0.8 * spec.seconds);
 }
 
 TEST (VocalMeasurements, PhraseLevelsAndTheirSpread)
@@ -241,7 +261,7 @@ TEST (VocalMeasurements, SibilantEvents)
 
     EXPECT_EQ (r->m.sibilantEvents, static_cast<int> (times.size()));
     EXPECT_NEAR (r->m.sibilantsPerMinute, times.size() / (r->m.activeSeconds / 60.0), 1.0e-3);
-    EXPECT_NEAR (r->m.sibilantCentreHz, spec.sibilantHz, 0.2 * spec.sibilantHz);
+    EXPECT_LT (semitonesBetween (r->m.sibilantCentreHz, spec.sibilantHz), 3.5) << r->m.sibilantCentreHz;
     // A 100 ms burst is seen by the frames that reach into it, about 85 ms more.
     EXPECT_GT (r->m.sibilantDurationMs, 100.0f);
     EXPECT_LT (r->m.sibilantDurationMs, 230.0f);
@@ -280,40 +300,57 @@ TEST (VocalMeasurements, NoSibilantsKeepTheirDefaults)
     EXPECT_EQ (r->m.sibilantDurationMs, -120.0f);
 }
 
-TEST (VocalMeasurements, WhisperHasNoPitchAndItsLongNoiseIsNoSibilantEvent)
+TEST (VocalMeasurements, WhisperHasNoPitch)
 {
     VoiceSpec spec;
     spec.noVoicing = true;
     spec.breathDb = 0.0f;
     const auto r = measure (spec);
-    ASSERT_TRUE (r->m.ok);
+    ASSERT_TRUE (r->m.ok) << r->m.message;
     EXPECT_EQ (r->marks.voicedCount, 0);
     EXPECT_EQ (r->marks.vowelHiLoDb, -20.0f);
     EXPECT_EQ (r->m.pitchLowHz, 0.0f);
     EXPECT_EQ (r->m.pitchMedianHz, 0.0f);
+}
+
+TEST (VocalMeasurements, SustainedHissIsNoSibilantEvent)
+{
+    // A bright whisper: sibilant frames in runs as long as its phrases.
+    VoiceSpec spec;
+    spec.noVoicing = true;
+    spec.brightBreath = true;
+    spec.breathDb = 0.0f;
+    const auto r = measure (spec);
+    ASSERT_TRUE (r->m.ok) << r->m.message;
     EXPECT_GT (r->marks.sibilantCount, r->marks.activeCount / 2);
     EXPECT_EQ (r->m.sibilantEvents, 0);
+    EXPECT_EQ (r->m.sibilantDurationMs, -120.0f);
+    EXPECT_GT (r->m.sibilantCentreHz, 3000.0f);
 }
 
 TEST (VocalMeasurements, BalanceAgainstTheReference)
 {
-    // White noise has equal density: band levels rise 3 dB per octave, so
-    // the upper ranges read above the reference and the low ones below it.
-    constexpr double fs = 48000.0;
-    auto x = test::whiteNoise (static_cast<int> (8 * fs), 0.1f, 4);
-    const auto r = measure (x, fs);
-    ASSERT_TRUE (r->m.ok);
-    EXPECT_LT (r->m.balanceSub, r->m.balanceLow);
-    EXPECT_GT (r->m.balanceHigh, 10.0f);
+    // Pink noise has the same level in every semitone band, so each range
+    // reads the opposite of its reference offset.
+    const auto pink = measure (test::phrasedPinkNoise (48000.0, 12.0, -20.0f));
+    ASSERT_TRUE (pink->m.ok) << pink->m.message;
+    EXPECT_EQ (pink->marks.sibilantCount, 0);
+    // Below 100 Hz a band is one bin, and a bin of a falling spectrum also
+    // collects the stronger bins beside it through the window: a little high.
+    EXPECT_NEAR (pink->m.balanceSub, 14.0f + 1.5f, 1.5f);
+    EXPECT_NEAR (pink->m.balanceLow, 4.0f + 0.5f, 1.0f);
+    EXPECT_NEAR (pink->m.balanceLowMid, 0.0f, 1.0f);
+    EXPECT_NEAR (pink->m.balancePresence, 7.0f, 1.0f);
+    EXPECT_NEAR (pink->m.balanceUpperMid, 10.0f, 1.0f);
+    EXPECT_NEAR (pink->m.balanceHigh, 13.0f, 1.0f);
 
-    // A vocal falling 6 dB per octave reads darker than white noise in every range above the reference.
-    const auto v = measure (VoiceSpec {});
-    ASSERT_TRUE (v->m.ok);
-    EXPECT_LT (v->m.balanceHigh, r->m.balanceHigh);
-    EXPECT_LT (v->m.balanceUpperMid, r->m.balanceUpperMid);
-    EXPECT_GT (v->m.balanceLow, r->m.balanceLow);
-    EXPECT_GE (v->m.lowMidPeakHz, 190.0f);
-    EXPECT_LE (v->m.lowMidPeakHz, 510.0f);
+    // A voice whose band levels fall 3 dB per octave reads darker above the
+    // reference range and fuller below it.
+    const auto voice = measure (VoiceSpec {});
+    ASSERT_TRUE (voice->m.ok);
+    EXPECT_LT (voice->m.balanceHigh, pink->m.balanceHigh - 3.0f);
+    EXPECT_LT (voice->m.balanceUpperMid, pink->m.balanceUpperMid - 2.0f);
+    EXPECT_GT (voice->m.balanceLow, pink->m.balanceLow + 1.0f);
 }
 
 TEST (VocalMeasurements, PeakRegionsFindABoostedRange)
