@@ -11,7 +11,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr double seconds = 20.0;
 
-// A sung line: harmonics of a gliding pitch at syllable rate, over breath noise.
+// A sung line: harmonics of a gliding pitch at syllable rate, in phrases of
+// 3 s with 0.8 s pauses, over a low noise floor.
 const std::vector<float>& passage()
 {
     static const std::vector<float> x = []
@@ -19,7 +20,7 @@ const std::vector<float>& passage()
         constexpr double twoPi = 6.283185307179586;
         std::vector<float> out (static_cast<size_t> (seconds * sampleRate));
         std::mt19937 rng (3);
-        std::normal_distribution<float> noise (0.0f, 0.003f);
+        std::normal_distribution<float> noise (0.0f, 0.0001f);
         double phase = 0.0;
         for (size_t i = 0; i < out.size(); ++i)
         {
@@ -30,7 +31,8 @@ const std::vector<float>& passage()
             for (int h = 1; h * f0 < 8000.0; ++h)
                 voice += std::sin (h * phase) / h;
             const double syllable = 0.2 + 0.8 * (0.5 - 0.5 * std::cos (twoPi * 4.0 * t));
-            out[i] = static_cast<float> (0.1 * voice * syllable) + noise (rng);
+            const bool inPhrase = std::fmod (t, 3.8) < 3.0;
+            out[i] = static_cast<float> (inPhrase ? 0.1 * voice * syllable : 0.0) + noise (rng);
         }
         return out;
     }();
@@ -65,6 +67,8 @@ void measurements (benchmark::State& state)
     lirra::smart::FrameAnalyser analyser;
     analyser.prepare (sampleRate, seconds + 1.0);
     analyser.push (x.data(), static_cast<int> (x.size()));
+    if (! lirra::smart::measureVocal (analyser).ok)
+        state.SkipWithError ("the passage did not measure");
     for (auto _ : state)
     {
         auto m = lirra::smart::measureVocal (analyser);
