@@ -1,5 +1,7 @@
 #include "framework/ProcessorBase.h"
 
+#include "framework/presets/PresetManager.h"
+
 namespace tvn
 {
 ProcessorBase::ProcessorBase (const BusesProperties& buses,
@@ -9,7 +11,25 @@ ProcessorBase::ProcessorBase (const BusesProperties& buses,
 {
 }
 
-ProcessorBase::~ProcessorBase() = default;
+ProcessorBase::~ProcessorBase()
+{
+    // The manager refers to the parameter tree, so it goes first.
+    presetLibrary.reset();
+}
+
+void ProcessorBase::initialisePresets (const juce::String& productName,
+                                       std::vector<presets::FactoryPreset> factory,
+                                       presets::Hooks hooks,
+                                       const juce::File& folder)
+{
+    if (! hooks.isPresetParameter)
+        hooks.isPresetParameter = presets::Hooks::defaultIsPresetParameter;
+
+    presetLibrary.reset();
+    presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters,
+                                                              presets::ProductInfo::forProduct (productName),
+                                                              std::move (factory), std::move (hooks), folder);
+}
 
 const juce::String ProcessorBase::getName() const
 {
@@ -23,20 +43,30 @@ juce::AudioProcessorParameter* ProcessorBase::getBypassParameter() const
 
 int ProcessorBase::getNumPrograms()
 {
-    return 1;
+    return presetLibrary != nullptr ? juce::jmax (1, presetLibrary->factoryCount()) : 1;
 }
 
 int ProcessorBase::getCurrentProgram()
 {
-    return 0;
+    return presetLibrary != nullptr ? presetLibrary->currentProgram() : 0;
 }
 
-void ProcessorBase::setCurrentProgram (int)
+void ProcessorBase::setCurrentProgram (int index)
 {
+    if (presetLibrary != nullptr && index >= 0 && index < presetLibrary->factoryCount()
+        && index != presetLibrary->currentProgram())
+        presetLibrary->loadFactory (index);
 }
 
 const juce::String ProcessorBase::getProgramName (int index)
 {
+    if (presetLibrary != nullptr && presetLibrary->factoryCount() > 0)
+    {
+        if (index < 0 || index >= presetLibrary->factoryCount())
+            return {};
+        return presetLibrary->factoryPresets()[static_cast<size_t> (index)].name;
+    }
+
     // VST3 hosts and validators refuse a program without a name, so the single
     // program of a processor without presets is called "Default".
     return index == 0 ? juce::String ("Default") : juce::String();
@@ -70,6 +100,9 @@ void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         upgradeState (state, storedVersion);
 
     parameters.replaceState (state);
+
+    if (presetLibrary != nullptr)
+        presetLibrary->restoreFromState();
 }
 
 bool ProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "framework/presets/FactoryPreset.h"
+#include "framework/presets/PresetHooks.h"
 #include "framework/presets/PresetHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
 
 namespace tvn
 {
@@ -38,7 +43,14 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    presets::PresetManager* presetManager() noexcept override { return nullptr; }
+    presets::PresetManager* presetManager() noexcept override { return presetLibrary.get(); }
+
+    // Creates the preset manager for the product, replacing an earlier one. An empty
+    // folder selects the platform's user library folder.
+    void initialisePresets (const juce::String& productName,
+                            std::vector<presets::FactoryPreset> factory,
+                            presets::Hooks hooks,
+                            const juce::File& folder = {});
 
     juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
     int stateVersion() const noexcept { return currentStateVersion; }
@@ -51,6 +63,9 @@ protected:
 
 private:
     int currentStateVersion = 1;
+
+    // Declared after the parameter tree, so it is destroyed before it.
+    std::unique_ptr<presets::PresetManager> presetLibrary;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorBase)
 };

@@ -42,6 +42,20 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor* processor, cons
     return nullptr;
 }
 
+// The child as a tree of exactly the type given, whatever the letter case of its tag;
+// an empty tree of that type when the child is missing.
+juce::ValueTree childTree (const juce::XmlElement& parent, const char* tag)
+{
+    juce::ValueTree tree (tag);
+    if (const auto* child = childNamed (parent, tag))
+    {
+        const auto read = juce::ValueTree::fromXml (*child);
+        if (read.isValid())
+            tree.copyPropertiesAndChildrenFrom (read, nullptr);
+    }
+    return tree;
+}
+
 std::unique_ptr<juce::XmlElement> treeAsElement (const juce::ValueTree& tree, const char* tag)
 {
     auto xml = tree.createXml();
@@ -240,15 +254,8 @@ bool parsePreset (const juce::XmlElement& root, const Expectation& expectation,
         return false;
     }
 
-    if (const auto* extras = childNamed (root, "Extras"))
-        record.extras = juce::ValueTree::fromXml (*extras);
-    if (! record.extras.isValid())
-        record.extras = juce::ValueTree ("Extras");
-
-    if (const auto* resources = childNamed (root, "Resources"))
-        record.resources = juce::ValueTree::fromXml (*resources);
-    if (! record.resources.isValid())
-        record.resources = juce::ValueTree ("Resources");
+    record.extras = childTree (root, "Extras");
+    record.resources = childTree (root, "Resources");
 
     if (expectation.validateExtras)
     {

@@ -101,8 +101,9 @@ juce::StringArray embedResources (PresetData& data)
 
 juce::String safeResourceFileName (const juce::String& fileName)
 {
+    const auto component = lastPathComponent (fileName);
     juce::String name;
-    for (auto p = lastPathComponent (fileName).getCharPointer(); ! p.isEmpty();)
+    for (auto p = component.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (c >= 0x20 && c != 0x7f)

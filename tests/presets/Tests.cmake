@@ -1,1 +1,7 @@
 # Test executables of this area: lirra_add_test(name sources...)
+lirra_add_test(preset_tests
+    presets/PresetFormatTest.cpp
+    presets/PresetFilesTest.cpp
+    presets/FactoryPresetsTest.cpp
+    presets/PresetManagerTest.cpp
+    presets/PresetTestSupport.h)

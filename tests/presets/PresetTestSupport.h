@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/presets/Presets.h"
+#include "plugin/FactoryPresets.h"
+#include "plugin/LirraProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace lirra::testing
+{
+// A fresh folder under the system's temporary folder, deleted with the object.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("lirra-presets-test", "", false))
+    {
+        folder.createDirectory();
+    }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    const juce::File& get() const noexcept { return folder; }
+    juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+// The product's filter: Bypass and Monitor never, Intensity only in user presets.
+inline tvn::presets::Hooks productFilterHooks()
+{
+    tvn::presets::Hooks hooks;
+    hooks.isPresetParameter = [] (const juce::String& id, bool factory)
+    {
+        if (id == "bypass" || id == "monitor")
+            return false;
+        return ! (factory && id == "intensity");
+    };
+    return hooks;
+}
+
+inline juce::RangedAudioParameter& parameter (LirraProcessor& processor, const char* id)
+{
+    auto* p = processor.parameterState().getParameter (id);
+    EXPECT_NE (p, nullptr) << id;
+    return *p;
+}
+
+inline float plainValue (LirraProcessor& processor, const char* id)
+{
+    auto& p = parameter (processor, id);
+    return p.convertFrom0to1 (p.getValue());
+}
+
+inline void setPlain (LirraProcessor& processor, const char* id, float plain)
+{
+    auto& p = parameter (processor, id);
+    p.setValueNotifyingHost (p.convertTo0to1 (plain));
+}
+
+inline float defaultPlain (LirraProcessor& processor, const char* id)
+{
+    auto& p = parameter (processor, id);
+    return p.convertFrom0to1 (p.getDefaultValue());
+}
+} // namespace lirra::testing
