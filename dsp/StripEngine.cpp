@@ -140,23 +140,22 @@ void StripEngine::applyMonitor (float* left, float* right, int n) noexcept
     if (monitorTo == 0 && monitorRamp.isSettled())
         return;
 
-    const auto source = [&] (std::int32_t which, int channel, int i) noexcept
-    {
-        switch (which)
-        {
-            case 1: return channel == 0 ? inputMonitorL[i] : inputMonitorR[i];
-            case 2: return channel == 0 ? bandL[i] : bandR[i];
-            default: return channel == 0 ? left[i] : right[i];
-        }
-    };
+    // S(0) the processed signal, S(1) the input monitor, S(2) the de-ess band.
+    const auto pick = [] (std::int32_t which) noexcept { return which >= 0 && which <= 2 ? which : 0; };
+    const float* const sourcesL[3] = { left, inputMonitorL.data(), bandL.data() };
+    const float* const sourcesR[3] = { right, inputMonitorR.data(), bandR.data() };
+    const float* const fromL = sourcesL[pick (monitorFrom)];
+    const float* const fromR = sourcesR[pick (monitorFrom)];
+    const float* const toL = sourcesL[pick (monitorTo)];
+    const float* const toR = sourcesR[pick (monitorTo)];
 
     for (int i = 0; i < n; ++i)
     {
         const float r = monitorRamp.advance();
-        const float fromL = source (monitorFrom, 0, i), fromR = source (monitorFrom, 1, i);
-        const float toL = source (monitorTo, 0, i), toR = source (monitorTo, 1, i);
-        left[i] = fromL + (toL - fromL) * r;
-        right[i] = fromR + (toR - fromR) * r;
+        const float l = fromL[i] + (toL[i] - fromL[i]) * r;
+        const float rr = fromR[i] + (toR[i] - fromR[i]) * r;
+        left[i] = l;
+        right[i] = rr;
     }
 }
 
@@ -194,8 +193,9 @@ void StripEngine::process (float* left, float* right, int n) noexcept
 
     if (captureQueue != nullptr && captureFlag != nullptr && captureFlag->load (std::memory_order_acquire))
     {
+        float* const mix = mono.data();
         for (int i = 0; i < n; ++i)
-            mono[static_cast<size_t> (i)] = (left[i] + right[i]) * 0.5f;
+            mix[i] = (left[i] + right[i]) * 0.5f;
         captureQueue->push (mono.data(), n);
     }
 
@@ -228,11 +228,13 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         fading.run (crossfadeL.data(), crossfadeR.data(), n, silent);
         live.run (left, right, n, publishing);
 
+        const float* const oldL = crossfadeL.data();
+        const float* const oldR = crossfadeR.data();
         for (int i = 0; i < n; ++i)
         {
             const float r = crossfade.advance();
-            left[i] = crossfadeL[static_cast<size_t> (i)] + (left[i] - crossfadeL[static_cast<size_t> (i)]) * r;
-            right[i] = crossfadeR[static_cast<size_t> (i)] + (right[i] - crossfadeR[static_cast<size_t> (i)]) * r;
+            left[i] = oldL[i] + (left[i] - oldL[i]) * r;
+            right[i] = oldR[i] + (right[i] - oldR[i]) * r;
         }
 
         if (crossfade.isSettledAt (1.0f))
@@ -249,6 +251,8 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     const float outputTarget = dbToGain (s.output);
     bool valid = true;
     float peakL = 0.0f, peakR = 0.0f;
+    const float* const inL = dryL.data();
+    const float* const inR = dryR.data();
 
     for (int i = 0; i < n; ++i)
     {
@@ -257,8 +261,8 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         const float yl = outputGain * left[i];
         const float yr = outputGain * right[i];
         // Fully bypassed is the exact input, not a rounded crossfade.
-        const float outL = b >= 1.0f ? dryL[static_cast<size_t> (i)] : yl + (dryL[static_cast<size_t> (i)] - yl) * b;
-        const float outR = b >= 1.0f ? dryR[static_cast<size_t> (i)] : yr + (dryR[static_cast<size_t> (i)] - yr) * b;
+        const float outL = b >= 1.0f ? inL[i] : yl + (inL[i] - yl) * b;
+        const float outR = b >= 1.0f ? inR[i] : yr + (inR[i] - yr) * b;
 
         if (! std::isfinite (outL) || ! std::isfinite (outR))
         {
