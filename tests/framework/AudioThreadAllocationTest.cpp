@@ -96,6 +96,21 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
     p.prepareToPlay (48000.0, 512);
     p.engine().meters().analyserEnabled = true;
 
+    // A smart correction with every band in use, so the merge runs in full.
+    SmartCorrection correction;
+    correction.active = true;
+    correction.hpfHz = 110.0f;
+    correction.bandCount = maxSmartBands;
+    correction.bands = { SmartBand { 0, 300.0f, -3.0f, 2.0f }, SmartBand { 1, 120.0f, 2.0f, 0.7f },
+                         SmartBand { 2, 9000.0f, 1.5f, 0.7f }, SmartBand { 0, 3500.0f, -2.0f, 4.0f } };
+    correction.dynUsed = { true, true };
+    correction.dynRange = { 2.0f, -1.0f };
+    correction.dsUsed = correction.cpUsed = true;
+    correction.dsRange = 2.0f;
+    correction.cpThresh = -3.0f;
+    correction.cpLogRatio = 0.4f;
+    p.setSmartCorrection (correction, CorrectionReport {});
+
     // Every section and every switchable stage on.
     for (auto index : { param::inHpfOn, param::eqOn, param::eqHpfOn, param::eqLpfOn, param::d1On,
                         param::d2On, param::dsOn, param::cpOn, param::cpAuto })
@@ -119,6 +134,8 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
             setNormalised (p, index, 0.5f + 0.45f * std::sin (0.05f * static_cast<float> (block + index)));
         if (block % 40 == 0)
         {
+            correction.bands[0].type = (block / 40) % 3; // type changes fade through 0 dB
+            p.setSmartCorrection (correction, CorrectionReport {});
             setNormalised (p, param::routing, static_cast<float> ((block / 40) % 3) * 0.5f);
             setNormalised (p, param::dsMode, static_cast<float> ((block / 40) % 3) * 0.5f);
             setNormalised (p, param::cpMode, static_cast<float> ((block / 40 + 1) % 3) * 0.5f);
