@@ -56,15 +56,34 @@ struct Section
     }
 };
 
+// Kellet's pink filter, a sum of one-pole sections (within a dB from 40 Hz to
+// 16 kHz); unit white input gives about 3.4 times its RMS.
+struct Pink
+{
+    double b[7] = {};
+
+    double process (double white)
+    {
+        b[0] = 0.99886 * b[0] + white * 0.0555179;
+        b[1] = 0.99332 * b[1] + white * 0.0750759;
+        b[2] = 0.96900 * b[2] + white * 0.1538520;
+        b[3] = 0.86650 * b[3] + white * 0.3104856;
+        b[4] = 0.55000 * b[4] + white * 0.5329522;
+        b[5] = -0.7616 * b[5] - white * 0.0168980;
+        const double out = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
+        b[6] = white * 0.115926;
+        return out;
+    }
+};
+
 double gainOf (float db)
 {
     return std::pow (10.0, db / 20.0);
 }
 
-// 0 ... 1 ... 0 over [from, to) with 10 ms ramps.
-double gateAt (double t, double from, double to)
+// 0 ... 1 ... 0 over [from, to) with ramps of `ramp` seconds.
+double gateAt (double t, double from, double to, double ramp = 0.01)
 {
-    constexpr double ramp = 0.01;
     if (t <= from || t >= to)
         return 0.0;
     return std::min ({ 1.0, (t - from) / ramp, (to - t) / ramp });
@@ -78,7 +97,8 @@ double voiceGate (const VoiceSpec& spec, double t)
     {
         const double period = spec.phraseSeconds + spec.pauseSeconds;
         const double phraseStart = spec.voiceFrom + std::floor ((t - spec.voiceFrom) / period) * period;
-        gate *= gateAt (t, phraseStart, phraseStart + spec.phraseSeconds);
+        // Phrases start and end softly, as a singer's do.
+        gate *= gateAt (t, phraseStart, phraseStart + spec.phraseSeconds, 0.05);
     }
     return gate;
 }
@@ -115,21 +135,12 @@ std::vector<float> phrasedPinkNoise (double sampleRate, double seconds, float le
     VoiceSpec phrases;
     phrases.seconds = seconds;
 
-    // Kellet's pink filter, a sum of one-pole sections (within a dB from 40 Hz to 16 kHz).
-    double b[7] = {};
+    Pink filter;
     std::vector<double> pink (static_cast<size_t> (n));
     double sumSquares = 0.0;
     for (auto& p : pink)
     {
-        const double white = gauss (rng);
-        b[0] = 0.99886 * b[0] + white * 0.0555179;
-        b[1] = 0.99332 * b[1] + white * 0.0750759;
-        b[2] = 0.96900 * b[2] + white * 0.1538520;
-        b[3] = 0.86650 * b[3] + white * 0.3104856;
-        b[4] = 0.55000 * b[4] + white * 0.5329522;
-        b[5] = -0.7616 * b[5] - white * 0.0168980;
-        p = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
-        b[6] = white * 0.115926;
+        p = filter.process (gauss (rng));
         sumSquares += p * p;
     }
 
@@ -168,6 +179,7 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
     const double harmonicScale = 1.0 / std::sqrt (harmonicPower);
     const double breath = gainOf (spec.breathDb);
 
+    Pink room;
     Section breathTone = Section::lowPass (1500.0, 0.707, fs);
     Section resonance = spec.resonanceHz > 0.0 ? Section::peak (spec.resonanceHz, spec.resonanceQ, spec.resonanceDb, fs) : Section {};
     Section sibilantBand = Section::bandPass (spec.sibilantHz, 1.0, fs);
@@ -213,7 +225,7 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
             sibilantEnvelope = std::max (sibilantEnvelope, gateAt (t, s, s + burst));
         x += sibilant * sibilantEnvelope * sibilantGain;
 
-        x += noiseFloor * gauss (rng);
+        x += noiseFloor * room.process (gauss (rng)) / 3.4;
         out[static_cast<size_t> (i)] = static_cast<float> (x);
     }
     return out;

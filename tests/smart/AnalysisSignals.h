@@ -39,7 +39,7 @@ struct VoiceSpec
     float resonanceDb = 15.0f;
     double resonanceQ = 8.0;
 
-    float noiseFloorDb = -80.0f;     // RMS of a white noise under everything
+    float noiseFloorDb = -80.0f;     // RMS of a pink room noise under everything
     unsigned seed = 7;
 
     bool noVoicing = false;          // breath only: a whisper

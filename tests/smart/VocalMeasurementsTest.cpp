@@ -108,15 +108,10 @@ TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
         EXPECT_NEAR (r->m.rmsDb, c.voiceDb - 2.0f, 2.0f);
         EXPECT_GT (r->m.crestDb, 6.0f);
 
-        // Nearly every active frame of a sung vowel is voiced; no vowel is a
-        // sibilant. (A frame that only just reaches into a phrase may be: its
-        // level counts the onset, but its window hardly sees it, so its spectrum
-        // is that of the white noise floor.)
+        // Nearly every active frame of a sung vowel is voiced; none is a sibilant.
         EXPECT_GT (r->marks.voicedCount, 0.9 * r->marks.activeCount);
         EXPECT_LT (r->marks.vowelHiLoDb, -10.0f);
-        EXPECT_LE (r->marks.sibilantCount, 2 * test::phraseCount (spec));
-        for (int i = 0; i < r->analyser.getNumFrames(); ++i)
-            EXPECT_FALSE (r->marks.voiced[static_cast<size_t> (i)] && r->marks.sibilant[static_cast<size_t> (i)]) << i;
+        EXPECT_EQ (r->marks.sibilantCount, 0);
     }
 }
 
@@ -362,5 +357,46 @@ TEST (VocalMeasurements, PeakRegionsFindABoostedRange)
     const auto r = measure (spec);
     ASSERT_TRUE (r->m.ok);
     EXPECT_LT (semitonesBetween (r->m.upperMidPeakHz, 3800.0), 2.0) << r->m.upperMidPeakHz;
+}
+
+TEST (VocalMeasurements, AgreeAcrossSampleRates)
+{
+    VoiceSpec spec;
+    spec.seconds = 12.0;
+    spec.resonanceHz = 3000.0;
+    spec.sibilantEvery = 1.5;
+    const auto expectedEvents = static_cast<int> (test::sibilantTimes (spec).size());
+    const auto reference = measure (spec);
+    ASSERT_TRUE (reference->m.ok);
+
+    // Frames of about 85 ms at single and double rates.
+    for (double fs : { 44100.0, 88200.0, 96000.0 })
+    {
+        SCOPED_TRACE (fs);
+        spec.sampleRate = fs;
+        const auto r = measure (spec);
+        ASSERT_TRUE (r->m.ok) << r->m.message;
+        EXPECT_NEAR (r->m.analysedSeconds, spec.seconds, 1.0e-6);
+        EXPECT_NEAR (r->m.activeSeconds, reference->m.activeSeconds, 0.1);
+        EXPECT_NEAR (r->m.pitchMedianHz, reference->m.pitchMedianHz, 0.01f * 205.0f);
+        // Frames of 93 ms at 44.1 kHz smooth the syllables a little more than 85 ms ones.
+        EXPECT_NEAR (r->m.syllablesPerSecond, reference->m.syllablesPerSecond, 0.15f * reference->m.syllablesPerSecond);
+        EXPECT_EQ (r->m.sibilantEvents, expectedEvents);
+        EXPECT_NEAR (r->m.sibilantDurationMs, reference->m.sibilantDurationMs, 25.0f);
+
+        bool ring = false;
+        for (const auto& res : r->m.fixedResonances)
+            ring = ring || semitonesBetween (res.hz, 3000.0) <= 1.0;
+        EXPECT_TRUE (ring);
+    }
+
+    // At 22.05 kHz the bands above 10.6 kHz are missing and the frames last
+    // twice as long, but the voice still measures.
+    spec.sampleRate = 22050.0;
+    const auto low = measure (spec);
+    ASSERT_TRUE (low->m.ok) << low->m.message;
+    EXPECT_LT (low->analyser.getNumBands(), numSemitoneBands);
+    EXPECT_NEAR (low->m.pitchMedianHz, reference->m.pitchMedianHz, 0.02f * 205.0f);
+    EXPECT_GT (low->m.balanceHigh, -30.0f);
 }
 } // namespace lirra::smart
