@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tools/ToolContext.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace lirra::tools
+{
+// What `lirra render` was asked to do.
+struct RenderOptions
+{
+    juce::File input;
+    juce::File output;
+    juce::String preset;          // factory preset name; empty: parameter defaults
+    juce::StringArray settings;   // "ID=VALUE", applied in order after the preset
+    bool floatOutput = false;     // 32-bit float instead of 24-bit
+    bool help = false;
+};
+
+// What a finished render measured. Levels are linear; reductions in dB.
+struct RenderSummary
+{
+    double sampleRate = 0.0;
+    juce::int64 lengthInSamples = 0;
+    int inputChannels = 0;
+    float inputPeak = 0.0f;
+    float outputPeak = 0.0f;
+    float maxCompressorReduction = 0.0f;
+    float maxDeEsserReduction = 0.0f;
+    int mutedBlocks = 0;
+    juce::int64 clippedSamples = 0;  // beyond full scale in a 24-bit file
+};
+
+struct RenderResult
+{
+    int exitCode = exitOk;
+    juce::String error;  // one line, empty on success
+    RenderSummary summary;
+
+    bool ok() const noexcept { return exitCode == exitOk; }
+};
+
+// The host's block size for the offline run.
+inline constexpr int renderBlockSize = 512;
+
+// Reads the words after "render". Relative paths are taken from `base`.
+std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args, const juce::File& base,
+                                                   juce::String& error);
+
+// Runs the processor over the input and writes the output through a temporary file
+// in the output's folder, replacing the target only when everything was written.
+RenderResult render (const RenderOptions& options, ToolContext& context);
+
+// "in peak -6.0 dBFS, out peak -3.1 dBFS, compressor max 4.2 dB, de-esser max 0.0 dB, muted blocks 0".
+juce::String describe (const RenderSummary& summary);
+
+juce::String renderHelp();
+
+// The whole command: parse, render, print the summary or the reason. Returns the exit code.
+int runRender (const juce::StringArray& args, ToolContext& context);
+} // namespace lirra::tools
