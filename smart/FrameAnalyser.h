@@ -3,11 +3,14 @@
 #include "smart/FrameFeatures.h"
 #include "smart/SemitoneBands.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 namespace lirra::smart
 {

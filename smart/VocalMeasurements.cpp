@@ -253,8 +253,9 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     m.activeSeconds = marks.activeCount * hopSec;
     if (m.activeSeconds < 3.0)
     {
+        // Rounded to a tenth, but never to a "3.0" that would contradict the text.
         char seconds[32];
-        std::snprintf (seconds, sizeof (seconds), "%.1f", m.activeSeconds);
+        std::snprintf (seconds, sizeof (seconds), "%.1f", std::min (m.activeSeconds, 2.94));
         m.message = "Only " + juce::String (seconds) + " s of vocal signal was detected; at least 3 s are needed.";
         return m;
     }

@@ -50,13 +50,17 @@ TEST (VocalMeasurements, FailureMessages)
 {
     constexpr double fs = 48000.0;
 
-    // 2.4 s above the gate: a tone over a -80 dB noise floor, placed so that
-    // exactly 112 frames (2.39 s) reach into it.
-    auto shortPhrase = test::whiteNoise (static_cast<int> (8 * fs), 0.0001f * std::sqrt (3.0f), 5);
-    const int start = 10 * 1024, length = 108 * 1024 + 512;
-    const auto tone = test::sine (200.0, fs, length, 0.1f);
-    for (int i = 0; i < length; ++i)
-        shortPhrase[static_cast<size_t> (start + i)] += tone[static_cast<size_t> (i)];
+    // A tone over a -80 dB noise floor, placed so that frames - 3 of them reach
+    // into it (at 48 kHz a frame starts every 1024 samples and lasts 4096).
+    auto shortPhrase = [fs] (int frames)
+    {
+        auto x = test::whiteNoise (static_cast<int> (8 * fs), 0.0001f * std::sqrt (3.0f), 5);
+        const int start = 10 * 1024, length = (frames - 4) * 1024 + 512;
+        const auto tone = test::sine (200.0, fs, length, 0.1f);
+        for (int i = 0; i < length; ++i)
+            x[static_cast<size_t> (start + i)] += tone[static_cast<size_t> (i)];
+        return x;
+    };
 
     struct Case { const char* name; std::vector<float> x; const char* message; };
     const std::vector<Case> cases {
@@ -64,7 +68,9 @@ TEST (VocalMeasurements, FailureMessages)
           "Not enough audio was analysed. Play at least a few seconds of the vocal." },
         { "nothing at all", {}, "Not enough audio was analysed. Play at least a few seconds of the vocal." },
         { "digital silence", std::vector<float> (static_cast<size_t> (5 * fs), 0.0f), "Only digital silence was received." },
-        { "2.4 s of voice", shortPhrase, "Only 2.4 s of vocal signal was detected; at least 3 s are needed." },
+        { "2.4 s of voice", shortPhrase (112), "Only 2.4 s of vocal signal was detected; at least 3 s are needed." },
+        // 139 frames, 2.96 s, are still too little, and read so.
+        { "just under 3 s", shortPhrase (139), "Only 2.9 s of vocal signal was detected; at least 3 s are needed." },
     };
 
     for (const auto& c : cases)
