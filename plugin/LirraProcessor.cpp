@@ -1,6 +1,7 @@
 #include "plugin/LirraProcessor.h"
 
 #include "plugin/FactoryPresets.h"
+#include "plugin/PresetHooks.h"
 #include "smart/SmartCorrectionXml.h"
 #include "ui/LirraEditor.h"
 
@@ -33,7 +34,7 @@ LirraProcessor::LirraProcessor()
         jassert (values[i] != nullptr);
     }
 
-    initialisePresets ("Lirra", factoryPresets(), tvn::presets::Hooks {});
+    initialisePresets ("Lirra", factoryPresets(), presetHooks (*this));
 
     setLatencySamples (0);
 }

@@ -4,4 +4,6 @@ target_sources(lirra_core PRIVATE
     plugin/LirraProcessor.cpp
     plugin/LirraProcessor.h
     plugin/ParameterLayout.cpp
-    plugin/ParameterLayout.h)
+    plugin/ParameterLayout.h
+    plugin/PresetHooks.cpp
+    plugin/PresetHooks.h)

@@ -300,3 +300,27 @@ TEST (ProcessorState, MissingParametersTakeDefaultsAndOldVersionsAreRead)
     EXPECT_EQ (plainValues (p), expected);
 }
 } // namespace lirra
+
+namespace lirra
+{
+TEST (ProcessorPrograms, FactoryProgramsLeaveIntensityMonitorAndBypass)
+{
+    LirraProcessor p;
+    ASSERT_EQ (p.getNumPrograms(), 40);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+
+    const float intensity = 0.4f, monitor = 0.5f, bypass = 1.0f;
+    p.getParameters()[param::intensity]->setValueNotifyingHost (intensity);
+    p.getParameters()[param::monitor]->setValueNotifyingHost (monitor);
+    p.getParameters()[param::bypass]->setValueNotifyingHost (bypass);
+
+    for (int program : { 5, 17, 39, 0 })
+    {
+        p.setCurrentProgram (program);
+        EXPECT_EQ (p.getCurrentProgram(), program);
+        EXPECT_EQ (p.getParameters()[param::intensity]->getValue(), intensity) << program;
+        EXPECT_EQ (p.getParameters()[param::monitor]->getValue(), monitor) << program;
+        EXPECT_EQ (p.getParameters()[param::bypass]->getValue(), bypass) << program;
+    }
+}
+} // namespace lirra
