@@ -203,8 +203,18 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
 
         double voice = 0.0;
         if (! spec.noVoicing)
+        {
+            // sin (h phase) by the Chebyshev recurrence, one sine and cosine per sample.
+            const double c2 = 2.0 * std::cos (phase);
+            double previous = 0.0, current = std::sin (phase);
             for (int h = 1; h * f0 < maxHz; ++h)
-                voice += std::sin (h * phase) / h;
+            {
+                voice += current / h;
+                const double next = c2 * current - previous;
+                previous = current;
+                current = next;
+            }
+        }
         const double breathNoise = spec.brightBreath ? gauss (rng) : 1.8 * breathTone.process (gauss (rng));
         voice = voice * harmonicScale + breath * breathNoise;
 
