@@ -1,0 +1,334 @@
+#include "ToolTestSupport.h"
+
+#include "support/Signals.h"
+
+#include "tools/RenderCommand.h"
+#include "tools/SyntheticVoice.h"
+
+#include <cmath>
+#include <unistd.h>
+
+namespace lirra::test
+{
+namespace
+{
+std::vector<float> sum (const std::vector<float>& a, const std::vector<float>& b)
+{
+    std::vector<float> s (a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        s[i] = a[i] + b[i];
+    return s;
+}
+
+// Magnitude of a second-order Butterworth low-pass designed with the bilinear
+// transform (cutoff pre-warped), in dB.
+double butterworthLowPassDb (double hz, double cutoff, double sampleRate)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    const double r = std::tan (pi * hz / sampleRate) / std::tan (pi * cutoff / sampleRate);
+    return -10.0 * std::log10 (1.0 + std::pow (r, 4.0));
+}
+} // namespace
+
+class RenderCommandTest : public ToolTest
+{
+};
+
+TEST_F (RenderCommandTest, MonoInputGivesStereoOutputOfTheSameLength)
+{
+    // 1.3 s at 44.1 kHz: not a whole number of 512-sample blocks.
+    const int n = 57330;
+    writeAudio (file ("mono.wav"), { sine (220.0, 44100.0, n, 0.3f) }, 44100.0);
+
+    const auto r = run ({ "render", "mono.wav", "out.wav" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ (lineCount (r.out), 1);
+    EXPECT_TRUE (r.err.empty());
+
+    const auto out = readAudio (file ("out.wav"));
+    ASSERT_EQ (out.channels.size(), 2u);
+    EXPECT_EQ (out.length(), n);
+    EXPECT_EQ (out.sampleRate, 44100.0);
+    EXPECT_EQ (out.bitsPerSample, 24u);
+    EXPECT_GT (rms (out.channels[0], n / 2), 0.05f);
+    // The mono input plays on both channels of the strip.
+    float difference = 0.0f;
+    for (int i = 0; i < n; ++i)
+        difference = std::max (difference, std::abs (out.channels[0][i] - out.channels[1][i]));
+    EXPECT_LT (difference, 1.0e-6f);
+}
+
+TEST_F (RenderCommandTest, ReadsEachBasicFormatAndKeepsStereoApart)
+{
+    const int n = 20000;
+    for (const char* name : { "in.wav", "in.aif", "in.flac" })
+    {
+        SCOPED_TRACE (name);
+        // Left carries a tone, right is silent: a stereo file stays two channels.
+        writeAudio (file (name), { sine (300.0, 48000.0, n, 0.25f), std::vector<float> (n, 0.0f) }, 48000.0);
+
+        const auto r = run ({ "render", name, "out.wav", "--set", "cpOn=0" });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        const auto out = readAudio (file ("out.wav"));
+        ASSERT_EQ (out.channels.size(), 2u);
+        EXPECT_EQ (out.length(), n);
+        EXPECT_GT (rms (out.channels[0], n / 2), 0.1f);
+        EXPECT_LT (peak (out.channels[1]), 1.0e-4f);
+    }
+}
+
+TEST_F (RenderCommandTest, FloatOptionWritesThirtyTwoBitFloat)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    ASSERT_EQ (run ({ "render", "in.wav", "out.wav", "--float" }).exitCode, 0);
+    const auto out = readAudio (file ("out.wav"));
+    EXPECT_EQ (out.bitsPerSample, 32u);
+    EXPECT_TRUE (out.floatingPoint);
+}
+
+TEST_F (RenderCommandTest, RefusesBadSettingsWithOneLineNamingTheRange)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+
+    struct Case
+    {
+        const char* setting;
+        const char* expected;
+    };
+    const Case cases[] {
+        { "cpRatio=100", "Ratio takes 1:1 to 10:1" },
+        { "cpRatio=0.5", "Ratio takes 1:1 to 10:1" },
+        { "cpRatio=abc", "Ratio takes 1:1 to 10:1" },
+        { "inGain=-30", "Input Gain takes -24 to 24 dB" },
+        { "output=13", "Output takes -24 to 12 dB" },
+        { "dsMode=3", "0 to 2 (0 Soft, 1 Natural, 2 Focused)" },
+        { "dsMode=1.5", "0 to 2 (0 Soft, 1 Natural, 2 Focused)" },
+        { "eqLpfOn=2", "0 or 1 (off/on)" },
+        { "eqLpf=nan", "EQ LPF takes 2000 to 20000 Hz" },
+        { "noSuch=1", "unknown parameter \"noSuch\"" },
+        { "cpratio=3", "did you mean cpRatio?" },
+        { "cpRatio", "ID=VALUE" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        const auto r = run ({ "render", "in.wav", "out.wav", "--set", c.setting });
+        EXPECT_NE (r.exitCode, 0);
+        EXPECT_EQ (lineCount (r.err), 1);
+        EXPECT_NE (r.err.find (c.expected), std::string::npos) << r.err;
+        EXPECT_TRUE (r.out.empty());
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+
+    const auto r = run ({ "render", "in.wav", "out.wav", "--intensity", "101" });
+    EXPECT_NE (r.exitCode, 0);
+    EXPECT_NE (r.err.find ("Intensity takes 0 to 100 %"), std::string::npos) << r.err;
+}
+
+TEST_F (RenderCommandTest, UnreadableInputExitsNonZeroAndWritesNothing)
+{
+    file ("garbage.wav").replaceWithText ("not audio at all, just text that is long enough to look at");
+    file ("empty.wav").create();
+    file ("notes.txt").replaceWithText ("hello");
+    file ("folder.wav").createDirectory();
+    writeAudio (file ("locked.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    file ("locked.wav").setReadOnly (true);
+    ::chmod (file ("locked.wav").getFullPathName().toRawUTF8(), 0);
+
+    juce::StringArray inputs { "missing.wav", "garbage.wav", "empty.wav", "notes.txt", "folder.wav" };
+    if (::geteuid() != 0)  // root reads any file
+        inputs.add ("locked.wav");
+
+    const auto before = folderContents();
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE (input);
+        const auto r = run ({ "render", input, "out.wav" });
+        EXPECT_NE (r.exitCode, 0);
+        EXPECT_EQ (lineCount (r.err), 1) << r.err;
+        EXPECT_NE (r.err.find (input.toStdString()), std::string::npos) << r.err;
+        EXPECT_EQ (folderContents(), before);  // no output, no temporary left behind
+    }
+}
+
+TEST_F (RenderCommandTest, RefusesOutputThatIsTheInput)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    const auto original = [this]
+    {
+        juce::MemoryBlock data;
+        file ("in.wav").loadFileAsData (data);
+        return data;
+    }();
+    ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), false));
+    ASSERT_EQ (::link (file ("in.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8()), 0);
+
+    for (const char* output : { "in.wav", "./in.wav", "sub/../in.wav", "link.wav", "hard.wav" })
+    {
+        SCOPED_TRACE (output);
+        file ("sub").createDirectory();
+        const auto r = run ({ "render", "in.wav", output });
+        EXPECT_NE (r.exitCode, 0);
+        EXPECT_EQ (lineCount (r.err), 1);
+        EXPECT_NE (r.err.find ("output is the input"), std::string::npos) << r.err;
+
+        juce::MemoryBlock now;
+        file ("in.wav").loadFileAsData (now);
+        EXPECT_EQ (now, original);
+    }
+}
+
+TEST_F (RenderCommandTest, RefusesOutputsItCannotWrite)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    file ("folder").createDirectory();
+
+    struct Case
+    {
+        const char* output;
+        const char* expected;
+    };
+    for (const auto& c : { Case { "out.flac", "must be a .wav file" },
+                           Case { "nowhere/out.wav", "does not exist" },
+                           Case { "folder", "is a folder" } })
+    {
+        SCOPED_TRACE (c.output);
+        const auto before = folderContents();
+        const auto r = run ({ "render", "in.wav", c.output });
+        EXPECT_NE (r.exitCode, 0);
+        EXPECT_NE (r.err.find (c.expected), std::string::npos) << r.err;
+        EXPECT_EQ (folderContents(), before);
+    }
+}
+
+TEST_F (RenderCommandTest, FailedRenderLeavesAnExistingOutputUntouched)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    file ("out.wav").replaceWithText ("keep me");
+    file ("garbage.wav").replaceWithText ("not audio");
+
+    EXPECT_NE (run ({ "render", "garbage.wav", "out.wav" }).exitCode, 0);
+    EXPECT_NE (run ({ "render", "in.wav", "out.wav", "--set", "cpRatio=100" }).exitCode, 0);
+    EXPECT_EQ (file ("out.wav").loadFileAsString(), "keep me");
+
+    // An interrupted run stops before writing and leaves no temporary file.
+    const volatile std::sig_atomic_t interrupted = 1;
+    const auto before = folderContents();
+    const auto r = run ({ "render", "in.wav", "out.wav" }, &interrupted);
+    EXPECT_EQ (r.exitCode, tools::exitInterrupted);
+    EXPECT_EQ (file ("out.wav").loadFileAsString(), "keep me");
+    EXPECT_EQ (folderContents(), before);
+
+    // A good run replaces it.
+    ASSERT_EQ (run ({ "render", "in.wav", "out.wav" }).exitCode, 0);
+    EXPECT_EQ (readAudio (file ("out.wav")).length(), 4800);
+    EXPECT_EQ (folderContents(), before);
+}
+
+TEST_F (RenderCommandTest, LowPassSettingBandLimitsTheOutput)
+{
+    const double fs = 48000.0;
+    const int n = 48000;
+    writeAudio (file ("in.wav"), { sum (sine (500.0, fs, n, 0.25f), sine (8000.0, fs, n, 0.25f)) }, fs);
+
+    // De-esser and compressor off, so the equaliser alone shapes the two tones.
+    const auto levels = [&] (const juce::StringArray& extra)
+    {
+        juce::StringArray args { "render", "in.wav", "out.wav", "--set", "dsOn=0", "--set", "cpOn=0" };
+        args.addArray (extra);
+        EXPECT_EQ (run (args).exitCode, 0);
+        const auto out = readAudio (file ("out.wav"));
+        return std::pair { toDb (amplitudeAt (out.channels[0], 500.0, fs, n / 2, n) / 0.25),
+                           toDb (amplitudeAt (out.channels[0], 8000.0, fs, n / 2, n) / 0.25) };
+    };
+
+    const auto [open500, open8k] = levels ({});
+    EXPECT_NEAR (open500, 0.0, 0.2);
+    EXPECT_NEAR (open8k, 0.0, 0.2);
+
+    const auto [low500, low8k] = levels ({ "--set", "eqLpfOn=1", "--set", "eqLpf=2000" });
+    EXPECT_NEAR (low500, butterworthLowPassDb (500.0, 2000.0, fs), 0.3);
+    EXPECT_NEAR (low8k, butterworthLowPassDb (8000.0, 2000.0, fs), 1.0);  // about -25.7 dB
+    EXPECT_LT (low8k - low500, -20.0);
+}
+
+TEST_F (RenderCommandTest, SummaryReportsPeaksAndReductions)
+{
+    const double fs = 48000.0;
+    writeAudio (file ("tone.wav"), { sine (1000.0, fs, 24000, 0.5f) }, fs);
+
+    tools::RenderOptions options;
+    options.input = file ("tone.wav");
+    options.output = file ("out.wav");
+    options.settings = { "cpThresh=-40", "cpRatio=4", "cpMakeup=0" };
+    std::ostringstream out, err;
+    tools::ToolContext context { out, err };
+
+    const auto r = tools::render (options, context);
+    ASSERT_TRUE (r.ok()) << r.error;
+    EXPECT_NEAR (toDb (r.summary.inputPeak), -6.02, 0.05);
+    // A steady tone about 30 dB over the threshold at 4:1: well over 10 dB of reduction.
+    EXPECT_GT (r.summary.maxCompressorReduction, 10.0f);
+    // The onset passes before the attack; the settled tone is much quieter.
+    const auto rendered = readAudio (file ("out.wav"));
+    EXPECT_LT (toDb (rms (rendered.channels[0], 12000) / (0.5 / std::sqrt (2.0))), -9.0);
+    EXPECT_LE (r.summary.outputPeak, 1.0f);
+    EXPECT_EQ (r.summary.mutedBlocks, 0);
+    EXPECT_EQ (r.summary.lengthInSamples, 24000);
+
+    const auto line = tools::describe (r.summary).toStdString();
+    EXPECT_NE (line.find ("in peak -6.0 dBFS"), std::string::npos) << line;
+    EXPECT_NE (line.find ("muted blocks 0"), std::string::npos) << line;
+
+    // The synthetic voice's noise bursts reach the de-esser; switched off, it reports nothing.
+    const auto voice = tools::syntheticVoice (fs, 1.5);
+    writeAudio (file ("voice.wav"), { std::vector<float> (voice.getReadPointer (0), voice.getReadPointer (0) + voice.getNumSamples()) }, fs);
+    options.input = file ("voice.wav");
+    options.settings = {};
+    const auto withDeEsser = tools::render (options, context);
+    options.settings = { "dsOn=0" };
+    const auto without = tools::render (options, context);
+    ASSERT_TRUE (withDeEsser.ok() && without.ok());
+    EXPECT_GT (withDeEsser.summary.maxDeEsserReduction, 1.0f);
+    EXPECT_EQ (without.summary.maxDeEsserReduction, 0.0f);
+}
+
+TEST_F (RenderCommandTest, FactoryPresetAndLaterSettingsApply)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 9600, 0.25f) }, 48000.0);
+
+    EXPECT_EQ (run ({ "render", "in.wav", "a.wav", "--preset", "Default" }).exitCode, 0);
+    const auto r = run ({ "render", "in.wav", "b.wav", "--preset", "Nonexistent Preset" });
+    EXPECT_NE (r.exitCode, 0);
+    EXPECT_NE (r.err.find ("unknown preset"), std::string::npos);
+
+    // A setting after the preset wins: 6 dB less output, everything else equal.
+    EXPECT_EQ (run ({ "render", "in.wav", "c.wav", "--preset", "Default", "--set", "output=-6", "--set", "cpOn=0" }).exitCode, 0);
+    EXPECT_EQ (run ({ "render", "in.wav", "d.wav", "--preset", "Default", "--set", "cpOn=0" }).exitCode, 0);
+    const auto quiet = readAudio (file ("c.wav"));
+    const auto plain = readAudio (file ("d.wav"));
+    EXPECT_NEAR (toDb (rms (quiet.channels[0], 4800) / rms (plain.channels[0], 4800)), -6.0, 0.05);
+}
+
+TEST_F (RenderCommandTest, CommandLineMistakesAreUsageErrors)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    for (const auto& args : { juce::StringArray { "render" },
+                              juce::StringArray { "render", "in.wav" },
+                              juce::StringArray { "render", "in.wav", "a.wav", "b.wav" },
+                              juce::StringArray { "render", "in.wav", "a.wav", "--bogus" },
+                              juce::StringArray { "render", "in.wav", "a.wav", "--set" },
+                              juce::StringArray { "nonsense" } })
+    {
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, tools::exitUsage);
+        EXPECT_GE (lineCount (r.err), 1);
+    }
+
+    const auto help = run ({ "render", "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_NE (help.out.find ("usage: lirra render"), std::string::npos);
+}
+} // namespace lirra::test

@@ -1,0 +1,106 @@
+#include "ToolTestSupport.h"
+
+#include "support/Signals.h"
+
+#include "tools/ProgressBar.h"
+#include "tools/SyntheticVoice.h"
+
+#include <cstdio>
+
+namespace lirra::test
+{
+namespace
+{
+std::vector<float> samples (const juce::AudioBuffer<float>& b)
+{
+    return { b.getReadPointer (0), b.getReadPointer (0) + b.getNumSamples() };
+}
+} // namespace
+
+class SynthCommandTest : public ToolTest
+{
+};
+
+TEST_F (SynthCommandTest, WritesThreeSecondsOfMonoVoiceLikeSignal)
+{
+    const auto r = run ({ "synth", "voice.wav" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    const auto audio = readAudio (file ("voice.wav"));
+    ASSERT_EQ (audio.channels.size(), 1u);
+    EXPECT_EQ (audio.sampleRate, 48000.0);
+    EXPECT_EQ (audio.length(), 144000);
+    EXPECT_NEAR (toDb (peak (audio.channels[0])), -6.0, 0.05);
+
+    // The same signal each time, so the example run is repeatable.
+    const auto a = samples (tools::syntheticVoice (48000.0, 1.0));
+    const auto b = samples (tools::syntheticVoice (48000.0, 1.0));
+    EXPECT_EQ (a, b);
+
+    // Syllables: quiet gaps between voiced parts (10 ms windows span a 40 dB range).
+    float loudest = 0.0f, quietest = 1.0f;
+    for (int from = 0; from + 480 <= static_cast<int> (a.size()); from += 480)
+    {
+        const float level = rms (a, from, from + 480);
+        loudest = std::max (loudest, level);
+        quietest = std::min (quietest, level);
+    }
+    EXPECT_GT (toDb (loudest / std::max (quietest, 1.0e-9f)), 40.0);
+}
+
+TEST (ProgressBarTest, StaysSilentWhenTheStreamIsNotATerminal)
+{
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE (stream, nullptr);
+    {
+        tools::ProgressBar bar (stream, 0.0);
+        EXPECT_FALSE (bar.isEnabled());
+        for (int i = 0; i <= 100; ++i)
+            bar.update (i / 100.0);
+        bar.finish();
+    }
+    EXPECT_EQ (std::ftell (stream), 0L);
+    std::fclose (stream);
+
+    tools::ProgressBar none (nullptr, 0.0);
+    EXPECT_FALSE (none.isEnabled());
+    none.update (0.5);
+}
+
+#ifdef LIRRA_TOOL_PATH
+// The built program: exit codes and messages through the real main.
+TEST (LirraProgramTest, ExitCodesAndMessagesFromTheBinary)
+{
+    const auto runProgram = [] (const std::string& args, std::string& output)
+    {
+        const std::string command = std::string ("\"") + LIRRA_TOOL_PATH + "\" " + args + " 2>&1";
+        std::FILE* pipe = ::popen (command.c_str(), "r");
+        output.clear();
+        char chunk[256];
+        while (std::fgets (chunk, sizeof (chunk), pipe) != nullptr)
+            output += chunk;
+        const int status = ::pclose (pipe);
+        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    };
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lirra-bin-test", "");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto in = folder.getChildFile ("in.wav").getFullPathName().toStdString();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName().toStdString();
+
+    std::string output;
+    EXPECT_EQ (runProgram ("--help", output), 0);
+    EXPECT_NE (runProgram ("render \"" + in + "\" \"" + out + "\"", output), 0);
+    EXPECT_EQ (std::count (output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+
+    EXPECT_EQ (runProgram ("synth \"" + in + "\" --seconds 0.5", output), 0) << output;
+    EXPECT_EQ (runProgram ("render \"" + in + "\" \"" + out + "\" --set cpRatio=4", output), 0) << output;
+    // Standard error is a pipe here: the summary only, no progress bar.
+    EXPECT_EQ (output.find ('\r'), std::string::npos);
+    EXPECT_NE (output.find ("muted blocks 0"), std::string::npos) << output;
+    EXPECT_TRUE (folder.getChildFile ("out.wav").existsAsFile());
+
+    folder.deleteRecursively();
+}
+#endif
+} // namespace lirra::test
