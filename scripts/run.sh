@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the plug-in and tells where the bundles are.
+# Sets up the machine, builds the plug-in, tells where the bundles are and renders
+# an example through the command-line tool.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"
@@ -12,3 +13,13 @@ echo
 echo "VST3 bundle: $artefacts/VST3/Quillmere Lirra.vst3"
 echo "Standalone:  $artefacts/Standalone/Quillmere Lirra"
 echo "Install for a host: mkdir -p ~/.vst3 && cp -r \"$artefacts/VST3/Quillmere Lirra.vst3\" ~/.vst3/"
+
+# An example offline render through the real processor, on a synthetic vocal-like
+# signal (a harmonic tone with syllables and noise bursts, not a recording).
+lirra="$build/tools/lirra"
+if [ -x "$lirra" ]; then
+    echo
+    "$lirra" synth "$build/example-in.wav"
+    "$lirra" render "$build/example-in.wav" "$build/example-out.wav"
+    echo "Example render: $build/example-out.wav (tool: $lirra --help)"
+fi
