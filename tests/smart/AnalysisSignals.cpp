@@ -89,38 +89,38 @@ double gateAt (double t, double from, double to, double ramp = 0.01)
     return std::min ({ 1.0, (t - from) / ramp, (to - t) / ramp });
 }
 // The voice's gate: phrases and pauses within voiceFrom ... voiceTo.
-double voiceGate (const VoiceSpec& spec, double t)
+double voiceGate (const VoicePlan& plan, double t)
 {
-    const double voiceTo = spec.voiceTo < 0.0 ? spec.seconds : spec.voiceTo;
-    double gate = gateAt (t, spec.voiceFrom, voiceTo);
-    if (spec.pauseSeconds > 0.0)
+    const double voiceTo = plan.voiceTo < 0.0 ? plan.seconds : plan.voiceTo;
+    double gate = gateAt (t, plan.voiceFrom, voiceTo);
+    if (plan.pauseSeconds > 0.0)
     {
-        const double period = spec.phraseSeconds + spec.pauseSeconds;
-        const double phraseStart = spec.voiceFrom + std::floor ((t - spec.voiceFrom) / period) * period;
+        const double period = plan.phraseSeconds + plan.pauseSeconds;
+        const double phraseStart = plan.voiceFrom + std::floor ((t - plan.voiceFrom) / period) * period;
         // Phrases start and end softly, as a singer's do.
-        gate *= gateAt (t, phraseStart, phraseStart + spec.phraseSeconds, 0.05);
+        gate *= gateAt (t, phraseStart, phraseStart + plan.phraseSeconds, 0.05);
     }
     return gate;
 }
 } // namespace
 
-double voiceSeconds (const VoiceSpec& spec)
+double voiceSeconds (const VoicePlan& plan)
 {
     constexpr double step = 0.001;
     double total = 0.0;
-    for (double t = 0.5 * step; t < spec.seconds; t += step)
-        total += voiceGate (spec, t) > 0.0 ? step : 0.0;
+    for (double t = 0.5 * step; t < plan.seconds; t += step)
+        total += voiceGate (plan, t) > 0.0 ? step : 0.0;
     return total;
 }
 
-int phraseCount (const VoiceSpec& spec)
+int phraseCount (const VoicePlan& plan)
 {
     constexpr double step = 0.001;
     int count = 0;
     bool on = false;
-    for (double t = 0.5 * step; t < spec.seconds; t += step)
+    for (double t = 0.5 * step; t < plan.seconds; t += step)
     {
-        const bool now = voiceGate (spec, t) > 0.0;
+        const bool now = voiceGate (plan, t) > 0.0;
         count += now && ! on ? 1 : 0;
         on = now;
     }
@@ -132,7 +132,7 @@ std::vector<float> phrasedPinkNoise (double sampleRate, double seconds, float le
     const int n = static_cast<int> (std::lround (seconds * sampleRate));
     std::mt19937 rng (seed);
     std::normal_distribution<double> gauss (0.0, 1.0);
-    VoiceSpec phrases;
+    VoicePlan phrases;
     phrases.seconds = seconds;
 
     Pink filter;
@@ -152,24 +152,24 @@ std::vector<float> phrasedPinkNoise (double sampleRate, double seconds, float le
     return out;
 }
 
-std::vector<double> sibilantTimes (const VoiceSpec& spec)
+std::vector<double> sibilantTimes (const VoicePlan& plan)
 {
     std::vector<double> times;
-    if (spec.sibilantEvery > 0.0)
-        for (double t = spec.sibilantFirst; t + spec.sibilantMs / 1000.0 < spec.seconds; t += spec.sibilantEvery)
+    if (plan.sibilantEvery > 0.0)
+        for (double t = plan.sibilantFirst; t + plan.sibilantMs / 1000.0 < plan.seconds; t += plan.sibilantEvery)
             times.push_back (t);
     return times;
 }
 
-std::vector<float> vocalPassage (const VoiceSpec& spec)
+std::vector<float> vocalPassage (const VoicePlan& plan)
 {
-    const double fs = spec.sampleRate;
-    const int n = static_cast<int> (std::lround (spec.seconds * fs));
-    const auto sibilants = sibilantTimes (spec);
-    const double burst = spec.sibilantMs / 1000.0;
+    const double fs = plan.sampleRate;
+    const int n = static_cast<int> (std::lround (plan.seconds * fs));
+    const auto sibilants = sibilantTimes (plan);
+    const double burst = plan.sibilantMs / 1000.0;
     const double pause = 0.08;  // voice stops this long before and after a burst
 
-    std::mt19937 rng (spec.seed);
+    std::mt19937 rng (plan.seed);
     std::normal_distribution<double> gauss (0.0, 1.0);
 
     // Harmonics falling 6 dB per octave, scaled so the voice alone has unit RMS.
@@ -177,32 +177,32 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
     for (int h = 1; h <= 60; ++h)
         harmonicPower += 0.5 / (h * h);
     const double harmonicScale = 1.0 / std::sqrt (harmonicPower);
-    const double breath = gainOf (spec.breathDb);
+    const double breath = gainOf (plan.breathDb);
 
     Pink room;
     Section breathTone = Section::lowPass (1500.0, 0.707, fs);
-    Section resonance = spec.resonanceHz > 0.0 ? Section::peak (spec.resonanceHz, spec.resonanceQ, spec.resonanceDb, fs) : Section {};
-    Section sibilantBand = Section::bandPass (spec.sibilantHz, 1.0, fs);
+    Section resonance = plan.resonanceHz > 0.0 ? Section::peak (plan.resonanceHz, plan.resonanceQ, plan.resonanceDb, fs) : Section {};
+    Section sibilantBand = Section::bandPass (plan.sibilantHz, 1.0, fs);
     Section sibilantHigh = Section::highPass (3500.0, 0.707, fs);
 
     std::vector<float> out (static_cast<size_t> (n));
     double phase = 0.0;
     const double maxHz = std::min (10000.0, 0.45 * fs);
-    const double noiseFloor = gainOf (spec.noiseFloorDb);
-    const double sibilantGain = gainOf (spec.sibilantDb) * 2.0;  // the band-pass keeps about a quarter of the power
+    const double noiseFloor = gainOf (plan.noiseFloorDb);
+    const double sibilantGain = gainOf (plan.sibilantDb) * 2.0;  // the band-pass keeps about a quarter of the power
 
     for (int i = 0; i < n; ++i)
     {
         const double t = i / fs;
-        const double mid = 0.5 * (spec.pitchLowHz + spec.pitchHighHz);
-        const double swing = 0.5 * (spec.pitchHighHz - spec.pitchLowHz);
-        const double f0 = mid - swing * std::cos (2 * pi * t / spec.pitchCycleSeconds);
+        const double mid = 0.5 * (plan.pitchLowHz + plan.pitchHighHz);
+        const double swing = 0.5 * (plan.pitchHighHz - plan.pitchLowHz);
+        const double f0 = mid - swing * std::cos (2 * pi * t / plan.pitchCycleSeconds);
         phase += 2 * pi * f0 / fs;
         if (phase > 2 * pi * 1000.0)
             phase -= 2 * pi * 1000.0;
 
         double voice = 0.0;
-        if (! spec.noVoicing)
+        if (! plan.noVoicing)
         {
             // sin (h phase) by the Chebyshev recurrence, one sine and cosine per sample.
             const double c2 = 2.0 * std::cos (phase);
@@ -215,17 +215,17 @@ std::vector<float> vocalPassage (const VoiceSpec& spec)
                 current = next;
             }
         }
-        const double breathNoise = spec.brightBreath ? gauss (rng) : 1.8 * breathTone.process (gauss (rng));
+        const double breathNoise = plan.brightBreath ? gauss (rng) : 1.8 * breathTone.process (gauss (rng));
         voice = voice * harmonicScale + breath * breathNoise;
 
         // Syllables: a raised cosine between the trough gain and 1.
-        const double syllable = 0.5 - 0.5 * std::cos (2 * pi * spec.syllableRate * t);
-        double envelope = spec.troughGain + (1.0 - spec.troughGain) * syllable;
-        envelope *= voiceGate (spec, t);
+        const double syllable = 0.5 - 0.5 * std::cos (2 * pi * plan.syllableRate * t);
+        double envelope = plan.troughGain + (1.0 - plan.troughGain) * syllable;
+        envelope *= voiceGate (plan, t);
         for (double s : sibilants)
             envelope *= 1.0 - gateAt (t, s - pause, s + burst + pause);
 
-        double level = gainOf (spec.levelDb) * (t >= 0.5 * spec.seconds ? gainOf (spec.secondHalfDb) : 1.0);
+        double level = gainOf (plan.levelDb) * (t >= 0.5 * plan.seconds ? gainOf (plan.secondHalfDb) : 1.0);
         double x = resonance.process (voice * envelope * level);
 
         const double noise = gauss (rng);

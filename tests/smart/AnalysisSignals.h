@@ -7,7 +7,7 @@
 // sibilants in short pauses, an optional narrow resonance and a noise floor.
 namespace lirra::test
 {
-struct VoiceSpec
+struct VoicePlan
 {
     double sampleRate = 48000.0;
     double seconds = 10.0;
@@ -46,17 +46,17 @@ struct VoiceSpec
     bool brightBreath = false;       // white breath noise instead of falling above 1.5 kHz
 };
 
-std::vector<float> vocalPassage (const VoiceSpec& spec);
+std::vector<float> vocalPassage (const VoicePlan& plan);
 
 // Seconds during which the voice sounds (phrases within voiceFrom ... voiceTo),
 // and the number of phrases.
-double voiceSeconds (const VoiceSpec& spec);
-int phraseCount (const VoiceSpec& spec);
+double voiceSeconds (const VoicePlan& plan);
+int phraseCount (const VoicePlan& plan);
 
 // Pink noise (equal power per octave, so equal in every semitone band) of unit
 // RMS, sounding in phrases of 3 s with 0.8 s pauses over a -90 dB floor.
 std::vector<float> phrasedPinkNoise (double sampleRate, double seconds, float levelDb, unsigned seed = 5);
 
 // Start times of the sibilant bursts of a passage, in seconds.
-std::vector<double> sibilantTimes (const VoiceSpec& spec);
+std::vector<double> sibilantTimes (const VoicePlan& plan);
 } // namespace lirra::test

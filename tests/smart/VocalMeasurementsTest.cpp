@@ -10,7 +10,7 @@ namespace lirra::smart
 {
 namespace
 {
-using test::VoiceSpec;
+using test::VoicePlan;
 
 struct Measured
 {
@@ -29,9 +29,9 @@ std::unique_ptr<Measured> measure (const std::vector<float>& x, double fs = 4800
     return r;
 }
 
-std::unique_ptr<Measured> measure (const VoiceSpec& spec)
+std::unique_ptr<Measured> measure (const VoicePlan& plan)
 {
-    return measure (test::vocalPassage (spec), spec.sampleRate);
+    return measure (test::vocalPassage (plan), plan.sampleRate);
 }
 
 double semitonesBetween (double a, double b)
@@ -86,7 +86,7 @@ TEST (VocalMeasurements, FailureMessages)
         EXPECT_TRUE (r->m.fixedResonances.empty());
     }
 
-    EXPECT_TRUE (measure (VoiceSpec {})->m.ok);
+    EXPECT_TRUE (measure (VoicePlan {})->m.ok);
 }
 
 TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
@@ -97,19 +97,19 @@ TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
     {
         SCOPED_TRACE (testing::Message() << c.voiceDb << " dB voice over " << c.noiseDb << " dB noise, "
                                          << c.voiceFrom << " ... " << c.voiceTo << " s");
-        VoiceSpec spec;
-        spec.levelDb = c.voiceDb;
-        spec.noiseFloorDb = c.noiseDb;
-        spec.voiceFrom = c.voiceFrom;
-        spec.voiceTo = c.voiceTo;
-        spec.troughGain = 0.3f;
-        const auto r = measure (spec);
+        VoicePlan plan;
+        plan.levelDb = c.voiceDb;
+        plan.noiseFloorDb = c.noiseDb;
+        plan.voiceFrom = c.voiceFrom;
+        plan.voiceTo = c.voiceTo;
+        plan.troughGain = 0.3f;
+        const auto r = measure (plan);
         ASSERT_TRUE (r->m.ok) << r->m.message;
 
         // Frames reaching into a phrase by a little count too: up to a frame more per phrase.
-        const double voice = test::voiceSeconds (spec);
+        const double voice = test::voiceSeconds (plan);
         EXPECT_GT (r->m.activeSeconds, voice - 0.1);
-        EXPECT_LT (r->m.activeSeconds, voice + 0.1 * test::phraseCount (spec));
+        EXPECT_LT (r->m.activeSeconds, voice + 0.1 * test::phraseCount (plan));
         EXPECT_NEAR (r->m.noiseFloorDb, c.noiseDb, 3.0f);
         EXPECT_NEAR (r->m.rmsDb, c.voiceDb - 2.0f, 2.0f);
         EXPECT_GT (r->m.crestDb, 6.0f);
@@ -125,19 +125,19 @@ TEST (VocalMeasurements, UnbrokenVoiceSetsItsOwnFloor)
 {
     // Without a pause the quietest tenth of the frames is voice, and only what
     // rises 10 dB above it counts as active.
-    VoiceSpec spec;
-    spec.pauseSeconds = 0.0;
-    spec.troughGain = 0.05f;
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.pauseSeconds = 0.0;
+    plan.troughGain = 0.05f;
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok) << r->m.message;
-    EXPECT_GT (r->m.noiseFloorDb, spec.levelDb - 40.0f);
+    EXPECT_GT (r->m.noiseFloorDb, plan.levelDb - 40.0f);
     EXPECT_GE (r->marks.activityGate, r->m.noiseFloorDb + 10.0f);
-    EXPECT_LT (r->m.activeSeconds, 0.8 * spec.seconds);
+    EXPECT_LT (r->m.activeSeconds, 0.8 * plan.seconds);
 }
 
 TEST (VocalMeasurements, PhraseLevelsAndTheirSpread)
 {
-    VoiceSpec even;
+    VoicePlan even;
     even.seconds = 12.0;
     const auto steady = measure (even);
     ASSERT_TRUE (steady->m.ok);
@@ -146,7 +146,7 @@ TEST (VocalMeasurements, PhraseLevelsAndTheirSpread)
     EXPECT_NEAR (steady->m.l50Db, steady->m.rmsDb, 1.5f);
 
     // A second half 12 dB quieter: two groups of window levels 12 dB apart.
-    VoiceSpec twoLevels = even;
+    VoicePlan twoLevels = even;
     twoLevels.secondHalfDb = -12.0f;
     const auto split = measure (twoLevels);
     ASSERT_TRUE (split->m.ok);
@@ -184,11 +184,11 @@ TEST (VocalMeasurements, PitchLowAndMedian)
                            Case { 95.0, 140.0, 95.3, 117.5 } })
     {
         SCOPED_TRACE (testing::Message() << c.low << " ... " << c.high << " Hz");
-        VoiceSpec spec;
-        spec.pitchLowHz = c.low;
-        spec.pitchHighHz = c.high;
-        spec.seconds = 3.1 * 3;
-        const auto r = measure (spec);
+        VoicePlan plan;
+        plan.pitchLowHz = c.low;
+        plan.pitchHighHz = c.high;
+        plan.seconds = 3.1 * 3;
+        const auto r = measure (plan);
         ASSERT_TRUE (r->m.ok);
         EXPECT_NEAR (r->m.pitchLowHz, c.expectedLow, 0.03 * c.expectedLow);
         EXPECT_NEAR (r->m.pitchMedianHz, c.expectedMedian, 0.03 * c.expectedMedian);
@@ -199,25 +199,25 @@ TEST (VocalMeasurements, SyllableRate)
 {
     for (double rate : { 2.5, 4.0, 5.5 })
     {
-        VoiceSpec spec;
-        spec.syllableRate = rate;
-        const auto r = measure (spec);
+        VoicePlan plan;
+        plan.syllableRate = rate;
+        const auto r = measure (plan);
         ASSERT_TRUE (r->m.ok);
         EXPECT_NEAR (r->m.syllablesPerSecond, rate, 0.15 * rate) << rate;
     }
 
     // A held tone without syllables has none.
-    VoiceSpec held;
+    VoicePlan held;
     held.troughGain = 1.0f;
     EXPECT_LT (measure (held)->m.syllablesPerSecond, 0.3f);
 }
 
 TEST (VocalMeasurements, FixedResonanceWhileTheMelodyMoves)
 {
-    VoiceSpec spec;
-    spec.seconds = 12.0;
-    spec.resonanceHz = 3000.0;
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.seconds = 12.0;
+    plan.resonanceHz = 3000.0;
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok);
 
     const Resonance* ring = nullptr;
@@ -233,8 +233,8 @@ TEST (VocalMeasurements, FixedResonanceWhileTheMelodyMoves)
         EXPECT_GE (r->m.fixedResonances[i - 1].prominenceDb, r->m.fixedResonances[i].prominenceDb);
 
     // The same voice without the ring shows none there.
-    spec.resonanceHz = 0.0;
-    const auto clean = measure (spec);
+    plan.resonanceHz = 0.0;
+    const auto clean = measure (plan);
     ASSERT_TRUE (clean->m.ok);
     for (const auto& res : clean->m.fixedResonances)
         EXPECT_GT (semitonesBetween (res.hz, 3000.0), 2.0) << res.hz;
@@ -243,9 +243,9 @@ TEST (VocalMeasurements, FixedResonanceWhileTheMelodyMoves)
 TEST (VocalMeasurements, OneHeldNoteHasNoResonances)
 {
     // Its harmonics are peaks in every segment, but all at one pitch.
-    VoiceSpec spec;
-    spec.pitchLowHz = spec.pitchHighHz = 196.0;
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.pitchLowHz = plan.pitchHighHz = 196.0;
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok);
     EXPECT_TRUE (r->m.fixedResonances.empty()) << r->m.fixedResonances.front().hz;
     EXPECT_TRUE (r->m.occasionalResonances.empty()) << r->m.occasionalResonances.front().hz;
@@ -253,16 +253,16 @@ TEST (VocalMeasurements, OneHeldNoteHasNoResonances)
 
 TEST (VocalMeasurements, SibilantEvents)
 {
-    VoiceSpec spec;
-    spec.seconds = 12.0;
-    spec.sibilantEvery = 1.5;
-    const auto times = test::sibilantTimes (spec);
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.seconds = 12.0;
+    plan.sibilantEvery = 1.5;
+    const auto times = test::sibilantTimes (plan);
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok);
 
     EXPECT_EQ (r->m.sibilantEvents, static_cast<int> (times.size()));
     EXPECT_NEAR (r->m.sibilantsPerMinute, times.size() / (r->m.activeSeconds / 60.0), 1.0e-3);
-    EXPECT_LT (semitonesBetween (r->m.sibilantCentreHz, spec.sibilantHz), 3.5) << r->m.sibilantCentreHz;
+    EXPECT_LT (semitonesBetween (r->m.sibilantCentreHz, plan.sibilantHz), 3.5) << r->m.sibilantCentreHz;
     // A 100 ms burst is seen by the frames that reach into it, about 85 ms more.
     EXPECT_GT (r->m.sibilantDurationMs, 100.0f);
     EXPECT_LT (r->m.sibilantDurationMs, 230.0f);
@@ -281,18 +281,18 @@ TEST (VocalMeasurements, SibilantEvents)
     }
 
     // Louder and longer bursts read louder and longer.
-    spec.sibilantDb += 10.0f;
-    spec.sibilantMs = 200.0;
-    const auto louder = measure (spec);
+    plan.sibilantDb += 10.0f;
+    plan.sibilantMs = 200.0;
+    const auto louder = measure (plan);
     ASSERT_TRUE (louder->m.ok);
-    EXPECT_EQ (louder->m.sibilantEvents, static_cast<int> (test::sibilantTimes (spec).size()));
+    EXPECT_EQ (louder->m.sibilantEvents, static_cast<int> (test::sibilantTimes (plan).size()));
     EXPECT_NEAR (louder->m.sibilantVsVowelsDb - r->m.sibilantVsVowelsDb, 10.0f, 1.5f);
     EXPECT_NEAR (louder->m.sibilantDurationMs - r->m.sibilantDurationMs, 100.0f, 30.0f);
 }
 
 TEST (VocalMeasurements, NoSibilantsKeepTheirDefaults)
 {
-    const auto r = measure (VoiceSpec {});
+    const auto r = measure (VoicePlan {});
     ASSERT_TRUE (r->m.ok);
     EXPECT_EQ (r->m.sibilantEvents, 0);
     EXPECT_EQ (r->m.sibilantsPerMinute, 0.0f);
@@ -303,10 +303,10 @@ TEST (VocalMeasurements, NoSibilantsKeepTheirDefaults)
 
 TEST (VocalMeasurements, WhisperHasNoPitch)
 {
-    VoiceSpec spec;
-    spec.noVoicing = true;
-    spec.breathDb = 0.0f;
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.noVoicing = true;
+    plan.breathDb = 0.0f;
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok) << r->m.message;
     EXPECT_EQ (r->marks.voicedCount, 0);
     EXPECT_EQ (r->marks.vowelHiLoDb, -20.0f);
@@ -317,11 +317,11 @@ TEST (VocalMeasurements, WhisperHasNoPitch)
 TEST (VocalMeasurements, SustainedHissIsNoSibilantEvent)
 {
     // A bright whisper: sibilant frames in runs as long as its phrases.
-    VoiceSpec spec;
-    spec.noVoicing = true;
-    spec.brightBreath = true;
-    spec.breathDb = 0.0f;
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.noVoicing = true;
+    plan.brightBreath = true;
+    plan.breathDb = 0.0f;
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok) << r->m.message;
     EXPECT_GT (r->marks.sibilantCount, r->marks.activeCount / 2);
     EXPECT_EQ (r->m.sibilantEvents, 0);
@@ -347,7 +347,7 @@ TEST (VocalMeasurements, BalanceAgainstTheReference)
 
     // A voice whose band levels fall 3 dB per octave reads darker above the
     // reference range and fuller below it.
-    const auto voice = measure (VoiceSpec {});
+    const auto voice = measure (VoicePlan {});
     ASSERT_TRUE (voice->m.ok);
     EXPECT_LT (voice->m.balanceHigh, pink->m.balanceHigh - 3.0f);
     EXPECT_LT (voice->m.balanceUpperMid, pink->m.balanceUpperMid - 2.0f);
@@ -356,33 +356,33 @@ TEST (VocalMeasurements, BalanceAgainstTheReference)
 
 TEST (VocalMeasurements, PeakRegionsFindABoostedRange)
 {
-    VoiceSpec spec;
-    spec.resonanceHz = 3800.0;
-    spec.resonanceQ = 2.0;
-    spec.resonanceDb = 12.0f;
-    const auto r = measure (spec);
+    VoicePlan plan;
+    plan.resonanceHz = 3800.0;
+    plan.resonanceQ = 2.0;
+    plan.resonanceDb = 12.0f;
+    const auto r = measure (plan);
     ASSERT_TRUE (r->m.ok);
     EXPECT_LT (semitonesBetween (r->m.upperMidPeakHz, 3800.0), 2.0) << r->m.upperMidPeakHz;
 }
 
 TEST (VocalMeasurements, AgreeAcrossSampleRates)
 {
-    VoiceSpec spec;
-    spec.seconds = 12.0;
-    spec.resonanceHz = 3000.0;
-    spec.sibilantEvery = 1.5;
-    const auto expectedEvents = static_cast<int> (test::sibilantTimes (spec).size());
-    const auto reference = measure (spec);
+    VoicePlan plan;
+    plan.seconds = 12.0;
+    plan.resonanceHz = 3000.0;
+    plan.sibilantEvery = 1.5;
+    const auto expectedEvents = static_cast<int> (test::sibilantTimes (plan).size());
+    const auto reference = measure (plan);
     ASSERT_TRUE (reference->m.ok);
 
     // Frames of about 85 ms at single and double rates.
     for (double fs : { 44100.0, 88200.0, 96000.0 })
     {
         SCOPED_TRACE (fs);
-        spec.sampleRate = fs;
-        const auto r = measure (spec);
+        plan.sampleRate = fs;
+        const auto r = measure (plan);
         ASSERT_TRUE (r->m.ok) << r->m.message;
-        EXPECT_NEAR (r->m.analysedSeconds, spec.seconds, 1.0e-6);
+        EXPECT_NEAR (r->m.analysedSeconds, plan.seconds, 1.0e-6);
         EXPECT_NEAR (r->m.activeSeconds, reference->m.activeSeconds, 0.1);
         EXPECT_NEAR (r->m.pitchMedianHz, reference->m.pitchMedianHz, 0.01f * 205.0f);
         // Frames of 93 ms at 44.1 kHz smooth the syllables a little more than 85 ms ones.
@@ -398,8 +398,8 @@ TEST (VocalMeasurements, AgreeAcrossSampleRates)
 
     // At 22.05 kHz the bands above 10.6 kHz are missing and the frames last
     // twice as long, but the voice still measures.
-    spec.sampleRate = 22050.0;
-    const auto low = measure (spec);
+    plan.sampleRate = 22050.0;
+    const auto low = measure (plan);
     ASSERT_TRUE (low->m.ok) << low->m.message;
     EXPECT_LT (low->analyser.getNumBands(), numSemitoneBands);
     EXPECT_NEAR (low->m.pitchMedianHz, reference->m.pitchMedianHz, 0.02f * 205.0f);
