@@ -6,6 +6,9 @@
 #include "tools/SyntheticVoice.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace lirra::test
 {
@@ -64,6 +67,45 @@ TEST (ProgressBarTest, StaysSilentWhenTheStreamIsNotATerminal)
     tools::ProgressBar none (nullptr, 0.0);
     EXPECT_FALSE (none.isEnabled());
     none.update (0.5);
+}
+
+TEST (ProgressBarTest, DrawsOnATerminalAfterTheDelayAndClearsTheLine)
+{
+    int master = -1, slave = -1;
+    if (::openpty (&master, &slave, nullptr, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "no pseudo-terminal";
+    std::FILE* stream = ::fdopen (slave, "w");
+    ASSERT_NE (stream, nullptr);
+
+    const auto drained = [master]
+    {
+        ::fcntl (master, F_SETFL, O_NONBLOCK);
+        std::string text;
+        char chunk[512];
+        for (ssize_t got; (got = ::read (master, chunk, sizeof (chunk))) > 0;)
+            text.append (chunk, static_cast<size_t> (got));
+        return text;
+    };
+
+    {
+        // A long delay: a short run shows nothing.
+        tools::ProgressBar quiet (stream, 60.0);
+        EXPECT_TRUE (quiet.isEnabled());
+        quiet.update (0.5);
+    }
+    EXPECT_TRUE (drained().empty());
+
+    {
+        tools::ProgressBar bar (stream, 0.0);
+        bar.update (0.42);
+        bar.finish();
+    }
+    const auto text = drained();
+    EXPECT_NE (text.find ("42 %"), std::string::npos) << text;
+    EXPECT_EQ (text.back(), '\r');  // the summary then starts on a clean line
+
+    std::fclose (stream);
+    ::close (master);
 }
 
 #ifdef LIRRA_TOOL_PATH
