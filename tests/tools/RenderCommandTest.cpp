@@ -294,6 +294,40 @@ TEST_F (RenderCommandTest, SummaryReportsPeaksAndReductions)
     EXPECT_EQ (without.summary.maxDeEsserReduction, 0.0f);
 }
 
+TEST_F (RenderCommandTest, InvalidInputBlocksAreMutedAndCounted)
+{
+    // A float file with a burst of NaN in its second block.
+    auto tone = sine (300.0, 48000.0, 4096, 0.25f);
+    for (int i = 600; i < 700; ++i)
+        tone[static_cast<size_t> (i)] = std::numeric_limits<float>::quiet_NaN();
+    juce::AudioBuffer<float> buffer (1, 4096);
+    buffer.copyFrom (0, 0, tone.data(), 4096);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (file ("nan.wav"));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (buffer, 0, 4096);
+    }
+
+    tools::RenderOptions options;
+    options.input = file ("nan.wav");
+    options.output = file ("out.wav");
+    options.floatOutput = true;
+    std::ostringstream out, err;
+    tools::ToolContext context { out, err };
+    const auto r = tools::render (options, context);
+    ASSERT_TRUE (r.ok()) << r.error;
+    EXPECT_GE (r.summary.mutedBlocks, 1);
+    EXPECT_NE (tools::describe (r.summary).indexOf ("muted blocks " + juce::String (r.summary.mutedBlocks)), -1);
+
+    // Nothing invalid reaches the file.
+    const auto rendered = readAudio (file ("out.wav"));
+    for (const auto& channel : rendered.channels)
+        for (float x : channel)
+            ASSERT_TRUE (std::isfinite (x));
+}
+
 TEST_F (RenderCommandTest, FactoryPresetAndLaterSettingsApply)
 {
     writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 9600, 0.25f) }, 48000.0);
