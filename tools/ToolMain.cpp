@@ -17,7 +17,9 @@ juce::String mainHelp()
            "  params                    list the parameters, their ranges and defaults\n"
            "  presets                   list the factory presets\n"
            "\n"
-           "'lirra COMMAND --help' describes a command.\n";
+           "'lirra COMMAND --help' describes a command.\n"
+           "Exit status: 0 done, 1 bad input or file error, 2 command-line mistake,\n"
+           "130 interrupted.\n";
 }
 
 int runTool (const juce::StringArray& args, ToolContext& context)
