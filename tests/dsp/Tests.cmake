@@ -3,6 +3,8 @@
 lirra_add_test(engine_frame_tests
     dsp/EngineFrameTest.cpp)
 
+lirra_add_test(concurrency_tests dsp/EngineConcurrencyTest.cpp)
+
 lirra_add_test(deesser_tests
     dsp/DeEsserEngineTest.cpp
     dsp/DeEsserSignals.h

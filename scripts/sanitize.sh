@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds and runs tests under a sanitizer: scripts/sanitize.sh [thread|address]
+# thread: the tests that run the engine across threads; address: every test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+kind="${1:-thread}"
+build="${LIRRA_BUILD_DIR:-$root/build-$kind}"
+jobs="${LIRRA_JOBS:-$(nproc)}"
+
+case "$kind" in
+    thread)
+        targets=(concurrency_tests smart_correction_tests engine_frame_tests)
+        export TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
+        ;;
+    address)
+        targets=(all)
+        # JUCE keeps singletons alive until exit; leak reports there are noise.
+        export ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}"
+        export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+        ;;
+    *)
+        echo "usage: $0 [thread|address]" >&2
+        exit 2
+        ;;
+esac
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRRA_SANITIZER="$kind"
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+
+if [ "$kind" = thread ]; then
+    labels="$(IFS='|'; echo "${targets[*]}")"
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900 -L "^($labels)\$"
+else
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900
+fi
