@@ -3,6 +3,7 @@
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/StripEngine.h"
 #include "framework/ProcessorBase.h"
+#include "plugin/AbSnapshots.h"
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
@@ -46,6 +47,23 @@ public:
     // The snapshot as the user hears it, from the message thread's copy; display only.
     ParameterSnapshot effectiveParamsForDisplay() const noexcept;
 
+    // A/B snapshots, message thread: slot 0 = A, 1 = B.
+    int activeSlot() const { return abSnapshots.activeSlot(); }
+    void selectSlot (int index) { abSnapshots.selectSlot (index); }
+    void copyToOtherSlot() { abSnapshots.copyToOtherSlot(); }
+    juce::ValueTree makeSnapshot() const { return abSnapshots.makeSnapshot(); }
+    void storeSnapshot (int slot, const juce::ValueTree& snapshot) { abSnapshots.storeSnapshot (slot, snapshot); }
+    void applySnapshot (const juce::ValueTree& snapshot) { abSnapshots.applySnapshot (snapshot); }
+    juce::ValueTree storedSnapshot (int slot) const { return abSnapshots.storedSnapshot (slot); }
+
+    // Sets one parameter by plain value in one change gesture (see lirra::setParameterPlain);
+    // an unknown identifier does nothing.
+    bool setParameterPlain (const juce::String& parameterId, float plainValue)
+    {
+        auto* p = parameters.getParameter (parameterId);
+        return p != nullptr && lirra::setParameterPlain (*p, plainValue);
+    }
+
 private:
     static BusesProperties defaultBuses();
 
@@ -62,6 +80,8 @@ private:
     SmartCorrection workingCorrection;  // audio thread only
     SmartCorrection messageCorrection;
     CorrectionReport messageReport;
+
+    AbSnapshots abSnapshots { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraProcessor)
 };

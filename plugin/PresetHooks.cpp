@@ -1,7 +1,84 @@
 #include "plugin/PresetHooks.h"
 
+#include "plugin/LirraProcessor.h"
+#include "smart/SmartCorrectionXml.h"
+
 namespace lirra
 {
+namespace
+{
+const juce::Identifier abType ("AB");
+const juce::Identifier activeProperty ("active");
+
+juce::ValueTree captureExtras (LirraProcessor& processor)
+{
+    juce::ValueTree extras ("Extras");
+
+    if (const auto& correction = processor.currentCorrection(); correction.active)
+        extras.appendChild (writeSmartCorrection (correction, processor.currentReport()), nullptr);
+
+    // Always written, so every preset of this product has an Extras element.
+    juce::ValueTree ab (abType);
+    ab.setProperty (activeProperty, processor.activeSlot(), nullptr);
+    for (int slot = 0; slot < 2; ++slot)
+        if (const auto stored = processor.storedSnapshot (slot); stored.isValid())
+            ab.appendChild (stored.createCopy(), nullptr);
+    extras.appendChild (ab, nullptr);
+
+    return extras;
+}
+
+bool validateExtras (const juce::ValueTree& extras, juce::String& message)
+{
+    const auto ab = extras.getChildWithName (abType);
+    if (! ab.isValid())
+        return true;
+
+    const auto active = static_cast<int> (ab.getProperty (activeProperty, 0));
+    if (active < 0 || active > 1)
+    {
+        message = "The preset's A/B section is damaged.";
+        return false;
+    }
+    return true;
+}
+
+void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
+{
+    const auto correction = extras.getChildWithName (smartCorrectionType);
+    processor.setSmartCorrection (readSmartCorrection (correction), readCorrectionReport (correction));
+
+    auto& state = processor.parameterState().state;
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto name = AbSnapshots::slotName (slot);
+        for (auto old = state.getChildWithName (name); old.isValid(); old = state.getChildWithName (name))
+            state.removeChild (old, nullptr);
+    }
+
+    // The snapshots' values are not applied: the preset's own list set the knobs.
+    const auto ab = extras.getChildWithName (abType);
+    for (int slot = 0; slot < 2; ++slot)
+        if (const auto stored = ab.getChildWithName (AbSnapshots::slotName (slot)); stored.isValid())
+            state.appendChild (stored.createCopy(), nullptr);
+
+    const auto active = juce::jlimit (0, 1, static_cast<int> (ab.getProperty (activeProperty, 0)));
+    state.setProperty (AbSnapshots::slotProperty, active, nullptr);
+}
+
+// Changes with the correction or the active slot; storing or copying a snapshot
+// leaves it alone.
+juce::String extrasFingerprint (LirraProcessor& processor)
+{
+    juce::String text ("none");
+    if (const auto& correction = processor.currentCorrection(); correction.active)
+        if (auto xml = writeSmartCorrection (correction, processor.currentReport()).createXml())
+            text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+
+    return text + "|" + juce::String (processor.activeSlot());
+}
+} // namespace
+
 bool isPresetParameter (const juce::String& parameterId, bool factory)
 {
     if (parameterId == "bypass" || parameterId == "monitor")
@@ -9,10 +86,16 @@ bool isPresetParameter (const juce::String& parameterId, bool factory)
     return ! (factory && parameterId == "intensity");
 }
 
-tvn::presets::Hooks presetHooks (LirraProcessor&)
+tvn::presets::Hooks presetHooks (LirraProcessor& processor)
 {
     tvn::presets::Hooks hooks;
     hooks.isPresetParameter = isPresetParameter;
+    hooks.captureExtras = [&processor] { return captureExtras (processor); };
+    hooks.validateExtras = validateExtras;
+    hooks.applyExtras = [&processor] (const juce::ValueTree& extras) { applyExtras (processor, extras); };
+    hooks.extrasFingerprint = [&processor] { return extrasFingerprint (processor); };
+    hooks.categoryOrder = { "Natural", "Controlled", "Podcast & Spoken",
+                            "Backing & Harmony", "Atmospheric", "Creative" };
     return hooks;
 }
 } // namespace lirra

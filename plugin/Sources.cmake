@@ -1,4 +1,6 @@
 target_sources(lirra_core PRIVATE
+    plugin/AbSnapshots.cpp
+    plugin/AbSnapshots.h
     plugin/FactoryPresets.cpp
     plugin/FactoryPresets.h
     plugin/LirraProcessor.cpp

@@ -5,3 +5,6 @@ lirra_add_test(preset_tests
     presets/FactoryPresetsTest.cpp
     presets/PresetManagerTest.cpp
     presets/PresetTestSupport.h)
+lirra_add_test(ab_tests
+    presets/AbSnapshotTest.cpp
+    presets/PresetTestSupport.h)

@@ -1,0 +1,136 @@
+#include "plugin/AbSnapshots.h"
+
+#include "plugin/LirraProcessor.h"
+#include "smart/SmartCorrectionXml.h"
+
+#include <cmath>
+
+namespace lirra
+{
+namespace
+{
+constexpr float gestureTolerance = 1.0e-7f;
+
+int clampSlot (int slot) noexcept
+{
+    return juce::jlimit (0, 1, slot);
+}
+
+template <typename Visit>
+void forEachSnapshotParameter (juce::AudioProcessor& processor, Visit&& visit)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (AbSnapshots::isSnapshotParameter (ranged->getParameterID()))
+                visit (*ranged);
+}
+} // namespace
+
+bool setParameterPlain (juce::RangedAudioParameter& parameter, float plainValue)
+{
+    if (! std::isfinite (plainValue))
+        return false;
+
+    const auto& range = parameter.getNormalisableRange();
+    const auto plain = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
+    const auto target = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (plain));
+
+    if (std::abs (target - parameter.getValue()) < gestureTolerance)
+        return false;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (target);
+    parameter.endChangeGesture();
+    return true;
+}
+
+juce::Identifier AbSnapshots::slotName (int slot)
+{
+    static const juce::Identifier a ("SnapshotA"), b ("SnapshotB");
+    return clampSlot (slot) == 0 ? a : b;
+}
+
+bool AbSnapshots::isSnapshotParameter (const juce::String& parameterId)
+{
+    return parameterId != "bypass" && parameterId != "monitor";
+}
+
+int AbSnapshots::activeSlot() const
+{
+    const auto& state = processor.parameterState().state;
+    return clampSlot (static_cast<int> (state.getProperty (slotProperty, 0)));
+}
+
+void AbSnapshots::selectSlot (int index)
+{
+    const auto target = clampSlot (index);
+    const auto leaving = activeSlot();
+    if (target == leaving)
+        return;
+
+    storeSnapshot (leaving, makeSnapshot());
+
+    // A never-used slot starts as a copy of the current settings.
+    if (const auto stored = storedSnapshot (target); stored.isValid())
+        applySnapshot (stored.createCopy());
+    else
+        storeSnapshot (target, makeSnapshot());
+
+    processor.parameterState().state.setProperty (slotProperty, target, nullptr);
+}
+
+void AbSnapshots::copyToOtherSlot()
+{
+    storeSnapshot (1 - activeSlot(), makeSnapshot());
+}
+
+juce::ValueTree AbSnapshots::makeSnapshot() const
+{
+    juce::ValueTree snapshot (snapshotType);
+
+    forEachSnapshotParameter (processor, [&snapshot] (juce::RangedAudioParameter& p)
+    {
+        const auto& range = p.getNormalisableRange();
+        const auto plain = range.snapToLegalValue (
+            range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
+        snapshot.setProperty (p.getParameterID(), static_cast<double> (plain), nullptr);
+    });
+
+    if (const auto& correction = processor.currentCorrection(); correction.active)
+        snapshot.appendChild (writeSmartCorrection (correction, processor.currentReport()), nullptr);
+
+    return snapshot;
+}
+
+void AbSnapshots::storeSnapshot (int slot, const juce::ValueTree& snapshot)
+{
+    auto& state = processor.parameterState().state;
+    const auto name = slotName (slot);
+
+    for (auto old = state.getChildWithName (name); old.isValid(); old = state.getChildWithName (name))
+        state.removeChild (old, nullptr);
+
+    juce::ValueTree stored (name);
+    stored.copyPropertiesAndChildrenFrom (snapshot, nullptr);
+    state.appendChild (stored, nullptr);
+}
+
+void AbSnapshots::applySnapshot (const juce::ValueTree& snapshot)
+{
+    forEachSnapshotParameter (processor, [&snapshot] (juce::RangedAudioParameter& p)
+    {
+        const auto id = juce::Identifier (p.getParameterID());
+        if (snapshot.hasProperty (id))
+            setParameterPlain (p, static_cast<float> (static_cast<double> (snapshot.getProperty (id))));
+    });
+
+    // An absent child reads as the inactive correction, which clears it.
+    const auto stored = snapshot.getChildWithName (smartCorrectionType);
+    processor.setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+}
+
+juce::ValueTree AbSnapshots::storedSnapshot (int slot) const
+{
+    return processor.parameterState().state.getChildWithName (slotName (slot));
+}
+} // namespace lirra
