@@ -446,3 +446,30 @@ TEST_F (AbSnapshotTest, FactoryLoadLeavesSnapshotsSlotAndCorrection)
     EXPECT_TRUE (processor.storedSnapshot (1).isEquivalentTo (snapshotB));
     EXPECT_TRUE (correctionTree (processor).isEquivalentTo (correctionNow));
 }
+
+TEST_F (AbSnapshotTest, RestoredEditsBringBackTheSlotsAndCorrection)
+{
+    apply (processor, settingsA);
+    const auto key = saveUserPreset ("Before");
+    ASSERT_TRUE (manager().loadPreset (key).ok());
+
+    processor.selectSlot (1);
+    apply (processor, settingsB);
+    processor.setSmartCorrection (correction (140.0f, 2.0f), report ("B"));
+    const auto b = normalised (processor);
+    const auto correctionB = correctionTree (processor);
+    const auto snapshotA = processor.storedSnapshot (0).createCopy();
+    ASSERT_TRUE (manager().isModified());
+
+    // A preset without A/B clears them; restoring the abandoned edits brings them back.
+    ASSERT_TRUE (manager().loadPreset (writeRawPreset ("Other", juce::ValueTree ("Extras"))).ok());
+    ASSERT_FALSE (processor.storedSnapshot (0).isValid());
+    ASSERT_TRUE (manager().hasPendingEdits());
+
+    manager().restoreUnsavedEdits();
+    EXPECT_EQ (processor.activeSlot(), 1);
+    EXPECT_TRUE (processor.storedSnapshot (0).isEquivalentTo (snapshotA));
+    expectSameSettings (normalised (processor), b);
+    EXPECT_TRUE (correctionTree (processor).isEquivalentTo (correctionB));
+    EXPECT_TRUE (manager().isModified());
+}
