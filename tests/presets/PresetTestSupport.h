@@ -8,13 +8,14 @@
 
 namespace lirra::testing
 {
-// A fresh folder under the system's temporary folder, deleted with the object.
+// A fresh folder under the system's temporary folder, deleted with the object. The name
+// is unique across processes, since CTest runs test cases in parallel.
 class ScratchFolder
 {
 public:
     ScratchFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("lirra-presets-test", "", false))
+                      .getChildFile ("lirra-presets-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

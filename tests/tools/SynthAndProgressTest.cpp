@@ -124,7 +124,7 @@ TEST (LirraProgramTest, ExitCodesAndMessagesFromTheBinary)
         return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     };
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lirra-bin-test", "");
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lirra-bin-test-" + juce::Uuid().toString());
     ASSERT_TRUE (folder.createDirectory());
     const auto in = folder.getChildFile ("in.wav").getFullPathName().toStdString();
     const auto out = folder.getChildFile ("out.wav").getFullPathName().toStdString();

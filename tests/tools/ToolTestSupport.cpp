@@ -8,7 +8,7 @@ namespace lirra::test
 {
 void ToolTest::SetUp()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lirra-tool-test", "");
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lirra-tool-test-" + juce::Uuid().toString());
     ASSERT_TRUE (folder.createDirectory());
 }
 
