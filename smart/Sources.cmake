@@ -20,4 +20,8 @@ target_sources(lirra_core PRIVATE
     smart/CorrectionHandoff.cpp
     smart/SmartCorrectionXml.h
     smart/SmartCorrectionXml.cpp
+    smart/LearnStatus.h
+    smart/LearnResult.h
+    smart/LearnEngine.h
+    smart/LearnEngine.cpp
     smart/Smart.h)

@@ -12,3 +12,8 @@ lirra_add_test(analysis_tests
     smart/AnalysisSignals.h
     smart/FrameAnalyserTest.cpp
     smart/VocalMeasurementsTest.cpp)
+
+lirra_add_test(learn_tests
+    smart/AnalysisSignals.cpp
+    smart/AnalysisSignals.h
+    smart/LearnEngineTest.cpp)

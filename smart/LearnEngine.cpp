@@ -1,0 +1,238 @@
+#include "smart/LearnEngine.h"
+
+#include "smart/VocalMeasurements.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lirra::smart
+{
+namespace
+{
+std::uint32_t nowMs() noexcept
+{
+    // 0 is reserved for "no audio yet".
+    return std::max<std::uint32_t> (1, juce::Time::getMillisecondCounter());
+}
+} // namespace
+
+LearnEngine::LearnEngine()
+    : juce::Thread ("TVN Lirra LEARN"),
+      scratch (static_cast<size_t> (scratchSize), 0.0f)
+{
+    analyser.prepare (48000.0, 1.0);
+    startThread (juce::Thread::Priority::low);
+}
+
+LearnEngine::~LearnEngine()
+{
+    capturing.store (false);
+    signalThreadShouldExit();
+    wake();
+    stopThread (4000);
+}
+
+void LearnEngine::requestStart (double seconds)
+{
+    lengthSeconds.store (seconds <= 0.0 || ! std::isfinite (seconds) ? 0.0
+                                                                     : std::clamp (seconds, minSeconds, maxSeconds));
+    stopRequest.store (false);
+    startRequest.store (true);
+    wake();
+}
+
+void LearnEngine::requestStop()
+{
+    stopRequest.store (true);
+    wake();
+}
+
+void LearnEngine::requestCancel()
+{
+    capturing.store (false);
+    cancelRequest.store (true);
+    wake();
+}
+
+void LearnEngine::shutdownCapture()
+{
+    startRequest.store (false);
+    requestCancel();
+}
+
+void LearnEngine::setSampleRate (double rate)
+{
+    if (! (rate > 0.0) || ! std::isfinite (rate))
+        return;
+
+    const double old = sampleRate.exchange (rate);
+    // Frames of two rates cannot be mixed in one analysis.
+    if (old != rate && state() == LearnState::Capturing)
+        requestCancel();
+}
+
+std::shared_ptr<const LearnResult> LearnEngine::takeResult() const
+{
+    const std::lock_guard<std::mutex> lock (resultLock);
+    return result;
+}
+
+void LearnEngine::discardResult()
+{
+    {
+        const std::lock_guard<std::mutex> lock (resultLock);
+        result.reset();
+    }
+    auto expected = static_cast<std::int32_t> (LearnState::Done);
+    stateValue.compare_exchange_strong (expected, static_cast<std::int32_t> (LearnState::Idle));
+}
+
+double LearnEngine::secondsSinceAudio() const noexcept
+{
+    const auto last = lastAudioMs.load();
+    if (last == 0)
+        return 1.0e9;
+    return static_cast<double> (juce::Time::getMillisecondCounter() - last) / 1000.0;
+}
+
+double LearnEngine::lengthOrCap() const noexcept
+{
+    const double length = lengthSeconds.load();
+    return length > 0.0 ? length : maxSeconds;
+}
+
+std::int64_t LearnEngine::limitSamples() const noexcept
+{
+    return static_cast<std::int64_t> (lengthOrCap() * captureRate);
+}
+
+void LearnEngine::run()
+{
+    while (! threadShouldExit())
+    {
+        if (cancelRequest.exchange (false))
+        {
+            capturing.store (false);
+            queue.clear();
+            if (state() != LearnState::Done)
+                setState (LearnState::Idle);
+        }
+
+        if (startRequest.exchange (false))
+            startCapture();
+
+        if (state() == LearnState::Capturing)
+        {
+            const bool received = drain (false);
+            collectDropped();
+            if (received)
+                lastAudioMs.store (nowMs());
+            publishProgress();
+
+            if (stopRequest.exchange (false) || captured.load() >= lengthOrCap())
+                finish();
+        }
+
+        wakeEvent.wait (wakeIntervalMs);
+    }
+}
+
+void LearnEngine::startCapture()
+{
+    {
+        const std::lock_guard<std::mutex> lock (resultLock);
+        result.reset();
+    }
+
+    capturing.store (false);
+    captureRate = sampleRate.load();
+    const double length = lengthSeconds.load();
+    analyser.prepare (captureRate, length > 0.0 ? length + 1.0 : maxSeconds + 1.0);
+
+    queue.clear();
+    droppedSeen = queue.droppedCount();
+    totalDropped.store (0);
+
+    captured.store (0.0);
+    voice.store (0.0);
+    level.store (-120.0f);
+    lastAudioMs.store (0);
+
+    setState (LearnState::Capturing);
+    capturing.store (true);
+}
+
+bool LearnEngine::drain (bool untilEmpty) noexcept
+{
+    const std::int64_t limit = limitSamples();
+    bool received = false;
+
+    for (;;)
+    {
+        const int n = queue.pop (scratch.data(), scratchSize);
+        if (n == 0)
+            break;
+        received = true;
+
+        const std::int64_t fed = static_cast<std::int64_t> (
+            std::llround (static_cast<double> (analyser.getSamplesFed())));
+        const std::int64_t room = std::max<std::int64_t> (limit - fed, 0);
+        const auto toFeed = static_cast<int> (std::min<std::int64_t> (room, n));
+        if (toFeed > 0)
+            analyser.push (scratch.data(), toFeed);
+
+        // Once the length is reached the rest of this pass would only be discarded.
+        if (! untilEmpty && room <= n)
+            break;
+    }
+    return received;
+}
+
+void LearnEngine::collectDropped() noexcept
+{
+    // The queue's counter is only ever read here, never reset, so no increment
+    // from the audio thread can be lost between a read and a reset.
+    const std::uint32_t now = queue.droppedCount();
+    totalDropped.fetch_add (static_cast<std::int64_t> (now - droppedSeen));
+    droppedSeen = now;
+}
+
+void LearnEngine::publishProgress() noexcept
+{
+    const double rate = analyser.getSampleRate();
+    captured.store (rate > 0.0 ? static_cast<double> (analyser.getSamplesFed()) / rate : 0.0);
+    voice.store (analyser.getVoiceSeconds());
+    level.store (analyser.getLastLevelDb());
+}
+
+void LearnEngine::finish()
+{
+    capturing.store (false);
+    setState (LearnState::Analysing);
+
+    if (drain (true))
+        lastAudioMs.store (nowMs());
+    queue.clear();
+    collectDropped();
+    publishProgress();
+
+    auto next = std::make_shared<LearnResult>();
+    next->measurements = measureVocal (analyser);
+    next->ok = next->measurements.ok;
+    next->note = next->ok ? juce::String() : next->measurements.message;
+
+    const auto dropped = totalDropped.load();
+    if (dropped > 0)
+    {
+        if (next->note.isNotEmpty())
+            next->note << " ";
+        next->note << juce::String (dropped) << " samples could not be captured (system busy); results use the rest.";
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (resultLock);
+        result = std::move (next);
+    }
+    setState (LearnState::Done);
+}
+} // namespace lirra::smart

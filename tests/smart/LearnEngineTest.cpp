@@ -1,0 +1,308 @@
+#include "plugin/LirraProcessor.h"
+#include "smart/LearnEngine.h"
+#include "smart/AnalysisSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Counts allocations on the calling thread while counting is switched on.
+thread_local bool countAllocations = false;
+thread_local long allocationsOnThisThread = 0;
+int* volatile sink = nullptr;
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (countAllocations)
+        ++allocationsOnThisThread;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace lirra::smart
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+template <typename Condition>
+bool waitFor (Condition condition, int timeoutMs = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return condition();
+}
+
+std::vector<float> vocal (double seconds)
+{
+    test::VoicePlan plan;
+    plan.sampleRate = rate;
+    plan.seconds = seconds;
+    return test::vocalPassage (plan);
+}
+
+// The engine outlives the processor whose capture step feeds it.
+struct LearnFixture : ::testing::Test
+{
+    std::unique_ptr<LearnEngine> engine = std::make_unique<LearnEngine>();
+    std::unique_ptr<LirraProcessor> processor = std::make_unique<LirraProcessor>();
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+
+    void SetUp() override
+    {
+        processor->setPlayConfigDetails (2, 2, rate, blockSize);
+        processor->engine().connectCapture (&engine->captureQueue(), &engine->capturingFlag());
+        processor->prepareToPlay (rate, blockSize);
+        engine->setSampleRate (rate);
+    }
+
+    void TearDown() override
+    {
+        if (engine != nullptr)
+            engine->shutdownCapture();
+        processor.reset();
+    }
+
+    // What the processor's prepare step does.
+    void prepare (double newRate)
+    {
+        engine->setSampleRate (newRate);
+        processor->prepareToPlay (newRate, blockSize);
+    }
+
+    LearnEngine& learn() { return *engine; }
+
+    // Plays `signal` through processBlock, the same on both channels.
+    void play (const std::vector<float>& signal)
+    {
+        for (size_t start = 0; start < signal.size(); start += blockSize)
+        {
+            const int n = static_cast<int> (std::min<size_t> (blockSize, signal.size() - start));
+            buffer.setSize (2, n, false, false, true);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, signal.data() + start, n);
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    void startAndWait (double seconds = 20.0)
+    {
+        engine->requestStart (seconds);
+        ASSERT_TRUE (waitFor ([this] { return learn().capturingFlag().load(); }));
+    }
+
+    bool waitDone() { return waitFor ([this] { return learn().state() == LearnState::Done; }, 60000); }
+};
+
+TEST_F (LearnFixture, QueueIsFedOnlyWhileCapturing)
+{
+    const auto signal = vocal (1.0);
+    play (signal);
+    EXPECT_EQ (learn().captureQueue().available(), 0);
+    EXPECT_EQ (learn().state(), LearnState::Idle);
+
+    startAndWait();
+    play (signal);
+    EXPECT_TRUE (waitFor ([this] { return learn().capturedSeconds() >= 0.99; }));
+    EXPECT_LT (learn().secondsSinceAudio(), 5.0);
+
+    learn().requestCancel();
+    ASSERT_TRUE (waitFor ([this] { return learn().state() == LearnState::Idle; }));
+    play (signal);
+    EXPECT_EQ (learn().captureQueue().available(), 0);
+}
+
+TEST_F (LearnFixture, FullCaptureEndsWithMeasurements)
+{
+    startAndWait (10.0);
+    EXPECT_DOUBLE_EQ (learn().learnSeconds(), 10.0);
+
+    // Two seconds more than the length: the surplus is discarded.
+    play (vocal (12.0));
+    ASSERT_TRUE (waitDone());
+
+    const auto result = learn().takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (result->ok) << result->note;
+    EXPECT_TRUE (result->note.isEmpty());
+    EXPECT_NEAR (result->measurements.analysedSeconds, 10.0, 1.0 / rate);
+    EXPECT_GT (result->measurements.activeSeconds, 3.0);
+    EXPECT_GT (result->measurements.pitchMedianHz, 140.0f);
+    EXPECT_LT (result->measurements.pitchMedianHz, 270.0f);
+    EXPECT_NEAR (learn().capturedSeconds(), 10.0, 1.0 / rate);
+    EXPECT_EQ (learn().totalDroppedSamples(), 0);
+
+    learn().discardResult();
+    EXPECT_EQ (learn().state(), LearnState::Idle);
+    EXPECT_EQ (learn().takeResult(), nullptr);
+}
+
+TEST_F (LearnFixture, StopAfterTwoSecondsFailsWithTheMeasurementMessage)
+{
+    startAndWait();
+    play (vocal (2.0));
+    ASSERT_TRUE (waitFor ([this] { return learn().capturedSeconds() >= 1.99; }));
+    learn().requestStop();
+    ASSERT_TRUE (waitDone());
+
+    const auto result = learn().takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_FALSE (result->ok);
+    EXPECT_TRUE (result->note.isNotEmpty());
+    EXPECT_EQ (result->note, result->measurements.message);
+    EXPECT_TRUE (result->note.contains ("at least 3 s are needed")) << result->note;
+}
+
+TEST_F (LearnFixture, CancelDropsTheCapture)
+{
+    startAndWait();
+    play (vocal (1.0));
+    learn().requestCancel();
+    ASSERT_TRUE (waitFor ([this] { return learn().state() == LearnState::Idle; }));
+    EXPECT_FALSE (learn().capturingFlag().load());
+    EXPECT_EQ (learn().takeResult(), nullptr);
+}
+
+TEST_F (LearnFixture, SampleRateChangeWhileCapturingCancels)
+{
+    startAndWait();
+    play (vocal (1.0));
+    prepare (44100.0);
+    ASSERT_TRUE (waitFor ([this] { return learn().state() == LearnState::Idle; }));
+    EXPECT_FALSE (learn().capturingFlag().load());
+    EXPECT_EQ (learn().takeResult(), nullptr);
+
+    // The same rate again is no change.
+    startAndWait();
+    prepare (44100.0);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (learn().state(), LearnState::Capturing);
+}
+
+TEST_F (LearnFixture, NewStartDropsTheEarlierResultAtOnce)
+{
+    startAndWait();
+    play (vocal (1.0));
+    learn().requestStop();
+    ASSERT_TRUE (waitDone());
+    ASSERT_NE (learn().takeResult(), nullptr);
+
+    startAndWait();
+    EXPECT_EQ (learn().takeResult(), nullptr);
+}
+
+TEST_F (LearnFixture, DestructionDuringCaptureIsClean)
+{
+    startAndWait();
+    learn().captureQueue().push (vocal (5.0).data(), 5 * 48000);
+    std::atomic<bool> stopAudio { false };
+    std::thread audio ([this, &stopAudio] {
+        const auto signal = vocal (0.5);
+        while (! stopAudio.load())
+            play (signal);
+    });
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    // The owner's order: stop the capture, then the audio, then the engine.
+    engine->shutdownCapture();
+    stopAudio.store (true);
+    audio.join();
+    processor->engine().connectCapture (nullptr, nullptr);
+
+    const auto before = std::chrono::steady_clock::now();
+    engine.reset();
+    EXPECT_LT (std::chrono::steady_clock::now() - before, std::chrono::seconds (4));
+}
+
+TEST_F (LearnFixture, CaptureDoesNotAllocateOnTheAudioThread)
+{
+    startAndWait();
+    const auto signal = vocal (1.0);
+    play (signal);  // first blocks may set things up
+
+    // The counter sees an allocation made here.
+    countAllocations = true;
+    sink = new int (1);  // through a volatile, so the pair is not elided
+    delete sink;
+    countAllocations = false;
+    ASSERT_EQ (allocationsOnThisThread, 1);
+
+    allocationsOnThisThread = 0;
+    countAllocations = true;
+    play (signal);
+    countAllocations = false;
+    EXPECT_EQ (allocationsOnThisThread, 0);
+    EXPECT_TRUE (waitFor ([this] { return learn().capturedSeconds() >= 1.99; }));
+}
+
+TEST (LearnEngine, StartClampsTheLength)
+{
+    struct Case { double requested, expected; };
+    const Case cases[] = { { 1.0, 3.0 }, { 500.0, 120.0 }, { 20.0, 20.0 }, { 0.0, 0.0 }, { -5.0, 0.0 } };
+
+    LearnEngine engine;
+    for (const auto& c : cases)
+    {
+        engine.requestStart (c.requested);
+        EXPECT_DOUBLE_EQ (engine.learnSeconds(), c.expected) << c.requested;
+    }
+    engine.requestCancel();
+}
+
+TEST (LearnEngine, DroppedSamplesAreCountedAndNoted)
+{
+    LearnEngine engine;
+    engine.setSampleRate (rate);
+    engine.requestStart (20.0);
+    ASSERT_TRUE (waitFor ([&] { return engine.capturingFlag().load(); }));
+
+    // One push of more than the whole queue: the surplus cannot fit.
+    test::VoicePlan plan;
+    plan.seconds = 23.0;
+    const auto signal = test::vocalPassage (plan);
+    const int surplus = static_cast<int> (signal.size()) - LearnEngine::queueCapacity;
+    ASSERT_GT (surplus, 0);
+    engine.captureQueue().push (signal.data(), static_cast<int> (signal.size()));
+
+    ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Done; }, 60000));
+    EXPECT_GE (engine.totalDroppedSamples(), surplus);
+
+    const auto result = engine.takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (result->ok) << result->note;
+    EXPECT_EQ (result->note, juce::String (engine.totalDroppedSamples())
+                                 + " samples could not be captured (system busy); results use the rest.");
+}
+
+TEST (LearnEngine, NoAudioMeansWaiting)
+{
+    LearnEngine engine;
+    engine.requestStart (10.0);
+    ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Capturing; }));
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_DOUBLE_EQ (engine.capturedSeconds(), 0.0);
+    EXPECT_GE (engine.secondsSinceAudio(), 1.0e9);
+}
+} // namespace
+} // namespace lirra::smart
