@@ -16,7 +16,10 @@ case "$kind" in
         targets=(all)
         # JUCE keeps singletons alive until exit; leak reports there are noise.
         export ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}"
-        export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+        # JUCE's FLAC reader left-shifts negative samples; g++ defines that as the arithmetic shift.
+        mkdir -p "$build"
+        printf 'shift-base:juce_FlacAudioFormat.cpp\n' > "$build/ubsan.supp"
+        export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 suppressions=$build/ubsan.supp ${UBSAN_OPTIONS:-}"
         ;;
     *)
         echo "usage: $0 [thread|address]" >&2
