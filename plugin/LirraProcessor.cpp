@@ -36,10 +36,17 @@ LirraProcessor::LirraProcessor()
 
     initialisePresets ("Lirra", factoryPresets(), presetHooks (*this));
 
+    stripEngine.connectCapture (&learnEngine.captureQueue(), &learnEngine.capturingFlag());
+
     setLatencySamples (0);
 }
 
-LirraProcessor::~LirraProcessor() = default;
+LirraProcessor::~LirraProcessor()
+{
+    // The audio thread must stop pushing before the queue goes away.
+    learnEngine.shutdownCapture();
+    stripEngine.connectCapture (nullptr, nullptr);
+}
 
 ParameterSnapshot LirraProcessor::manualSnapshot() const noexcept
 {
@@ -127,7 +134,10 @@ ParameterSnapshot LirraProcessor::effectiveSnapshot() const noexcept
 void LirraProcessor::prepareToPlay (double sampleRate, int)
 {
     if (sampleRate > 0.0)
+    {
+        learnEngine.setSampleRate (sampleRate);
         stripEngine.prepare (sampleRate);
+    }
 
     stripEngine.setSnapshot (effectiveSnapshot());
     setLatencySamples (0);
@@ -211,6 +221,42 @@ void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
 void LirraProcessor::clearSmartCorrection()
 {
     setSmartCorrection (SmartCorrection {}, CorrectionReport {});
+}
+
+namespace
+{
+const juce::Identifier learnSecondsId { "learnSeconds" };
+} // namespace
+
+double LirraProcessor::learnSeconds() const
+{
+    return static_cast<double> (parameters.state.getProperty (learnSecondsId, 20.0));
+}
+
+void LirraProcessor::setLearnSeconds (double seconds)
+{
+    parameters.state.setProperty (learnSecondsId, seconds, nullptr);
+}
+
+smart::LearnStatus LirraProcessor::learnStatus() const
+{
+    using smart::LearnState;
+    using smart::LearnStatus;
+    const auto state = learnEngine.state();
+    if (state == LearnState::Capturing || state == LearnState::Analysing)
+        return LearnStatus::Busy;
+    if (state == LearnState::Done && learnEngine.takeResult() != nullptr)
+        return LearnStatus::ResultReady;
+    if (messageCorrection.active)
+        return LearnStatus::Applied;
+    return LearnStatus::Ready;
+}
+
+std::shared_ptr<const smart::LearnResult> LirraProcessor::learnResult() const
+{
+    if (learnEngine.state() == smart::LearnState::Done)
+        return learnEngine.takeResult();
+    return {};
 }
 
 ParameterSnapshot LirraProcessor::effectiveParamsForDisplay() const noexcept

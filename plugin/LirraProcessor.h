@@ -7,6 +7,8 @@
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
+#include "smart/LearnEngine.h"
+#include "smart/LearnStatus.h"
 #include "smart/SmartCorrection.h"
 
 #include <array>
@@ -64,6 +66,19 @@ public:
         return p != nullptr && lirra::setParameterPlain (*p, plainValue);
     }
 
+    // Learn, message thread. The chosen length lives in the state tree as
+    // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
+    double learnSeconds() const;
+    void setLearnSeconds (double seconds);
+    void startLearn() { learnEngine.requestStart (learnSeconds()); }
+    void stopLearn() { learnEngine.requestStop(); }
+    void cancelLearn() { learnEngine.requestCancel(); }
+    smart::LearnStatus learnStatus() const;
+    std::shared_ptr<const smart::LearnResult> learnResult() const;
+    void discardLearnResult() { learnEngine.discardResult(); }
+    smart::LearnEngine& learn() noexcept { return learnEngine; }
+    const smart::LearnEngine& learn() const noexcept { return learnEngine; }
+
 private:
     static BusesProperties defaultBuses();
 
@@ -82,6 +97,9 @@ private:
     CorrectionReport messageReport;
 
     AbSnapshots abSnapshots { *this };
+
+    // Declared last: destroyed first, after the destructor has stopped the capture.
+    smart::LearnEngine learnEngine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraProcessor)
 };

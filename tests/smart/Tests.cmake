@@ -16,4 +16,5 @@ lirra_add_test(analysis_tests
 lirra_add_test(learn_tests
     smart/AnalysisSignals.cpp
     smart/AnalysisSignals.h
-    smart/LearnEngineTest.cpp)
+    smart/LearnEngineTest.cpp
+    smart/LearnEngineProcessorTest.cpp)

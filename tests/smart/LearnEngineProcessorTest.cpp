@@ -1,0 +1,128 @@
+#include "plugin/LirraProcessor.h"
+#include "smart/AnalysisSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace lirra::smart
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+template <typename Condition>
+bool eventually (Condition condition, int timeoutMs = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return condition();
+}
+
+struct ProcessorLearn : ::testing::Test
+{
+    std::unique_ptr<LirraProcessor> processor = std::make_unique<LirraProcessor>();
+
+    void SetUp() override
+    {
+        processor->setPlayConfigDetails (2, 2, rate, blockSize);
+        processor->prepareToPlay (rate, blockSize);
+    }
+
+    void play (double seconds)
+    {
+        test::VoicePlan plan;
+        plan.seconds = seconds;
+        const auto signal = test::vocalPassage (plan);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (size_t start = 0; start + blockSize <= signal.size(); start += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, signal.data() + start, blockSize);
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    void start()
+    {
+        processor->startLearn();
+        ASSERT_TRUE (eventually ([this] { return processor->learn().capturingFlag().load(); }));
+    }
+};
+
+TEST_F (ProcessorLearn, LengthIsAStatePropertyDefaulting20)
+{
+    EXPECT_DOUBLE_EQ (processor->learnSeconds(), 20.0);
+    processor->setLearnSeconds (0.0);
+    EXPECT_DOUBLE_EQ (processor->learnSeconds(), 0.0);
+    EXPECT_TRUE (processor->parameterState().state.hasProperty ("learnSeconds"));
+}
+
+TEST_F (ProcessorLearn, CaptureThroughProcessBlockEndsWithAResult)
+{
+    processor->setLearnSeconds (10.0);
+    start();
+    EXPECT_EQ (processor->learnStatus(), LearnStatus::Busy);
+    EXPECT_EQ (processor->learnResult(), nullptr);
+
+    play (11.0);
+    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto result = processor->learnResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (result->ok) << result->note;
+    EXPECT_NEAR (result->measurements.analysedSeconds, 10.0, 1.0 / rate);
+
+    processor->discardLearnResult();
+    EXPECT_EQ (processor->learnStatus(), LearnStatus::Ready);
+}
+
+TEST_F (ProcessorLearn, CancelAndRateChangeReturnToReady)
+{
+    start();
+    play (1.0);
+    processor->cancelLearn();
+    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::Ready; }));
+
+    start();
+    play (1.0);
+    processor->prepareToPlay (96000.0, blockSize);
+    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::Ready; }));
+    EXPECT_EQ (processor->learnResult(), nullptr);
+}
+
+TEST_F (ProcessorLearn, AppliedCorrectionShowsWhenThereIsNoResult)
+{
+    SmartCorrection correction;
+    correction.active = true;
+    correction.hpfHz = 90.0f;
+    processor->setSmartCorrection (correction, CorrectionReport {});
+    EXPECT_EQ (processor->learnStatus(), LearnStatus::Applied);
+
+    start();
+    play (1.0);
+    processor->stopLearn();
+    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    processor->discardLearnResult();
+    EXPECT_EQ (processor->learnStatus(), LearnStatus::Applied);
+}
+
+TEST_F (ProcessorLearn, DestructionDuringCaptureIsClean)
+{
+    start();
+    play (2.0);
+    const auto before = std::chrono::steady_clock::now();
+    processor.reset();
+    EXPECT_LT (std::chrono::steady_clock::now() - before, std::chrono::seconds (4));
+}
+} // namespace
+} // namespace lirra::smart
