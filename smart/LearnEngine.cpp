@@ -174,8 +174,7 @@ bool LearnEngine::drain (bool untilEmpty) noexcept
             break;
         received = true;
 
-        const std::int64_t fed = static_cast<std::int64_t> (
-            std::llround (static_cast<double> (analyser.getSamplesFed())));
+        const std::int64_t fed = analyser.getSamplesFed();
         const std::int64_t room = std::max<std::int64_t> (limit - fed, 0);
         const auto toFeed = static_cast<int> (std::min<std::int64_t> (room, n));
         if (toFeed > 0)

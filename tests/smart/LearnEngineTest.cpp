@@ -295,6 +295,31 @@ TEST (LearnEngine, DroppedSamplesAreCountedAndNoted)
                                  + " samples could not be captured (system busy); results use the rest.");
 }
 
+TEST (LearnEngine, UntilStopEndsByItselfAfter120Seconds)
+{
+    LearnEngine engine;
+    engine.setSampleRate (rate);
+    engine.requestStart (0.0);
+    ASSERT_TRUE (waitFor ([&] { return engine.capturingFlag().load(); }));
+
+    // 125 s of audio, paced so that the queue never overflows.
+    test::VoicePlan plan;
+    plan.seconds = 5.0;
+    const auto signal = test::vocalPassage (plan);
+    for (int i = 0; i < 25 && engine.state() == LearnState::Capturing; ++i)
+    {
+        ASSERT_TRUE (waitFor ([&] { return engine.captureQueue().available() < 100000; }));
+        engine.captureQueue().push (signal.data(), static_cast<int> (signal.size()));
+    }
+
+    ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Done; }, 60000));
+    EXPECT_DOUBLE_EQ (engine.capturedSeconds(), 120.0);
+    EXPECT_EQ (engine.totalDroppedSamples(), 0);
+    const auto result = engine.takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_NEAR (result->measurements.analysedSeconds, 120.0, 1.0e-9);
+}
+
 TEST (LearnEngine, NoAudioMeansWaiting)
 {
     LearnEngine engine;
