@@ -114,6 +114,7 @@ TEST (CorrectionHandoff, ReaderSeesOnlyCompleteRecordsAndEndsWithTheLast)
     constexpr int publications = 50000;
     CorrectionHandoff handoff;
     std::atomic<bool> writerDone { false };
+    std::atomic<int> takesSoFar { 0 };
 
     std::thread writer ([&] {
         for (int k = 1; k <= publications; ++k)
@@ -121,6 +122,16 @@ TEST (CorrectionHandoff, ReaderSeesOnlyCompleteRecordsAndEndsWithTheLast)
             handoff.publish (numbered (k));
             if (k % 512 == 0)
                 std::this_thread::yield();
+
+            // On a busy machine the reader may not run at all before the writer ends;
+            // now and then wait for it to take something, so the two really overlap.
+            if (k % 5000 == 0)
+            {
+                const int seen = takesSoFar.load();
+                const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+                while (takesSoFar.load() == seen && std::chrono::steady_clock::now() < patience)
+                    std::this_thread::yield();
+            }
         }
         writerDone = true;
     });
@@ -141,6 +152,7 @@ TEST (CorrectionHandoff, ReaderSeesOnlyCompleteRecordsAndEndsWithTheLast)
             if (took)
             {
                 ++takes;
+                takesSoFar.store (takes);
                 const int k = recordNumber (working);
                 if (k < 0)
                     ++torn;
