@@ -25,8 +25,3 @@ target_sources(lirra_core PRIVATE
     smart/LearnEngine.h
     smart/LearnEngine.cpp
     smart/Smart.h)
-
-# The plug-in formats link lirra_core after the shared-code archive that holds
-# their JUCE; the Learn analyser's FFT (juce_dsp) is found in a second pass.
-target_link_libraries(lirra_core INTERFACE
-    "$<$<IN_LIST:$<TARGET_PROPERTY:NAME>,LirraPlugin_VST3;LirraPlugin_Standalone>:$<TARGET_FILE:LirraPlugin>>")
