@@ -8,13 +8,9 @@ lirra_add_test(smart_correction_tests
 
 lirra_add_test(analysis_tests
     smart/AnalysisBandsTest.cpp
-    smart/AnalysisSignals.cpp
-    smart/AnalysisSignals.h
     smart/FrameAnalyserTest.cpp
     smart/VocalMeasurementsTest.cpp)
 
 lirra_add_test(learn_tests
-    smart/AnalysisSignals.cpp
-    smart/AnalysisSignals.h
     smart/LearnEngineTest.cpp
     smart/LearnEngineProcessorTest.cpp)
