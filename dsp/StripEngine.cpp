@@ -75,11 +75,11 @@ void StripEngine::initialiseFromSnapshot() noexcept
     needsInit = false;
 }
 
-void StripEngine::updateInputHighPass() noexcept
+void StripEngine::updateInputHighPass (float logTarget) noexcept
 {
     // Log-domain glide towards the target corner, 20 ms time constant in steps of 32 samples.
-    const float target = std::max (snapshot.inHpf, 0.001f);
-    inHpfCorner = std::exp (std::log (inHpfCorner) + (std::log (target) - std::log (inHpfCorner)) * inHpfGlide);
+    const float logCorner = std::log (inHpfCorner);
+    inHpfCorner = std::exp (logCorner + (logTarget - logCorner) * inHpfGlide);
 
     if (std::abs (inHpfCorner - inHpfDesigned) > inHpfDesigned * 0.0001f)
     {
@@ -91,13 +91,14 @@ void StripEngine::updateInputHighPass() noexcept
 void StripEngine::runInputStage (float* left, float* right, int n) noexcept
 {
     const float gainTarget = dbToGain (snapshot.inGain);
+    const float logHpfTarget = std::log (std::max (snapshot.inHpf, 0.001f)); // once per chunk
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
     for (int i = 0; i < n; ++i)
     {
         if ((i & 31) == 0)
-            updateInputHighPass();
+            updateInputHighPass (logHpfTarget);
 
         inputGain += (gainTarget - inputGain) * gainCoefficient;
         const float p = polarityRamp.advance();

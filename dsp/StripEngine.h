@@ -49,7 +49,7 @@ public:
 private:
     void initialiseFromSnapshot() noexcept;
     void runInputStage (float* left, float* right, int n) noexcept;
-    void updateInputHighPass() noexcept;
+    void updateInputHighPass (float logTarget) noexcept;
     void applyMonitor (float* left, float* right, int n) noexcept;
     void muteInvalidChunk (float* left, float* right, int n) noexcept;
 
