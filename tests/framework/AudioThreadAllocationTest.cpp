@@ -1,84 +1,14 @@
-// Proves that processBlock never touches the heap: every allocation function is
-// replaced in this binary and counts the calls made on the thread that is inside
-// processBlock, while all sections run and parameters move every block.
+// Proves that processBlock never touches the heap: the allocation functions count
+// per thread (support/AllocationCounter), and only the calls made inside
+// processBlock are summed, while all sections run and parameters move every block.
 
 #include "plugin/LirraProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-extern "C" void __libc_free (void*);
-
-namespace
-{
-thread_local bool insideProcessBlock = false;
-std::atomic<long> allocations { 0 };
-
-void noteAllocation() noexcept
-{
-    if (insideProcessBlock)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
-} // namespace
-
-extern "C" void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-extern "C" void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-extern "C" void* realloc (void* p, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
-
-extern "C" void free (void* p)
-{
-    __libc_free (p);
-}
-
-void* operator new (size_t size)
-{
-    noteAllocation();
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size)
-{
-    return operator new (size);
-}
-
-void* operator new (size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new (size, std::nothrow);
-}
-
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
 
 namespace lirra
 {
@@ -125,6 +55,7 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
                            param::dsSens, param::cpThresh, param::cpRatio, param::cpMix, param::output,
                            param::intensity };
 
+    long allocations = 0;
     int position = 0;
     const int blocks = 48000 * 5 / 256; // several seconds of audio
     for (int block = 0; block < blocks; ++block)
@@ -151,9 +82,9 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
                 buffer.setSample (ch, i, signal[static_cast<size_t> ((position + i) % 48000)]);
         position += n;
 
-        insideProcessBlock = true;
+        const long before = test::allocationsOnThisThread();
         p.processBlock (buffer, midi);
-        insideProcessBlock = false;
+        allocations += test::allocationsOnThisThread() - before;
 
         // Drain the analyser as the editor would, outside the audio thread's count.
         float scratch[1024];
@@ -161,7 +92,7 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
         while (p.engine().postEqQueue().pop (scratch, 1024) > 0) {}
     }
 
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (allocations, 0);
 }
 
 TEST (AudioThread, TheCounterSeesAllocations)
@@ -169,14 +100,12 @@ TEST (AudioThread, TheCounterSeesAllocations)
     // Guards the test itself: an allocation inside the counted region is seen.
     static int* volatile kept = nullptr;
     static void* volatile keptRaw = nullptr;
-    allocations = 0;
-    insideProcessBlock = true;
+    const long before = test::allocationsOnThisThread();
     kept = new int (3);
     keptRaw = std::malloc (16);
-    insideProcessBlock = false;
+    const long counted = test::allocationsOnThisThread() - before;
     delete kept;
     std::free (keptRaw);
-    EXPECT_EQ (allocations.load(), 2);
-    allocations = 0;
+    EXPECT_EQ (counted, 2);
 }
 } // namespace lirra

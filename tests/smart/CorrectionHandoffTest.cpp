@@ -1,4 +1,5 @@
 #include "smart/CorrectionHandoff.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,7 @@
 #include <new>
 #include <thread>
 
-// Counts allocations per thread, so a test can prove a code path allocates nothing.
-namespace lirra::test
-{
-thread_local long allocationsOnThisThread = 0;
-}
 using lirra::test::allocationsOnThisThread;
-
-void* operator new (std::size_t size)
-{
-    ++allocationsOnThisThread;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace lirra
 {
@@ -70,9 +55,9 @@ int recordNumber (const SmartCorrection& c)
 TEST (CorrectionHandoff, AllocationCounterSeesAllocations)
 {
     // Guards the "allocates nothing" checks against a counter that never counts.
-    const long before = allocationsOnThisThread;
+    const long before = allocationsOnThisThread();
     auto block = std::make_unique<SmartCorrection>();
-    EXPECT_GT (allocationsOnThisThread, before);
+    EXPECT_GT (allocationsOnThisThread(), before);
     EXPECT_FALSE (block->active);
 }
 
@@ -145,9 +130,9 @@ TEST (CorrectionHandoff, ReaderSeesOnlyCompleteRecordsAndEndsWithTheLast)
         for (;;)
         {
             const bool finished = writerDone.load();
-            const long before = allocationsOnThisThread;
+            const long before = allocationsOnThisThread();
             const bool took = handoff.takePublishedCorrection (working);
-            readerAllocations += allocationsOnThisThread - before;
+            readerAllocations += allocationsOnThisThread() - before;
 
             if (took)
             {

@@ -1,4 +1,5 @@
 #include "smart/Analysis.h"
+#include "support/AllocationCounter.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,6 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
-
-// Counts the heap allocations made on the thread that asks for it, to show
-// that feeding the analyser never allocates.
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationCount { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace lirra::smart
 {
@@ -274,11 +251,9 @@ TEST (FrameAnalyser, UnpreparedOrInvalidRateIgnoresInput)
 TEST (FrameAnalyser, PushNeverAllocatesAfterPrepare)
 {
     // The counter itself sees an allocation.
-    allocationCount = 0;
-    countingAllocations = true;
+    long before = test::allocationsOnThisThread();
     auto probe = std::make_unique<std::vector<float>> (16);
-    countingAllocations = false;
-    ASSERT_GE (allocationCount.load(), 1);
+    ASSERT_GE (test::allocationsOnThisThread() - before, 1);
 
     for (double fs : { 48000.0, 96000.0 })
     {
@@ -286,13 +261,11 @@ TEST (FrameAnalyser, PushNeverAllocatesAfterPrepare)
         a.prepare (fs, 10.0);
         const auto x = test::whiteNoise (static_cast<int> (10 * fs), 0.3f);
 
-        allocationCount = 0;
-        countingAllocations = true;
+        before = test::allocationsOnThisThread();
         for (size_t i = 0; i + 512 <= x.size(); i += 512)
             a.push (x.data() + i, 512);
-        countingAllocations = false;
 
-        EXPECT_EQ (allocationCount.load(), 0) << fs;
+        EXPECT_EQ (test::allocationsOnThisThread() - before, 0) << fs;
         EXPECT_GT (a.getNumFrames(), 200) << fs;
     }
 }

@@ -1,6 +1,7 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/LearnEngine.h"
 #include "smart/AnalysisSignals.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,8 @@
 
 namespace
 {
-// Counts allocations on the calling thread while counting is switched on.
-thread_local bool countAllocations = false;
-thread_local long allocationsOnThisThread = 0;
 int* volatile sink = nullptr;
 } // namespace
-
-void* operator new (std::size_t size)
-{
-    if (countAllocations)
-        ++allocationsOnThisThread;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace lirra::smart
 {
@@ -103,9 +86,13 @@ struct LearnFixture : ::testing::Test
             buffer.setSize (2, n, false, false, true);
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, signal.data() + start, n);
+            const long before = test::allocationsOnThisThread();
             processor->processBlock (buffer, midi);
+            allocationsInProcessBlock += test::allocationsOnThisThread() - before;
         }
     }
+
+    long allocationsInProcessBlock = 0; // counted on this (the audio) thread only
 
     void startAndWait (double seconds = 20.0)
     {
@@ -242,17 +229,14 @@ TEST_F (LearnFixture, CaptureDoesNotAllocateOnTheAudioThread)
     play (signal);  // first blocks may set things up
 
     // The counter sees an allocation made here.
-    countAllocations = true;
+    const long before = test::allocationsOnThisThread();
     sink = new int (1);  // through a volatile, so the pair is not elided
     delete sink;
-    countAllocations = false;
-    ASSERT_EQ (allocationsOnThisThread, 1);
+    ASSERT_EQ (test::allocationsOnThisThread() - before, 1);
 
-    allocationsOnThisThread = 0;
-    countAllocations = true;
+    allocationsInProcessBlock = 0;
     play (signal);
-    countAllocations = false;
-    EXPECT_EQ (allocationsOnThisThread, 0);
+    EXPECT_EQ (allocationsInProcessBlock, 0);
     EXPECT_TRUE (waitFor ([this] { return learn().capturedSeconds() >= 1.99; }));
 }
 

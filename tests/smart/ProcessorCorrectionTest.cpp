@@ -1,15 +1,10 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/SmartCorrectionXml.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace lirra::test
-{
-// Counted by this binary's operator new (CorrectionHandoffTest.cpp).
-extern thread_local long allocationsOnThisThread;
-}
 
 namespace lirra
 {
@@ -255,9 +250,9 @@ TEST_F (ProcessorCorrection, TakingAndMergingOnTheAudioPathAllocatesNothing)
     for (int k = 0; k < 20; ++k)
     {
         processor.setSmartCorrection (proposal (60.0f + 10.0f * static_cast<float> (k)), reportFor ("Again"));
-        const long before = test::allocationsOnThisThread;
+        const long before = test::allocationsOnThisThread();
         processor.processBlock (buffer, midi);
-        allocations += test::allocationsOnThisThread - before;
+        allocations += test::allocationsOnThisThread() - before;
     }
     EXPECT_EQ (allocations, 0);
     EXPECT_NEAR (processor.engine().getSnapshot().eq.smartHpfHz, 20.0f * std::pow (250.0f / 20.0f, 0.7f), 0.05f);
