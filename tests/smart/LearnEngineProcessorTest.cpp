@@ -1,5 +1,6 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-template <typename Condition>
-bool eventually (Condition condition, int timeoutMs = 30000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return condition();
-}
+using test::waitFor;
 
 struct ProcessorLearn : ::testing::Test
 {
@@ -56,7 +46,7 @@ struct ProcessorLearn : ::testing::Test
     void start()
     {
         processor->startLearn();
-        ASSERT_TRUE (eventually ([this] { return processor->learn().capturingFlag().load(); }));
+        ASSERT_TRUE (waitFor ([this] { return processor->learn().capturingFlag().load(); }));
     }
 };
 
@@ -76,7 +66,7 @@ TEST_F (ProcessorLearn, CaptureThroughProcessBlockEndsWithAResult)
     EXPECT_EQ (processor->learnResult(), nullptr);
 
     play (11.0);
-    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
     const auto result = processor->learnResult();
     ASSERT_NE (result, nullptr);
     EXPECT_TRUE (result->ok) << result->note;
@@ -91,12 +81,12 @@ TEST_F (ProcessorLearn, CancelAndRateChangeReturnToReady)
     start();
     play (1.0);
     processor->cancelLearn();
-    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::Ready; }));
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::Ready; }));
 
     start();
     play (1.0);
     processor->prepareToPlay (96000.0, blockSize);
-    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::Ready; }));
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::Ready; }));
     EXPECT_EQ (processor->learnResult(), nullptr);
 }
 
@@ -111,7 +101,7 @@ TEST_F (ProcessorLearn, AppliedCorrectionShowsWhenThereIsNoResult)
     start();
     play (1.0);
     processor->stopLearn();
-    ASSERT_TRUE (eventually ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
     processor->discardLearnResult();
     EXPECT_EQ (processor->learnStatus(), LearnStatus::Applied);
 }

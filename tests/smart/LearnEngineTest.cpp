@@ -2,6 +2,7 @@
 #include "smart/LearnEngine.h"
 #include "smart/AnalysisSignals.h"
 #include "support/AllocationCounter.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-template <typename Condition>
-bool waitFor (Condition condition, int timeoutMs = 20000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return condition();
-}
+using test::waitFor;
 
 std::vector<float> vocal (double seconds)
 {
