@@ -252,7 +252,7 @@ smart::LearnStatus LirraProcessor::learnStatus() const
     return LearnStatus::Ready;
 }
 
-std::shared_ptr<const smart::LearnResult> LirraProcessor::learnResult() const
+std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
 {
     if (learnEngine.state() == smart::LearnState::Done)
         return learnEngine.takeResult();

@@ -74,7 +74,7 @@ public:
     void stopLearn() { learnEngine.requestStop(); }
     void cancelLearn() { learnEngine.requestCancel(); }
     smart::LearnStatus learnStatus() const;
-    std::shared_ptr<const smart::LearnResult> learnResult() const;
+    std::shared_ptr<const smart::Recommendation> learnResult() const;
     void discardLearnResult() { learnEngine.discardResult(); }
     smart::LearnEngine& learn() noexcept { return learnEngine; }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }

@@ -1,4 +1,6 @@
 target_sources(lirra_core PRIVATE
+    plugin/ApplyRecommendation.cpp
+    plugin/ApplyRecommendation.h
     plugin/AbSnapshots.cpp
     plugin/AbSnapshots.h
     plugin/FactoryPresets.cpp

@@ -1,5 +1,6 @@
 #include "smart/LearnEngine.h"
 
+#include "smart/RecommendationRules.h"
 #include "smart/VocalMeasurements.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ void LearnEngine::setSampleRate (double rate)
         requestCancel();
 }
 
-std::shared_ptr<const LearnResult> LearnEngine::takeResult() const
+std::shared_ptr<const Recommendation> LearnEngine::takeResult() const
 {
     const std::lock_guard<std::mutex> lock (resultLock);
     return result;
@@ -215,10 +216,7 @@ void LearnEngine::finish()
     collectDropped();
     publishProgress();
 
-    auto next = std::make_shared<LearnResult>();
-    next->measurements = measureVocal (analyser);
-    next->ok = next->measurements.ok;
-    next->note = next->ok ? juce::String() : next->measurements.message;
+    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser)));
 
     const auto dropped = totalDropped.load();
     if (dropped > 0)

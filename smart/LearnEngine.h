@@ -2,7 +2,7 @@
 
 #include "dsp/SampleFifo.h"
 #include "smart/FrameAnalyser.h"
-#include "smart/LearnResult.h"
+#include "smart/Recommendation.h"
 #include "smart/LearnStatus.h"
 
 #include <juce_core/juce_core.h>
@@ -40,7 +40,7 @@ public:
     void requestCancel();
     void setSampleRate (double rate);
 
-    std::shared_ptr<const LearnResult> takeResult() const;
+    std::shared_ptr<const Recommendation> takeResult() const;
     void discardResult();
 
     // 1e9 when no audio has arrived in this capture.
@@ -94,7 +94,7 @@ private:
     juce::WaitableEvent wakeEvent;
 
     mutable std::mutex resultLock;
-    std::shared_ptr<const LearnResult> result;
+    std::shared_ptr<const Recommendation> result;
 
     JUCE_DECLARE_NON_COPYABLE (LearnEngine)
 };

@@ -21,7 +21,12 @@ target_sources(lirra_core PRIVATE
     smart/SmartCorrectionXml.h
     smart/SmartCorrectionXml.cpp
     smart/LearnStatus.h
-    smart/LearnResult.h
+    smart/Recommendation.h
+    smart/RecommendationRules.h
+    smart/RecommendationRules.cpp
+    smart/ReportText.h
+    smart/ReportText.cpp
     smart/LearnEngine.h
     smart/LearnEngine.cpp
+    smart/Learn.h
     smart/Smart.h)

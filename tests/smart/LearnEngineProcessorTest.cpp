@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -74,6 +75,55 @@ TEST_F (ProcessorLearn, CaptureThroughProcessBlockEndsWithAResult)
 
     processor->discardLearnResult();
     EXPECT_EQ (processor->learnStatus(), LearnStatus::Ready);
+}
+
+// Plays a passage through a processor, block by block, on a thread of its own
+// (standing in for the host's audio thread), faster than real time.
+std::vector<float> renderOnAudioThread (LirraProcessor& p, const std::vector<float>& signal)
+{
+    std::vector<float> out (signal.size() * 2, 0.0f);
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (size_t start = 0; start + blockSize <= signal.size(); start += blockSize)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, signal.data() + start, blockSize);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy_n (buffer.getReadPointer (ch), blockSize, out.data() + static_cast<size_t> (ch) * signal.size() + start);
+        }
+    });
+    audio.join();
+    return out;
+}
+
+TEST_F (ProcessorLearn, TwentySecondsOfSingingGiveProposalsAndLearnNeverChangesTheSound)
+{
+    test::VoicePlan plan;
+    plan.seconds = 21.0;
+    plan.sibilantEvery = 1.7;
+    const auto signal = test::vocalPassage (plan);
+
+    LirraProcessor reference;
+    reference.setPlayConfigDetails (2, 2, rate, blockSize);
+    reference.prepareToPlay (rate, blockSize);
+    const auto expected = renderOnAudioThread (reference, signal);
+
+    processor->setLearnSeconds (20.0);
+    start();
+    const auto heard = renderOnAudioThread (*processor, signal);
+    EXPECT_TRUE (heard == expected) << "the capture changed the output";
+
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto result = processor->learnResult();
+    ASSERT_NE (result, nullptr);
+    ASSERT_TRUE (result->ok) << result->note;
+    EXPECT_NEAR (result->measurements.analysedSeconds, 20.0, 1.0 / rate);
+    ASSERT_FALSE (result->proposals.empty());
+    EXPECT_EQ (result->proposals.back().kind, ProposalKind::Compressor);
+    EXPECT_GT (result->measurements.sibilantEvents, 3);
 }
 
 TEST_F (ProcessorLearn, CancelAndRateChangeReturnToReady)

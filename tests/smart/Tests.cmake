@@ -14,3 +14,7 @@ lirra_add_test(analysis_tests
 lirra_add_test(learn_tests
     smart/LearnEngineTest.cpp
     smart/LearnEngineProcessorTest.cpp)
+
+lirra_add_test(recommendation_tests
+    smart/RecommendationRulesTest.cpp
+    smart/ApplyRecommendationTest.cpp)

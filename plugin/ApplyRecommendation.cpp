@@ -1,0 +1,211 @@
+#include "plugin/ApplyRecommendation.h"
+
+#include "plugin/LirraProcessor.h"
+#include "smart/ReportText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lirra
+{
+namespace
+{
+using smart::ProposalKind;
+
+struct DynamicBandIds
+{
+    const char* on;
+    const char* freq;
+    const char* q;
+    const char* range;
+    const char* sens;
+    const char* attack;
+    const char* release;
+};
+
+constexpr std::array<DynamicBandIds, 2> dynamicBandIds { {
+    { "d1On", "d1Freq", "d1Q", "d1Range", "d1Sens", "d1Attack", "d1Release" },
+    { "d2On", "d2Freq", "d2Q", "d2Range", "d2Sens", "d2Attack", "d2Release" },
+} };
+
+class Applier
+{
+public:
+    Applier (LirraProcessor& p, const smart::Recommendation& r) : processor (p), rec (r) {}
+
+    void run()
+    {
+        for (const auto& proposal : rec.proposals)
+        {
+            if (! proposal.included)
+                continue;
+
+            // A proposal whose target is full still shows in the applied list.
+            report.titles.add (proposal.title);
+            report.details.add (proposal.detail);
+            report.reasons.add (proposal.reason);
+
+            switch (proposal.kind)
+            {
+                case ProposalKind::EqBand:      applyEqBand (proposal.index); break;
+                case ProposalKind::HighPass:    applyHighPass(); break;
+                case ProposalKind::DynamicBand: applyDynamicBand (proposal.index); break;
+                case ProposalKind::DeEsser:     applyDeEsser(); break;
+                case ProposalKind::Compressor:  applyCompressor(); break;
+            }
+        }
+
+        const bool active = correction.bandCount > 0 || correction.hpfHz > 0.0f || correction.dynUsed[0]
+                            || correction.dynUsed[1] || correction.dsUsed || correction.cpUsed;
+        if (active)
+        {
+            correction.active = true;
+            report.summary = smart::summaryText (rec);
+            processor.setSmartCorrection (correction, report);
+        }
+        else
+        {
+            processor.clearSmartCorrection();
+        }
+    }
+
+private:
+    float plain (const char* id) const
+    {
+        const auto* value = processor.parameterState().getRawParameterValue (id);
+        return value != nullptr ? value->load() : 0.0f;
+    }
+
+    bool isOn (const char* id) const { return plain (id) >= 0.5f; }
+    void set (const char* id, float value) { processor.setParameterPlain (id, value); }
+    void switchOn (const char* id) { set (id, 1.0f); }
+
+    void applyEqBand (int index)
+    {
+        if (correction.bandCount < maxSmartBands && index >= 0 && index < static_cast<int> (rec.eqBands.size()))
+            correction.bands[static_cast<size_t> (correction.bandCount++)] = rec.eqBands[static_cast<size_t> (index)];
+        switchOn ("eqOn");
+    }
+
+    void applyHighPass()
+    {
+        correction.hpfHz = rec.hpfHz;
+        switchOn ("eqOn");
+    }
+
+    // The first band not yet taken that is switched off, else the first not yet
+    // taken; -1 when both are taken.
+    int chooseDynamicBand() const
+    {
+        for (int b = 0; b < 2; ++b)
+            if (! taken[static_cast<size_t> (b)] && ! isOn (dynamicBandIds[static_cast<size_t> (b)].on))
+                return b;
+        for (int b = 0; b < 2; ++b)
+            if (! taken[static_cast<size_t> (b)])
+                return b;
+        return -1;
+    }
+
+    void applyDynamicBand (int index)
+    {
+        if (index < 0 || index >= static_cast<int> (rec.dynBands.size()))
+            return;
+        const int b = chooseDynamicBand();
+        if (b < 0)
+            return;
+
+        const auto slot = static_cast<size_t> (b);
+        taken[slot] = true;
+        const auto& ids = dynamicBandIds[slot];
+        const auto& proposal = rec.dynBands[static_cast<size_t> (index)];
+
+        // A band Apply switches on starts at range 0, so intensity 0 leaves it silent.
+        float base = 0.0f;
+        if (! isOn (ids.on))
+        {
+            switchOn (ids.on);
+            set (ids.range, 0.0f);
+        }
+        else
+        {
+            base = plain (ids.range);
+        }
+
+        set (ids.freq, proposal.freq);
+        set (ids.q, proposal.q);
+        set (ids.sens, proposal.sens * 100.0f);
+        set (ids.attack, proposal.attack);
+        set (ids.release, proposal.release);
+        switchOn ("eqOn");
+
+        correction.dynUsed[slot] = true;
+        correction.dynRange[slot] = proposal.range - base;
+    }
+
+    void applyDeEsser()
+    {
+        float base = 0.0f;
+        if (! isOn ("dsOn"))
+        {
+            switchOn ("dsOn");
+            set ("dsRange", 0.0f);
+        }
+        else
+        {
+            base = plain ("dsRange");
+        }
+
+        set ("dsMode", static_cast<float> (rec.dsMode));
+        set ("dsFreq", rec.dsFreq);
+        set ("dsSens", rec.dsSens * 100.0f);
+        set ("dsAttack", rec.dsAttack);
+        set ("dsRelease", rec.dsRelease);
+
+        correction.dsUsed = true;
+        correction.dsRange = rec.dsRange - base;
+    }
+
+    void applyCompressor()
+    {
+        float baseThresh = rec.cpThresh, baseRatio = 1.0f;
+        if (! isOn ("cpOn"))
+        {
+            switchOn ("cpOn");
+            set ("cpThresh", rec.cpThresh);
+            set ("cpRatio", 1.0f);
+        }
+        else
+        {
+            baseThresh = plain ("cpThresh");
+            baseRatio = plain ("cpRatio");
+        }
+
+        set ("cpMode", static_cast<float> (rec.cpMode));
+        set ("cpAttack", rec.cpAttack);
+        set ("cpRelease", rec.cpRelease);
+        set ("cpKnee", rec.cpKnee);
+        switchOn ("cpAuto");
+
+        correction.cpUsed = true;
+        correction.cpThresh = rec.cpThresh - baseThresh;
+        correction.cpLogRatio = std::log (rec.cpRatio / std::max (baseRatio, 1.0f));
+    }
+
+    LirraProcessor& processor;
+    const smart::Recommendation& rec;
+    SmartCorrection correction;
+    CorrectionReport report;
+    std::array<bool, 2> taken {};
+};
+} // namespace
+
+void applyRecommendation (LirraProcessor& processor, const smart::Recommendation& recommendation)
+{
+    if (! recommendation.ok)
+        return;
+
+    Applier (processor, recommendation).run();
+    processor.discardLearnResult();
+}
+} // namespace lirra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dsp/ParameterSnapshot.h"
+#include "smart/SmartBand.h"
+#include "smart/VocalMeasurements.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace lirra::smart
+{
+enum class ProposalKind : int
+{
+    EqBand = 0,
+    HighPass = 1,
+    DynamicBand = 2,
+    DeEsser = 3,
+    Compressor = 4
+};
+
+// One line of the Learn panel: what would change and why.
+struct Proposal
+{
+    ProposalKind kind = ProposalKind::EqBand;
+    int index = 0;          // entry of eqBands or dynBands; 0 for the other kinds
+    bool included = true;   // taken by Apply
+    juce::String title;
+    juce::String detail;
+    juce::String reason;
+};
+
+struct DynBandProposal
+{
+    float freq = 1000.0f;   // Hz
+    float q = 4.0f;
+    float range = 2.0f;     // dB
+    float sens = 0.55f;     // fraction
+    float attack = 5.0f;    // ms
+    float release = 120.0f; // ms
+};
+
+// The proposals of one Learn analysis and the settings Apply makes from them.
+// Built once; read-only afterwards (the panel toggles `included` on its own copy).
+struct Recommendation
+{
+    bool ok = false;
+    juce::String note;
+    VocalMeasurements measurements;
+    std::vector<Proposal> proposals;
+
+    float hpfHz = 0.0f;
+    std::vector<SmartBand> eqBands;          // at most maxSmartBands
+    std::vector<DynBandProposal> dynBands;   // at most 2
+
+    int dsMode = 1;
+    float dsFreq = 6500.0f;
+    float dsSens = 0.5f;    // fraction; the parameter is in %
+    float dsRange = 4.0f;
+    float dsAttack = 1.0f;
+    float dsRelease = 80.0f;
+
+    int cpMode = 0;
+    float cpThresh = -20.0f;
+    float cpRatio = 2.0f;
+    float cpAttack = 10.0f;
+    float cpRelease = 150.0f;
+    float cpKnee = 8.0f;
+};
+
+inline constexpr int maxDynBandProposals = 2;
+} // namespace lirra::smart

@@ -1,0 +1,236 @@
+#include "smart/RecommendationRules.h"
+
+#include "smart/ReportText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lirra::smart
+{
+namespace
+{
+constexpr const char* estimate = " (estimate)";
+constexpr float shelfQ = 0.7071f;
+
+struct EqCandidate
+{
+    SmartBand band;
+    float score = 0.0f;
+    juce::String name;
+    juce::String reason;
+};
+
+bool isBell (const SmartBand& band) noexcept { return band.type == 0; }
+
+float octavesBetween (float a, float b) noexcept
+{
+    return std::abs (std::log2 (a / b));
+}
+
+juce::String percentOfSegments (float fraction)
+{
+    return rounded (fraction * 100.0) + " % of half-second segments";
+}
+
+std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
+{
+    std::vector<EqCandidate> list;
+    auto addCut = [&list] (float gain, int type, float hz, float q, const char* name, juce::String reason)
+    {
+        if (gain < 0.0f)
+            list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
+    };
+
+    addCut (-cutAmount (m.balanceLowMid, 4.0f, 3.0f), 0, std::clamp (m.lowMidPeakHz, 180.0f, 500.0f), 1.0f,
+            "Low-mid bell", "200-500 Hz is " + formatDb (m.balanceLowMid) + " against the reference balance");
+    addCut (-cutAmount (m.balanceLow, 5.0f, 3.0f), 1, 140.0f, shelfQ,
+            "Low shelf", "90-200 Hz is " + formatDb (m.balanceLow) + " against the reference (proximity build-up?)");
+    addCut (-cutAmount (m.balanceUpperMid, 4.0f, 2.5f), 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f,
+            "Upper-mid bell", "2.5-5 kHz is " + formatDb (m.balanceUpperMid) + " against the reference (can read as harsh)");
+    addCut (-cutAmount (m.balanceHigh, 4.0f, 2.5f), 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f,
+            "High bell", "5-10 kHz is " + formatDb (m.balanceHigh) + " in voiced, non-sibilant passages");
+
+    // The only boost: a small lift when the whole top is clearly missing.
+    if (m.balancePresence < -4.0f && m.balanceUpperMid < -4.0f && m.balanceHigh < -4.0f)
+    {
+        const float lift = std::min ((-(m.balanceUpperMid + m.balanceHigh) / 2.0f - 4.0f) * 0.25f + 0.5f, 1.5f);
+        list.push_back ({ { 2, 8000.0f, lift, shelfQ }, 0.8f * lift, "High shelf",
+                          "1.2-10 kHz is clearly below the reference (" + formatDb (m.balanceUpperMid)
+                              + " at 2.5-5 kHz); a small lift only" + estimate });
+    }
+
+    int resonances = 0;
+    for (const auto& r : m.fixedResonances)
+    {
+        if (resonances == 2)
+            break;
+        const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
+        if (cut > -0.5f)
+            continue;
+        ++resonances;
+        list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
+                          "Narrow peak at " + formatHz (r.hz) + ", " + formatDb (r.prominenceDb)
+                              + " above its surroundings in " + percentOfSegments (r.fraction) + ", at every pitch"
+                              + estimate });
+    }
+    return list;
+}
+
+void addEqBands (Recommendation& rec)
+{
+    auto candidates = eqCandidates (rec.measurements);
+    // Equal scores keep the order they were collected in.
+    std::stable_sort (candidates.begin(), candidates.end(),
+                      [] (const EqCandidate& a, const EqCandidate& b) { return a.score > b.score; });
+
+    for (const auto& c : candidates)
+    {
+        if (static_cast<int> (rec.eqBands.size()) >= maxSmartBands)
+            break;
+
+        auto detail = formatHz (c.band.hz);
+        if (isBell (c.band))
+            detail << ", Q " << fixed (c.band.q, 1);
+
+        rec.proposals.push_back ({ ProposalKind::EqBand, static_cast<int> (rec.eqBands.size()), true,
+                                   c.name + " " + formatDb (c.band.db), detail, c.reason });
+        rec.eqBands.push_back (c.band);
+    }
+}
+
+void addHighPass (Recommendation& rec)
+{
+    const auto& m = rec.measurements;
+    if (! (m.balanceSub > 3.0f))
+        return;
+
+    const bool pitchKnown = m.pitchLowHz > 70.0f;
+    rec.hpfHz = pitchKnown ? std::clamp (m.pitchLowHz * 0.6f, 40.0f, 110.0f) : 70.0f;
+
+    auto reason = "Energy below 90 Hz is " + formatDb (m.balanceSub) + " above the reference";
+    if (pitchKnown)
+        reason << "; lowest sung pitch about " << formatHz (m.pitchLowHz);
+    reason << estimate;
+
+    rec.proposals.push_back ({ ProposalKind::HighPass, 0, true, "High-pass " + formatHz (rec.hpfHz), "12 dB/oct", reason });
+}
+
+void addDynamicBands (Recommendation& rec)
+{
+    for (const auto& r : rec.measurements.occasionalResonances)
+    {
+        if (static_cast<int> (rec.dynBands.size()) >= maxDynBandProposals)
+            break;
+
+        // A static cut already treats it, or a dynamic band is already close by.
+        const bool nearEq = std::any_of (rec.eqBands.begin(), rec.eqBands.end(),
+                                         [&r] (const SmartBand& b) { return octavesBetween (b.hz, r.hz) < 1.0f / 6.0f; });
+        const bool nearDyn = std::any_of (rec.dynBands.begin(), rec.dynBands.end(),
+                                          [&r] (const DynBandProposal& d) { return octavesBetween (d.freq, r.hz) < 0.5f; });
+        if (nearEq || nearDyn)
+            continue;
+
+        DynBandProposal band;
+        band.freq = r.hz;
+        band.range = std::clamp (r.prominenceDb * 1.2f, 2.0f, 6.0f);
+
+        rec.proposals.push_back ({ ProposalKind::DynamicBand, static_cast<int> (rec.dynBands.size()), true,
+                                   "Dynamic band " + formatHz (r.hz),
+                                   "up to -" + fixed (band.range, 1) + " dB, Q 4, only when it rings",
+                                   "Narrow peak " + formatDb (r.prominenceDb) + " above its surroundings in "
+                                       + percentOfSegments (r.fraction) + ", absent in the rest" + estimate });
+        rec.dynBands.push_back (band);
+    }
+}
+
+const char* deEsserModeName (int mode) noexcept
+{
+    return mode == 0 ? "Soft" : (mode == 2 ? "Focused" : "Natural");
+}
+
+void addDeEsser (Recommendation& rec)
+{
+    const auto& m = rec.measurements;
+    if (! (m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f))
+        return;
+
+    const float x = m.sibilantVsVowelsDb + 10.0f;
+    rec.dsFreq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
+    rec.dsMode = x < 2.0f ? 0 : (x >= 8.0f ? 2 : 1);
+    rec.dsRange = std::clamp (x * 0.5f + 3.0f, 2.5f, 8.0f);
+    rec.dsSens = std::clamp (x * 0.02f + 0.5f, 0.35f, 0.7f);
+    rec.dsAttack = rec.dsMode == 2 ? 0.5f : 1.0f;
+    rec.dsRelease = std::clamp (m.sibilantDurationMs * 0.6f, 40.0f, 140.0f);
+
+    rec.proposals.push_back (
+        { ProposalKind::DeEsser, 0, true,
+          juce::String ("De-esser ") + deEsserModeName (rec.dsMode) + ", up to -" + fixed (rec.dsRange, 1) + " dB",
+          formatHz (rec.dsFreq) + ", sensitivity " + rounded (rec.dsSens * 100.0) + " %, release "
+              + rounded (rec.dsRelease) + " ms",
+          juce::String (m.sibilantEvents) + " sibilant events (" + rounded (m.sibilantsPerMinute) + "/min) around "
+              + formatHz (m.sibilantCentreHz) + ", band level " + formatDb (m.sibilantVsVowelsDb) + " against the vowels"
+              + estimate });
+}
+
+void addCompressor (Recommendation& rec)
+{
+    const auto& m = rec.measurements;
+    const float spread = m.l90Db - m.l10Db;
+
+    rec.cpMode = spread >= 16.0f ? 1 : 0;
+    const float target = spread < 4.0f ? 1.0f : std::clamp ((spread - 8.0f) * 0.2f + 1.5f, 1.5f, 4.0f);
+    rec.cpRatio = spread < 4.0f ? 1.5f : (spread < 10.0f ? 1.8f : (spread < 14.0f ? 2.2f : 2.8f));
+
+    // The threshold that takes `target` off the L90 phrase level, kept clear of the
+    // noise floor and never above -6 dBFS.
+    rec.cpThresh = m.l90Db - target / (1.0f - 1.0f / rec.cpRatio);
+    const float floor = std::max (m.noiseFloorDb + 12.0f, -50.0f);
+    rec.cpThresh = rec.cpThresh < floor ? floor : std::min (rec.cpThresh, -6.0f);
+
+    rec.cpAttack = m.crestDb > 18.0f ? 15.0f : (m.crestDb > 12.0f ? 10.0f : 6.0f);
+    rec.cpRelease = m.syllablesPerSecond > 0.5f ? std::clamp (500.0f / m.syllablesPerSecond, 80.0f, 250.0f) : 150.0f;
+    rec.cpKnee = spread >= 16.0f ? 6.0f : 8.0f;
+
+    rec.proposals.push_back (
+        { ProposalKind::Compressor, 0, true,
+          juce::String ("Compressor ") + (rec.cpMode == 1 ? "Balanced" : "Intimate") + ", " + fixed (rec.cpRatio, 1)
+              + ":1 at " + fixed (rec.cpThresh, 1) + " dBFS",
+          "about " + fixed (target, 1) + " dB on louder phrases; attack " + rounded (rec.cpAttack) + " ms, release "
+              + rounded (rec.cpRelease) + " ms, knee " + rounded (rec.cpKnee) + " dB, auto makeup",
+          "Phrase levels spread " + fixed (spread, 1) + " dB (L10 " + fixed (m.l10Db, 1) + ", L90 " + fixed (m.l90Db, 1)
+              + " dBFS), crest " + fixed (m.crestDb, 1) + " dB, about " + fixed (m.syllablesPerSecond, 1)
+              + " syllables/s" + estimate });
+}
+} // namespace
+
+float cutAmount (float x, float threshold, float limit) noexcept
+{
+    const float excess = std::abs (x) - threshold;
+    if (! (excess > 0.0f))
+        return 0.0f;
+    return std::copysign (std::min (excess * 0.5f, limit), x);
+}
+
+Recommendation buildRecommendation (const VocalMeasurements& measurements)
+{
+    Recommendation rec;
+    rec.measurements = measurements;
+
+    if (! measurements.ok)
+    {
+        rec.note = measurements.message;
+        return rec;
+    }
+
+    addEqBands (rec);
+    addHighPass (rec);
+    addDynamicBands (rec);
+    addDeEsser (rec);
+    addCompressor (rec);
+
+    rec.ok = true;
+    if (rec.proposals.size() == 1)
+        rec.note = "The recording is already well balanced; only gentle levelling is suggested.";
+    return rec;
+}
+} // namespace lirra::smart
