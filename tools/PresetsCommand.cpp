@@ -9,14 +9,21 @@ namespace lirra::tools
 juce::String presetTable()
 {
     const auto& presets = factoryPresets();
-    int nameWidth = 4;
+    int nameWidth = 4, categoryWidth = 8;
     for (const auto& p : presets)
+    {
         nameWidth = std::max (nameWidth, p.name.length());
+        categoryWidth = std::max (categoryWidth, p.category.length());
+    }
 
-    juce::String table;
-    table << juce::String ("NAME").paddedRight (' ', nameWidth + 2) << "CATEGORY\n";
+    const auto row = [&] (const juce::String& name, const juce::String& category, const juce::String& use)
+    {
+        return (name.paddedRight (' ', nameWidth + 2) + category.paddedRight (' ', categoryWidth + 2) + use).trimEnd() + "\n";
+    };
+
+    juce::String table = row ("NAME", "CATEGORY", "INTENDED USE");
     for (const auto& p : presets)
-        table << (p.name.paddedRight (' ', nameWidth + 2) + p.category).trimEnd() << "\n";
+        table << row (p.name, p.category, p.intendedUse);
     return table;
 }
 
@@ -24,8 +31,8 @@ juce::String presetsHelp()
 {
     return "usage: lirra presets\n"
            "\n"
-           "Lists the factory presets in program order with their categories; give a name\n"
-           "to 'lirra render --preset NAME' (quote names with spaces).\n";
+           "Lists the factory presets in program order with their categories and intended\n"
+           "use; give a name to 'lirra render --preset NAME' (quote names with spaces).\n";
 }
 
 int runPresets (const juce::StringArray& args, ToolContext& context)

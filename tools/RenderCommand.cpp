@@ -1,9 +1,13 @@
 #include "tools/RenderCommand.h"
 
+#include "tools/FilePlayback.h"
+#include "tools/LearnPass.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/ProgressBar.h"
 
+#include "framework/presets/PresetFormat.h"
 #include "framework/presets/PresetManager.h"
+#include "plugin/ApplyRecommendation.h"
 #include "plugin/LirraProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -23,11 +27,6 @@ RenderResult failure (int code, const juce::String& message)
     r.exitCode = code;
     r.error = message;
     return r;
-}
-
-juce::String quoted (const juce::File& file)
-{
-    return "\"" + file.getFullPathName() + "\"";
 }
 
 // Same file under another name: a symbolic link or a hard link.
@@ -55,12 +54,8 @@ juce::String dbText (float db)
 // Checks that do not need the processor: paths, folder, name.
 juce::String checkPaths (const RenderOptions& o)
 {
-    if (! o.input.exists())
-        return "cannot find input file " + quoted (o.input);
-    if (o.input.isDirectory())
-        return "input " + quoted (o.input) + " is a folder, not an audio file";
-    if (! o.input.hasReadAccess())
-        return "cannot read input file " + quoted (o.input);
+    if (const auto problem = checkInputFile (o.input); problem.isNotEmpty())
+        return problem;
     if (sameFile (o.input, o.output))
         return "output is the input file " + quoted (o.input) + "; choose another output name";
     if (o.output.isDirectory())
@@ -72,30 +67,30 @@ juce::String checkPaths (const RenderOptions& o)
     return {};
 }
 
-std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, juce::String& error)
+bool looksLikePresetFile (const juce::String& preset)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    return preset.endsWithIgnoreCase (tvn::presets::presetExtension) || preset.containsChar ('/');
+}
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
+// A user preset file, applied as the library applies it: every stored parameter,
+// the defaults for the rest, then the extras (smart correction, A/B snapshots).
+juce::String loadPresetFile (tvn::presets::PresetManager& manager, const juce::File& file)
+{
+    tvn::presets::PresetData data;
+    juce::String error;
+    if (! tvn::presets::readPresetFile (file, manager.expectation(), data, error))
+        return "cannot load preset file " + quoted (file) + ": " + error;
+
+    for (auto* p : manager.presetParameters (false))
     {
-        error = "cannot read " + quoted (file) + " as audio (WAV, AIFF or FLAC expected)";
-        return nullptr;
+        const auto stored = data.parameters.find (p->getParameterID());
+        const float plain = stored != data.parameters.end() ? stored->second
+                                                            : tvn::presets::PresetManager::defaultPlainValue (*p);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
     }
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        error = quoted (file) + " has " + juce::String (reader->numChannels)
-              + " channels; render takes mono or stereo files";
-        return nullptr;
-    }
-    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 384000.0))
-    {
-        error = quoted (file) + " has a sample rate of " + juce::String (reader->sampleRate)
-              + " Hz; render takes 8000 to 384000 Hz";
-        return nullptr;
-    }
-    return reader;
+    if (const auto& hooks = manager.hooks(); hooks.applyExtras)
+        hooks.applyExtras (data.extras.isValid() ? data.extras : juce::ValueTree ("Extras"));
+    return {};
 }
 
 // Preset first, then the settings in order: the later word wins, as typed.
@@ -104,11 +99,26 @@ juce::String configure (LirraProcessor& processor, const RenderOptions& o)
     if (o.preset.isNotEmpty())
     {
         auto* manager = processor.presetManager();
-        const int index = manager != nullptr ? manager->findFactory (o.preset) : -1;
-        if (index < 0)
-            return "unknown preset \"" + o.preset + "\"; 'lirra presets' lists them";
-        if (const auto result = manager->loadFactory (index); ! result.ok())
-            return "cannot load preset \"" + o.preset + "\": " + result.message;
+        if (manager == nullptr)
+            return "presets are not available";
+
+        const int index = looksLikePresetFile (o.preset) ? -1 : manager->findFactory (o.preset);
+        const auto file = o.base.getChildFile (o.preset);
+        if (index >= 0)
+        {
+            if (const auto result = manager->loadFactory (index); ! result.ok())
+                return "cannot load preset \"" + o.preset + "\": " + result.message;
+        }
+        else if (file.existsAsFile())
+        {
+            if (const auto problem = loadPresetFile (*manager, file); problem.isNotEmpty())
+                return problem;
+        }
+        else if (looksLikePresetFile (o.preset))
+            return "cannot find preset file " + quoted (file);
+        else
+            return "unknown preset \"" + o.preset + "\"; 'lirra presets' lists them, or give a "
+                   + tvn::presets::presetExtension + " file";
     }
 
     auto& state = processor.parameterState();
@@ -123,13 +133,6 @@ juce::String configure (LirraProcessor& processor, const RenderOptions& o)
     return {};
 }
 
-bool setHostLayout (LirraProcessor& processor, int inputChannels)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (inputChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    return processor.setBusesLayout (layout);
-}
 } // namespace
 
 std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args, const juce::File& base,
@@ -171,6 +174,18 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
                 return std::nullopt;
             o.settings.add ("intensity=" + *v);
         }
+        else if (a == "--learn")
+        {
+            o.learnSeconds = 0.0;
+            // The length is optional: only a number right after --learn is taken as one.
+            if (i + 1 < args.size() && args[i + 1].containsOnly ("0123456789.") && args[i + 1].isNotEmpty())
+            {
+                const auto seconds = parseLearnSeconds (args[++i], error);
+                if (! seconds)
+                    return std::nullopt;
+                o.learnSeconds = *seconds;
+            }
+        }
         else if (a == "--preset")
         {
             const auto v = next ("a factory preset name");
@@ -197,6 +212,7 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         return std::nullopt;
     }
 
+    o.base = base;
     o.input = base.getChildFile (files[0]);
     o.output = base.getChildFile (files[1]);
     return o;
@@ -212,7 +228,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         return failure (exitFailure, problem);
 
     juce::String error;
-    auto reader = openReader (options.input, error);
+    auto reader = openAudioFile (options.input, error);
     if (reader == nullptr)
         return failure (exitFailure, error);
 
@@ -241,14 +257,27 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     processor.setRateAndBufferSizeDetails (rate, renderBlockSize);
     processor.prepareToPlay (rate, renderBlockSize);
 
+    RenderResult result;
+    if (options.learnSeconds)
+    {
+        const auto learned = learnFromFile (processor, *reader, *options.learnSeconds, context);
+        if (! learned.ok())
+            return failure (learned.exitCode, learned.exitCode == exitInterrupted
+                                                  ? "interrupted; " + quoted (options.output) + " was not written"
+                                                  : "Learn: " + learned.error);
+        applyRecommendation (processor, *learned.recommendation);
+        for (const auto& title : processor.currentReport().titles)
+            result.applied.add (title);
+
+        // The render starts from silence, as a host's playback from the top would.
+        processor.prepareToPlay (rate, renderBlockSize);
+    }
+
     auto& meters = processor.engine().meters();
     MeterBlock::take (meters.compGr);
     MeterBlock::take (meters.deEssReduction);
     const auto mutedBefore = processor.engine().invalidBlockCount();
 
-    juce::AudioBuffer<float> input (inputChannels, renderBlockSize);
-    juce::AudioBuffer<float> io (2, renderBlockSize);
-    juce::MidiBuffer midi;
     ProgressBar progress (context.progress);
 
     RenderSummary s;
@@ -256,27 +285,14 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     s.lengthInSamples = length;
     s.inputChannels = inputChannels;
 
-    for (juce::int64 position = 0; position < length; position += renderBlockSize)
+    bool interrupted = false, writeFailed = false;
+    const auto readError = playFile (*reader, processor, renderBlockSize,
+                                     [&] (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input,
+                                          juce::int64 position)
     {
-        if (context.wasInterrupted())
-            return failure (exitInterrupted, "interrupted; " + quoted (options.output) + " was not written");
-
-        const int n = static_cast<int> (std::min<juce::int64> (renderBlockSize, length - position));
-        if (! reader->read (&input, 0, n, position, true, inputChannels > 1))
-            return failure (exitFailure, "read error in " + quoted (options.input) + " at sample " + juce::String (position));
-
+        const int n = block.getNumSamples();
         for (int ch = 0; ch < inputChannels; ++ch)
             s.inputPeak = std::max (s.inputPeak, input.getMagnitude (ch, 0, n));
-
-        // A host hands a mono-input plug-in a stereo buffer with the input in channel 0.
-        juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), 2, n);
-        block.copyFrom (0, 0, input, 0, 0, n);
-        if (inputChannels > 1)
-            block.copyFrom (1, 0, input, 1, 0, n);
-        else
-            block.clear (1, 0, n);
-
-        processor.processBlock (block, midi);
 
         s.maxCompressorReduction = std::max (s.maxCompressorReduction, MeterBlock::take (meters.compGr));
         s.maxDeEsserReduction = std::max (s.maxDeEsserReduction, MeterBlock::take (meters.deEssReduction));
@@ -293,10 +309,23 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         }
 
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
-            return failure (exitFailure, "write error in " + quoted (options.output.getParentDirectory()) + " (disk full?)");
-
+        {
+            writeFailed = true;
+            return false;
+        }
         progress.update (static_cast<double> (position + n) / static_cast<double> (length));
-    }
+
+        interrupted = context.wasInterrupted();
+        return ! interrupted;
+    });
+
+    if (interrupted)
+        return failure (exitInterrupted, "interrupted; " + quoted (options.output) + " was not written");
+    if (readError.isNotEmpty())
+        return failure (exitFailure, readError + " in " + quoted (options.input));
+    if (writeFailed)
+        return failure (exitFailure, "write error in " + quoted (options.output.getParentDirectory()) + " (disk full?)");
+
     progress.finish();
     processor.releaseResources();
 
@@ -309,7 +338,6 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     if (! temporary.overwriteTargetFileWithTemporary())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 
-    RenderResult result;
     result.summary = s;
     return result;
 }
@@ -329,7 +357,8 @@ juce::String describe (const RenderSummary& s)
 
 juce::String renderHelp()
 {
-    return "usage: lirra render IN OUT [--preset NAME] [--set ID=VALUE]... [--intensity P] [--float]\n"
+    return "usage: lirra render IN OUT [--preset NAME|FILE] [--set ID=VALUE]... [--intensity P]\n"
+           "                           [--learn [SECONDS]] [--float]\n"
            "\n"
            "Plays IN (WAV, AIFF or FLAC, mono or stereo) through the Lirra strip in blocks of\n"
            "512 samples at the file's own rate and writes OUT as a stereo WAV file, 24-bit\n"
@@ -338,13 +367,17 @@ juce::String renderHelp()
            "a failed or interrupted (Ctrl+C) run leaves OUT as it was; IN is never written.\n"
            "\n"
            "  --preset NAME     start from a factory preset ('lirra presets' lists them)\n"
+           "  --preset FILE     or from a user preset file (.qmpreset)\n"
            "  --set ID=VALUE    set a parameter in its own unit (dB, Hz, ms, %, ratio);\n"
            "                    switches take 0/1 or off/on, choices an index or a name;\n"
            "                    repeatable, applied in order after the preset\n"
            "                    e.g. --set cpRatio=4 --set inGain=-3 --set dsMode=Focused\n"
            "                    ('lirra params' lists the ids and their ranges)\n"
-           "  --intensity P     the Intensity parameter, 0 to 100 %; it scales the smart\n"
-           "                    correction, which a render from the command line leaves empty\n"
+           "  --intensity P     the Intensity parameter, 0 to 100 %: how much of the smart\n"
+           "                    correction (from --learn or the preset) is heard\n"
+           "  --learn [SECONDS] first let Learn listen to IN (the first SECONDS, 3 to 120;\n"
+           "                    default the whole file, at most 120 s), apply every\n"
+           "                    proposal, then render ('lirra learn IN' shows them)\n"
            "  --float           write 32-bit float samples\n"
            "\n"
            "At the end one line gives the input and output peaks, the largest compressor and\n"
@@ -373,6 +406,9 @@ int runRender (const juce::StringArray& args, ToolContext& context)
         return result.exitCode;
     }
 
+    if (options->learnSeconds)
+        context.out << "Learn applied " << result.applied.size() << " corrections: "
+                    << result.applied.joinIntoString ("; ") << "\n";
     context.out << options->output.getFileName() << ": " << describe (result.summary) << "\n";
     return exitOk;
 }

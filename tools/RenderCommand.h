@@ -13,9 +13,11 @@ struct RenderOptions
 {
     juce::File input;
     juce::File output;
-    juce::String preset;          // factory preset name; empty: parameter defaults
+    juce::File base;              // where relative preset paths are taken from
+    juce::String preset;          // factory preset name or preset file; empty: parameter defaults
     juce::StringArray settings;   // "ID=VALUE", applied in order after the preset
     bool floatOutput = false;     // 32-bit float instead of 24-bit
+    std::optional<double> learnSeconds;  // Learn first and apply: 0 the whole file, else 3 to 120 s
     bool help = false;
 };
 
@@ -38,6 +40,7 @@ struct RenderResult
     int exitCode = exitOk;
     juce::String error;  // one line, empty on success
     RenderSummary summary;
+    juce::StringArray applied;  // titles of the corrections --learn applied
 
     bool ok() const noexcept { return exitCode == exitOk; }
 };

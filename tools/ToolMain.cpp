@@ -1,5 +1,6 @@
 #include "tools/ToolMain.h"
 
+#include "tools/LearnCommand.h"
 #include "tools/ParamsCommand.h"
 #include "tools/PresetsCommand.h"
 #include "tools/RenderCommand.h"
@@ -14,6 +15,7 @@ juce::String mainHelp()
            "Offline tools for the Quillmere Lirra vocal strip.\n"
            "\n"
            "  render IN OUT [options]   process an audio file through the strip\n"
+           "  learn IN [--seconds N]    let Learn listen to a file and print its proposals\n"
            "  params                    list the parameters, their ranges and defaults\n"
            "  presets                   list the factory presets\n"
            "\n"
@@ -41,6 +43,8 @@ int runTool (const juce::StringArray& args, ToolContext& context)
     }
     if (command == "render")
         return runRender (rest, context);
+    if (command == "learn")
+        return runLearn (rest, context);
     if (command == "params")
         return runParams (rest, context);
     if (command == "presets")

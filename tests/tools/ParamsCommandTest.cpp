@@ -74,11 +74,11 @@ TEST_F (ParamsCommandTest, HelpListsThePublicCommandsOnly)
 {
     const auto r = run ({ "--help" });
     EXPECT_EQ (r.exitCode, 0);
-    for (const char* command : { "render", "params", "presets" })
+    for (const char* command : { "render", "learn", "params", "presets" })
         EXPECT_NE (r.out.find (command), std::string::npos);
     EXPECT_EQ (r.out.find ("synth"), std::string::npos);
 
-    for (const char* command : { "render", "params", "presets", "synth" })
+    for (const char* command : { "render", "learn", "params", "presets", "synth" })
     {
         const auto help = run ({ command, "--help" });
         EXPECT_EQ (help.exitCode, 0) << command;
@@ -96,6 +96,14 @@ TEST_F (ParamsCommandTest, PresetsListTheFactoryTable)
     juce::StringArray lines;
     lines.addLines (juce::String (r.out).trimEnd());
     EXPECT_EQ (lines.size(), 41);  // header and forty presets
-    EXPECT_EQ (lines[1].trim(), "Default");
+    EXPECT_EQ (lines[1].trim(), "Default");  // no category, no intended use
+    int row = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith ("Telephone "))
+            row = i;
+    ASSERT_GE (row, 0);
+    // Name, category and intended use in aligned columns.
+    EXPECT_EQ (lines[row].fromFirstOccurrenceOf ("Creative", false, false).trim(), "Phone-call effects, intros");
+    EXPECT_EQ (lines[row].indexOf ("Creative"), lines[0].indexOf ("CATEGORY"));
 }
 } // namespace lirra::test

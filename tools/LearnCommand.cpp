@@ -1,0 +1,118 @@
+#include "tools/LearnCommand.h"
+
+#include "plugin/LirraProcessor.h"
+#include "smart/ReportText.h"
+#include "tools/FilePlayback.h"
+#include "tools/LearnPass.h"
+
+namespace lirra::tools
+{
+juce::String describe (const smart::Recommendation& r)
+{
+    juce::String text;
+    text << smart::summaryText (r) << "\n";
+    if (r.note.isNotEmpty())
+        text << "\n" << r.note << "\n";
+
+    text << "\nProposals (measured, conservative):\n";
+    int number = 0;
+    for (const auto& p : r.proposals)
+    {
+        text << juce::String (++number).paddedLeft (' ', 2) << ". " << p.title << "\n"
+             << "    " << p.detail << "\n"
+             << "    " << p.reason << "\n";
+    }
+    return text;
+}
+
+juce::String learnHelp()
+{
+    return "usage: lirra learn IN [--seconds N]\n"
+           "\n"
+           "Plays IN (WAV, AIFF or FLAC, mono or stereo) through the Lirra strip with Learn\n"
+           "listening, as it would in a host, then prints what was measured and each\n"
+           "proposal: its title, the setting it would make and the measurement behind it.\n"
+           "Nothing is written. 'lirra render IN OUT --learn' applies the proposals.\n"
+           "\n"
+           "  --seconds N   listen to the first N seconds, 3 to 120; 0 (the default) takes\n"
+           "                the whole file, at most 120 s\n"
+           "\n"
+           "When the measurement fails (too little audio, only silence, too little voice)\n"
+           "the reason is printed and the exit status is 1.\n";
+}
+
+int runLearn (const juce::StringArray& args, ToolContext& context)
+{
+    double seconds = 0.0;
+    juce::StringArray files;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        if (a == "--help" || a == "-h")
+        {
+            context.out << learnHelp();
+            return exitOk;
+        }
+        if (a == "--seconds")
+        {
+            if (i + 1 >= args.size())
+            {
+                context.err << "lirra learn: --seconds needs a number of seconds\n";
+                return exitUsage;
+            }
+            juce::String error;
+            const auto parsed = parseLearnSeconds (args[++i], error);
+            if (! parsed)
+            {
+                context.err << "lirra learn: " << error << "\n";
+                return exitUsage;
+            }
+            seconds = *parsed;
+        }
+        else if (a.startsWith ("-") && a.length() > 1)
+        {
+            context.err << "lirra learn: unknown option " << a << "; 'lirra learn --help' lists them\n";
+            return exitUsage;
+        }
+        else
+            files.add (a);
+    }
+
+    if (files.size() != 1)
+    {
+        context.err << "lirra learn: " << (files.isEmpty() ? "learn needs an input file" : "learn takes one input file") << "\n";
+        return exitUsage;
+    }
+
+    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    juce::String error = checkInputFile (input);
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (error.isEmpty())
+        reader = openAudioFile (input, error);
+    if (reader == nullptr)
+    {
+        context.err << "lirra learn: " << error << "\n";
+        return exitFailure;
+    }
+
+    LirraProcessor processor;
+    if (! setHostLayout (processor, static_cast<int> (reader->numChannels)))
+    {
+        context.err << "lirra learn: the processor refused a " << static_cast<int> (reader->numChannels) << "-channel input\n";
+        return exitFailure;
+    }
+    processor.setRateAndBufferSizeDetails (reader->sampleRate, 512);
+    processor.prepareToPlay (reader->sampleRate, 512);
+
+    const auto outcome = learnFromFile (processor, *reader, seconds, context);
+    processor.releaseResources();
+    if (! outcome.ok())
+    {
+        context.err << "lirra learn: " << outcome.error << "\n";
+        return outcome.exitCode;
+    }
+
+    context.out << describe (*outcome.recommendation);
+    return exitOk;
+}
+} // namespace lirra::tools

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "smart/Recommendation.h"
+#include "tools/ToolContext.h"
+
+#include <juce_core/juce_core.h>
+
+namespace lirra::tools
+{
+// The measurement summary, the note and each proposal (title, detail, reason) as
+// the Learn panel lists them.
+juce::String describe (const smart::Recommendation& recommendation);
+
+juce::String learnHelp();
+
+// `lirra learn IN [--seconds N]`. Returns the exit code.
+int runLearn (const juce::StringArray& args, ToolContext& context);
+} // namespace lirra::tools
