@@ -174,6 +174,26 @@ TEST_F (PresetLibraryTest, SaveAsResolvesNameAndFileNameClashes)
     EXPECT_EQ (namesIn (scratch.get()).size(), 4);
 }
 
+TEST_F (PresetLibraryTest, TypedNamesNeverLeaveTheLibraryFolder)
+{
+    struct Case { const char* name; const char* file; };
+    for (const auto& c : { Case { "../../escape", "escape.qmpreset" }, Case { "..\\..\\back", "back.qmpreset" },
+                           Case { "/etc/passwd", "etcpasswd.qmpreset" }, Case { "~", "~.qmpreset" },
+                           Case { "~/home", "~home.qmpreset" }, Case { "...", "Preset.qmpreset" },
+                           Case { "con", "_con.qmpreset" }, Case { "Lpt1.mix", "_Lpt1.mix.qmpreset" },
+                           Case { "a..b", "a..b.qmpreset" }, Case { "trail. . ", "trail.qmpreset" } })
+    {
+        const auto r = manager().saveAs (info (c.name), false);
+        ASSERT_TRUE (r.ok()) << c.name << ": " << r.message;
+        EXPECT_EQ (r.key, keyOf (c.file)) << c.name;
+        // Joined by hand: getChildFile would read a leading "~" as the home folder.
+        const juce::File file (scratch.get().getFullPathName() + juce::File::getSeparatorString() + c.file);
+        EXPECT_TRUE (file.existsAsFile()) << c.name;
+        EXPECT_EQ (read (file).info.name, cleanPresetText (c.name));
+    }
+    EXPECT_EQ (namesIn (scratch.get()).size(), 10);
+}
+
 TEST_F (PresetLibraryTest, SaveOverwritesTheCurrentUserPresetKeepingItsTexts)
 {
     auto factorySave = manager().save();
@@ -315,6 +335,38 @@ TEST_F (PresetLibraryTest, RenameRefusalsHaveTheirMessagesAndChangeNothing)
     EXPECT_EQ (damaged.message, expected);
     EXPECT_TRUE (expected.startsWith ("The file is damaged or not a preset (")) << expected;
     EXPECT_FALSE (scratch.child ("Fresh.qmpreset").exists());
+}
+
+TEST_F (PresetLibraryTest, RenameWhoseWriteFailsKeepsTheOldFile)
+{
+    // 64 four-byte characters make a file name longer than most file systems allow.
+    const auto longName = juce::String::repeatedString (juce::String::charToString (0x1d11e), 64);
+    const auto probe = scratch.child (presetFileNameFor (longName) + presetExtension);
+    if (probe.replaceWithText ("probe"))
+    {
+        probe.deleteFile();
+        GTEST_SKIP() << "this file system accepts names of " << probe.getFileName().getNumBytesAsUTF8() << " bytes";
+    }
+
+    writeFile (scratch.child ("Short.qmpreset"), info ("Short"));
+    manager().rescan();
+    ASSERT_TRUE (manager().loadPreset (keyOf ("Short.qmpreset")).ok());
+    manager().setFavourite (keyOf ("Short.qmpreset"), true);
+    const auto before = scratch.child ("Short.qmpreset").loadFileAsString();
+
+    const auto r = manager().renamePreset (keyOf ("Short.qmpreset"), longName);
+    EXPECT_EQ (r.code, ResultCode::writeFailed);
+    EXPECT_EQ (r.message, "Cannot write " + probe.getFullPathName());
+    EXPECT_EQ (scratch.child ("Short.qmpreset").loadFileAsString(), before);
+    EXPECT_EQ (manager().currentKey(), keyOf ("Short.qmpreset"));
+    EXPECT_TRUE (manager().isFavourite (keyOf ("Short.qmpreset")));
+    EXPECT_EQ (namesIn (scratch.get()), juce::StringArray ({ "Short.qmpreset", "favourites.xml" }));
+
+    // Save As reports the same way and keeps the current preset.
+    const auto saved = manager().saveAs (info (longName), false);
+    EXPECT_EQ (saved.code, ResultCode::writeFailed);
+    EXPECT_EQ (manager().currentKey(), keyOf ("Short.qmpreset"));
+    EXPECT_EQ (namesIn (scratch.get()), juce::StringArray ({ "Short.qmpreset", "favourites.xml" }));
 }
 
 TEST_F (PresetLibraryTest, DeleteRemovesTheFileTheFavouriteAndTheCurrentPreset)
