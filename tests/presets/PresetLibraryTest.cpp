@@ -2,8 +2,6 @@
 
 #include "plugin/PresetHooks.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 using namespace tvn::presets;
@@ -547,6 +545,39 @@ TEST_F (PresetLibraryTest, ExportAddsTheExtensionInAnyCaseAndReportsLeftOutFiles
     EXPECT_FALSE (holdsTemporaryFile (elsewhere.get()));
 }
 
+TEST_F (PresetLibraryTest, ReferencedFilesTravelInsideAnExportAndLandInTheResourcesFolder)
+{
+    ScratchFolder elsewhere;
+    const auto sample = elsewhere.child ("room.wav");
+    ASSERT_TRUE (sample.replaceWithText ("RIFF impulse"));
+
+    juce::ValueTree extras ("Extras");
+    juce::ValueTree reference ("Room");
+    reference.setProperty ("qmResourceId", "ir1", nullptr);
+    reference.setProperty ("qmResourcePath", sample.getFullPathName(), nullptr);
+    extras.appendChild (reference, nullptr);
+    writeFile (scratch.child ("Roomy.qmpreset"), info ("Roomy"), { { "cpThresh", -30.0f } }, extras);
+    manager().rescan();
+
+    const auto exported = elsewhere.child ("roomy.qmpreset");
+    const auto r = manager().exportPreset (keyOf ("Roomy.qmpreset"), exported);
+    ASSERT_TRUE (r.ok()) << r.message;
+    EXPECT_EQ (r.message, "Exported to " + exported.getFullPathName());
+    EXPECT_EQ (read (exported).resources.getNumChildren(), 1);
+
+    ASSERT_TRUE (sample.deleteFile());
+    const auto imported = manager().importPreset (exported);
+    ASSERT_TRUE (imported.ok()) << imported.message;
+    EXPECT_EQ (imported.key, keyOf ("Roomy (2).qmpreset"));
+
+    const auto copy = manager().resourcesFolder().getChildFile ("room.wav");
+    EXPECT_EQ (copy.loadFileAsString(), "RIFF impulse");
+    const auto data = read (scratch.child ("Roomy (2).qmpreset"));
+    EXPECT_EQ (data.resources.getNumChildren(), 0);
+    EXPECT_EQ (data.extras.getChildWithName ("Room").getProperty ("qmResourcePath").toString(),
+               copy.getFullPathName());
+}
+
 TEST_F (PresetLibraryTest, ExportFailuresAreReportedAndLeaveNothingBehind)
 {
     ScratchFolder elsewhere;
@@ -575,8 +606,10 @@ TEST_F (PresetLibraryTest, ExportIntoAReadOnlyFolderFails)
     ASSERT_TRUE (locked.createDirectory());
     ASSERT_TRUE (locked.setReadOnly (true));
 
-    if (::access (locked.getFullPathName().toRawUTF8(), W_OK) == 0)
+    const auto probe = locked.getChildFile ("probe");
+    if (probe.create().wasOk())
     {
+        probe.deleteFile();
         locked.setReadOnly (false);
         GTEST_SKIP() << "this user may write into read-only folders (root); the folder-is-a-file case covers the failure";
     }
