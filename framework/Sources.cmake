@@ -18,6 +18,7 @@ target_sources(lirra_core PRIVATE
     framework/presets/PresetHooks.h
     framework/presets/PresetHost.h
     framework/presets/PresetInfo.h
+    framework/presets/PresetLibrary.cpp
     framework/presets/PresetManager.cpp
     framework/presets/PresetManager.h
     framework/presets/PresetResources.cpp

@@ -5,6 +5,7 @@
 #include "framework/presets/FactoryPreset.h"
 #include "framework/presets/PresetEntry.h"
 #include "framework/presets/PresetHooks.h"
+#include "framework/presets/PresetInfo.h"
 #include "framework/presets/PresetResult.h"
 #include "framework/presets/ProductInfo.h"
 
@@ -79,7 +80,52 @@ public:
     void captureBaseline();
     void writeToState();
 
+    // Library operations: they change the user library or shape how it is listed, and
+    // run on the editor's message thread.
+
+    // Which entries a list shows.
+    enum class Scope : int
+    {
+        all = 0,
+        factory = 1,
+        user = 2,
+        favourites = 3
+    };
+
+    // The categories in use: those of the product's preferred order first, in that
+    // order, then the others in list order.
+    juce::StringArray categories();
+
+    // Entry indices matching every search word, the category (empty for all) and the
+    // scope, in display order: "Default" first, the other factory presets grouped by
+    // category, then the user presets.
+    std::vector<int> filteredIndices (const juce::String& search, const juce::String& category, Scope scope);
+
+    // Overwrites the current user preset with the current settings.
+    PresetResult save();
+    PresetResult saveAs (const PresetInfo& info, bool overwrite);
+    PresetResult renamePreset (const juce::String& key, const juce::String& newName);
+    PresetResult deletePreset (const juce::String& key);
+    PresetResult importPreset (const juce::File& file);
+    PresetResult exportPreset (const juce::String& key, const juce::File& destination);
+
+    bool isFavourite (const juce::String& key);
+    void setFavourite (const juce::String& key, bool on);
+
+    // The current preset is a user preset, so save can overwrite it.
+    bool canSave() const;
+
+    // A path in the library for the name that no other file takes: "Name.qmpreset",
+    // then "Name (2).qmpreset" and so on. `keep` is a path the result may reuse.
+    juce::File uniquePresetPath (const juce::String& name, const juce::File& keep = {}) const;
+
 private:
+    PresetResult saveTo (const PresetInfo& info, const juce::File& path);
+    juce::String uniqueImportName (const juce::String& name);
+    const PresetEntry* userEntryNamed (const juce::String& name, const juce::String& exceptKey = {});
+    bool isInLibraryFolder (const juce::File& file) const;
+    void storeFavourites (juce::StringArray keys);
+
     void setCurrent (CurrentPreset preset);
     void setLastMessage (const juce::String& message);
     juce::String joinedLoadNotes() const;

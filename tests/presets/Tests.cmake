@@ -4,6 +4,7 @@ lirra_add_test(preset_tests
     presets/PresetFilesTest.cpp
     presets/FactoryPresetsTest.cpp
     presets/PresetManagerTest.cpp
+    presets/PresetLibraryTest.cpp
     presets/PresetTestSupport.h)
 lirra_add_test(ab_tests
     presets/AbSnapshotTest.cpp

@@ -1,0 +1,427 @@
+// The preset manager's library operations: save, save as, rename, delete, import,
+// export, the category list, the browser's filtered list and the favourites.
+#include "framework/presets/PresetManager.h"
+
+#include "framework/presets/Favourites.h"
+#include "framework/presets/PresetFormat.h"
+#include "framework/presets/PresetResources.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tvn::presets
+{
+namespace
+{
+// Longest name the reader keeps; a longer one would come back cut.
+constexpr int maxNameLength = 64;
+
+// Joined by hand rather than with getChildFile, which reads a leading "~" as a home folder.
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
+// The limits the file format applies to each text, so what is saved reads back unchanged.
+PresetInfo cleanedInfo (const PresetInfo& info)
+{
+    PresetInfo clean;
+    clean.name = cleanPresetText (info.name);
+    clean.category = cleanPresetText (info.category);
+    clean.description = info.description.substring (0, 600).trim();
+    clean.intendedUse = info.intendedUse.substring (0, 300).trim();
+    clean.author = cleanPresetText (info.author);
+    return clean;
+}
+
+juce::String alreadyExists (const juce::String& name)
+{
+    return "A user preset named \"" + name + "\" already exists.";
+}
+
+// Quotes only group a phrase into one word; the phrase itself is what is searched for.
+juce::StringArray searchWords (const juce::String& search)
+{
+    juce::StringArray words;
+    words.addTokens (search.trim(), " ", "\"");
+    for (auto& word : words)
+        word = word.removeCharacters ("\"");
+    words.removeEmptyStrings (true);
+    return words;
+}
+
+bool matchesEveryWord (const PresetInfo& info, const juce::StringArray& words)
+{
+    for (const auto& word : words)
+        if (! (info.name.containsIgnoreCase (word) || info.category.containsIgnoreCase (word)
+               || info.description.containsIgnoreCase (word) || info.intendedUse.containsIgnoreCase (word)
+               || info.author.containsIgnoreCase (word)))
+            return false;
+    return true;
+}
+} // namespace
+
+juce::StringArray PresetManager::categories()
+{
+    juce::StringArray used;
+    for (const auto& entry : entries())
+        if (entry.info.category.isNotEmpty())
+            used.addIfNotAlreadyThere (entry.info.category);
+
+    juce::StringArray ordered;
+    for (const auto& name : productHooks.categoryOrder)
+        if (used.contains (name))
+            ordered.addIfNotAlreadyThere (name);
+    for (const auto& name : used)
+        ordered.addIfNotAlreadyThere (name);
+    return ordered;
+}
+
+std::vector<int> PresetManager::filteredIndices (const juce::String& search, const juce::String& category,
+                                                 Scope scope)
+{
+    const auto words = searchWords (search);
+    const auto order = categories();
+    const auto& list = entries();
+    const auto& favouriteList = favourites();
+
+    std::vector<std::pair<juce::int64, int>> kept;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const auto& entry = list[i];
+        const bool inScope = scope == Scope::all
+                          || (scope == Scope::factory && entry.kind == PresetKind::factory)
+                          || (scope == Scope::user && entry.kind == PresetKind::user)
+                          || (scope == Scope::favourites && favouriteList.contains (entry.key));
+        if (! inScope || (category.isNotEmpty() && entry.info.category != category)
+            || ! matchesEveryWord (entry.info, words))
+            continue;
+
+        // "Default" leads; factory presets group by category in table order; user presets last.
+        juce::int64 rank = 0;
+        if (entry.kind == PresetKind::user)
+            rank = 1000000 + static_cast<juce::int64> (i);
+        else if (entry.factoryIndex == 0)
+            rank = -1;
+        else
+        {
+            const int position = order.indexOf (entry.info.category);
+            rank = static_cast<juce::int64> (position >= 0 ? position : 999) * 1000 + entry.factoryIndex;
+        }
+        kept.emplace_back (rank, static_cast<int> (i));
+    }
+
+    std::stable_sort (kept.begin(), kept.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::vector<int> indices;
+    indices.reserve (kept.size());
+    for (const auto& item : kept)
+        indices.push_back (item.second);
+    return indices;
+}
+
+bool PresetManager::canSave() const
+{
+    const auto cur = current();
+    return cur.key.isNotEmpty() && cur.kind == PresetKind::user;
+}
+
+bool PresetManager::isInLibraryFolder (const juce::File& file) const
+{
+    // File equality follows the platform: letter case is ignored where the file system ignores it.
+    return file.getParentDirectory() == folder;
+}
+
+const PresetEntry* PresetManager::userEntryNamed (const juce::String& name, const juce::String& exceptKey)
+{
+    for (const auto& entry : entries())
+        if (entry.kind == PresetKind::user && entry.key != exceptKey && entry.info.name.equalsIgnoreCase (name))
+            return &entry;
+    return nullptr;
+}
+
+juce::File PresetManager::uniquePresetPath (const juce::String& name, const juce::File& keep) const
+{
+    const auto base = presetFileNameFor (name);
+    auto candidate = childOf (folder, base + presetExtension);
+    for (int k = 2; candidate.exists() && candidate != keep; ++k)
+        candidate = childOf (folder, base + " (" + juce::String (k) + ")" + presetExtension);
+    return candidate;
+}
+
+PresetResult PresetManager::saveTo (const PresetInfo& info, const juce::File& path)
+{
+    if (! isInLibraryFolder (path))
+        return PresetResult::failure (ResultCode::invalidInput, "Invalid preset location.");
+
+    PresetData data;
+    data.info = info;
+    for (auto* p : presetParameters (false))
+        data.parameters[p->getParameterID()] = p->convertFrom0to1 (p->getValue());
+    if (productHooks.captureExtras)
+        if (const auto extras = productHooks.captureExtras(); extras.isValid())
+            data.extras = extras;
+
+    stampProduct (data, productInfo.id, productInfo.productName);
+    juce::String error;
+    if (! writePresetFile (path, data, error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+
+    rescan();
+
+    CurrentPreset next;
+    next.key = userKeyPrefix + path.getFileName();
+    next.name = info.name;
+    next.kind = PresetKind::user;
+    next.factoryIndex = -1;
+    setCurrent (next);
+    writeToState();
+    captureBaseline();
+    discardPendingEdits();
+
+    return PresetResult::success ("Saved \"" + info.name + "\"", next.key);
+}
+
+PresetResult PresetManager::save()
+{
+    const auto cur = current();
+    if (cur.key.isEmpty() || cur.kind == PresetKind::factory)
+        return PresetResult::failure (ResultCode::readOnly, "Factory presets are read-only. Use Save As.");
+
+    const auto* entry = findEntry (cur.key);
+    if (entry == nullptr)
+        return PresetResult::failure (ResultCode::notFound, "The preset file no longer exists. Use Save As.");
+
+    // Copies: saving rescans the list the entry lives in.
+    const auto info = entry->info;
+    const auto file = entry->file;
+    return saveTo (info, file);
+}
+
+PresetResult PresetManager::saveAs (const PresetInfo& info, bool overwrite)
+{
+    auto clean = cleanedInfo (info);
+    if (clean.name.isEmpty())
+        return PresetResult::failure (ResultCode::invalidInput, "Enter a name.");
+    if (clean.category.isEmpty())
+        clean.category = "User";
+
+    if (const auto* existing = userEntryNamed (clean.name))
+    {
+        if (! overwrite)
+            return PresetResult::failure (ResultCode::nameExists, alreadyExists (clean.name));
+        const auto file = existing->file;
+        return saveTo (clean, file);
+    }
+
+    return saveTo (clean, uniquePresetPath (clean.name));
+}
+
+PresetResult PresetManager::renamePreset (const juce::String& key, const juce::String& newName)
+{
+    const auto* entry = findEntry (key);
+    if (entry == nullptr)
+        return PresetResult::failure (ResultCode::notFound, "The preset no longer exists.");
+    if (entry->kind == PresetKind::factory)
+        return PresetResult::failure (ResultCode::readOnly, "Factory presets cannot be renamed.");
+    const auto oldFile = entry->file;
+
+    const auto name = cleanPresetText (newName);
+    if (name.isEmpty())
+        return PresetResult::failure (ResultCode::invalidInput, "Enter a name.");
+    if (userEntryNamed (name, key) != nullptr)
+        return PresetResult::failure (ResultCode::nameExists, alreadyExists (name));
+
+    // The file is rewritten from its own values; a rename saves nothing of the current settings.
+    PresetData data;
+    juce::String error;
+    if (! readPresetFile (oldFile, expectation(), data, error))
+        return PresetResult::failure (ResultCode::invalidInput, error);
+
+    data.info.name = name;
+    const auto newFile = presetFileNameFor (name) != oldFile.getFileNameWithoutExtension()
+                             ? uniquePresetPath (name, oldFile)
+                             : oldFile;
+
+    stampProduct (data, productInfo.id, productInfo.productName);
+    if (! writePresetFile (newFile, data, error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+
+    // When the old file cannot be deleted the rename still holds and both files stay.
+    if (newFile != oldFile)
+        oldFile.deleteFile();
+
+    const auto newKey = userKeyPrefix + newFile.getFileName();
+    if (newKey != key)
+    {
+        auto keys = favourites();
+        if (const int index = keys.indexOf (key); index >= 0)
+        {
+            if (keys.contains (newKey))
+                keys.remove (index);
+            else
+                keys.set (index, newKey);
+            storeFavourites (std::move (keys));
+        }
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (currentLock);
+        if (currentPreset.key == key)
+        {
+            currentPreset.key = newKey;
+            currentPreset.name = name;
+        }
+    }
+    writeToState();
+    rescan();
+
+    return PresetResult::success ({}, newKey);
+}
+
+PresetResult PresetManager::deletePreset (const juce::String& key)
+{
+    const auto* entry = findEntry (key);
+    if (entry == nullptr)
+        return PresetResult::failure (ResultCode::notFound, "The preset no longer exists.");
+    if (entry->kind == PresetKind::factory)
+        return PresetResult::failure (ResultCode::readOnly, "Factory presets cannot be deleted.");
+    const auto file = entry->file;
+
+    // A folder now standing in the file's place is never removed.
+    if (! isInLibraryFolder (file) || file.isDirectory() || ! file.deleteFile())
+        return PresetResult::failure (ResultCode::writeFailed, "Cannot delete " + file.getFullPathName());
+
+    if (favourites().contains (key))
+    {
+        auto keys = favourites();
+        keys.removeString (key);
+        storeFavourites (std::move (keys));
+    }
+
+    if (currentKey() == key)
+        setCurrent (CurrentPreset());
+    writeToState();
+    rescan();
+
+    return PresetResult::success ({}, key);
+}
+
+juce::String PresetManager::uniqueImportName (const juce::String& name)
+{
+    if (userEntryNamed (name) == nullptr)
+        return name;
+
+    for (int k = 2;; ++k)
+    {
+        // The number stays inside the name limit, or reading the file back would cut it off.
+        const auto suffix = " (" + juce::String (k) + ")";
+        const auto candidate = name.substring (0, maxNameLength - suffix.length()).trim() + suffix;
+        if (userEntryNamed (candidate) == nullptr)
+            return candidate;
+    }
+}
+
+PresetResult PresetManager::importPreset (const juce::File& file)
+{
+    PresetData data;
+    juce::String error;
+    if (! readPresetFile (file, expectation(), data, error))
+        return PresetResult::failure (ResultCode::invalidInput, error);
+
+    if (! extractResources (data, resourcesFolder(), error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+
+    data.info.name = uniqueImportName (data.info.name);
+    if (data.info.category.isEmpty())
+        data.info.category = "User";
+
+    const auto path = uniquePresetPath (data.info.name);
+    stampProduct (data, productInfo.id, productInfo.productName);
+    if (! writePresetFile (path, data, error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+
+    rescan();
+    const auto loaded = loadPreset (userKeyPrefix + path.getFileName());
+    if (! loaded.ok())
+        return loaded;
+
+    auto text = "Imported \"" + data.info.name + "\"";
+    if (loaded.message.isNotEmpty())
+        text << ". " << loaded.message;
+    return PresetResult::success (text, loaded.key);
+}
+
+PresetResult PresetManager::exportPreset (const juce::String& key, const juce::File& destination)
+{
+    if (destination.getFullPathName().isEmpty())
+        return PresetResult::failure (ResultCode::invalidInput, "Invalid preset location.");
+
+    const auto* entry = findEntry (key);
+    if (entry == nullptr)
+        return PresetResult::failure (ResultCode::notFound, "The preset no longer exists.");
+
+    PresetData data;
+    if (entry->kind == PresetKind::user)
+    {
+        juce::String error;
+        if (! readPresetFile (entry->file, expectation(), data, error))
+            return PresetResult::failure (ResultCode::notFound, error);
+    }
+    else
+    {
+        const auto& preset = factory[static_cast<size_t> (entry->factoryIndex)];
+        data.info = entry->info;
+        for (auto* p : presetParameters (true))
+            data.parameters[p->getParameterID()] = factoryValue (preset, *p);
+    }
+
+    const auto leftOut = embedResources (data);
+
+    auto target = destination;
+    if (! target.getFileName().endsWithIgnoreCase (presetExtension))
+        target = juce::File (destination.getFullPathName() + presetExtension);
+
+    stampProduct (data, productInfo.id, productInfo.productName);
+    juce::String error;
+    if (! writePresetFile (target, data, error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+
+    auto text = "Exported to " + target.getFullPathName();
+    if (! leftOut.isEmpty())
+        text << ". Not included (missing or too large): " << leftOut.joinIntoString (", ");
+    return PresetResult::success (text, key);
+}
+
+bool PresetManager::isFavourite (const juce::String& key)
+{
+    return favourites().contains (key);
+}
+
+void PresetManager::setFavourite (const juce::String& key, bool on)
+{
+    // Read the file first (favourites() scans once), so a first toggle never drops stored marks.
+    auto keys = favourites();
+    if (key.isEmpty() || keys.contains (key) == on)
+        return;
+
+    if (on)
+        keys.add (key);
+    else
+        keys.removeString (key);
+    storeFavourites (std::move (keys));
+}
+
+void PresetManager::storeFavourites (juce::StringArray keys)
+{
+    // The list only changes once it is on disk, so a mark shown is a mark kept.
+    juce::String error;
+    if (! writeFavourites (favouritesFile(), productInfo.id, keys, error))
+    {
+        setLastMessage (error);
+        return;
+    }
+    favouriteKeys = std::move (keys);
+}
+} // namespace tvn::presets
