@@ -1,6 +1,7 @@
 #include "plugin/ApplyRecommendation.h"
 
 #include "plugin/LirraProcessor.h"
+#include "plugin/ParameterLayout.h"
 #include "smart/ReportText.h"
 
 #include <algorithm>
@@ -12,22 +13,6 @@ namespace lirra
 namespace
 {
 using smart::ProposalKind;
-
-struct DynamicBandIds
-{
-    const char* on;
-    const char* freq;
-    const char* q;
-    const char* range;
-    const char* sens;
-    const char* attack;
-    const char* release;
-};
-
-constexpr std::array<DynamicBandIds, 2> dynamicBandIds { {
-    { "d1On", "d1Freq", "d1Q", "d1Range", "d1Sens", "d1Attack", "d1Release" },
-    { "d2On", "d2Freq", "d2Q", "d2Range", "d2Sens", "d2Attack", "d2Release" },
-} };
 
 class Applier
 {

@@ -139,17 +139,6 @@ std::unique_ptr<juce::AudioParameterChoice> choice (const char* id, const juce::
     return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex);
 }
 
-struct DynamicBandIds
-{
-    const char* on;
-    const char* freq;
-    const char* q;
-    const char* range;
-    const char* sens;
-    const char* attack;
-    const char* release;
-};
-
 void addDynamicBand (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int band,
                      const DynamicBandIds& ids, float defaultFreq)
 {
@@ -198,8 +187,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 toggle ("eqLpfOn", "EQ LPF On", false),
                 freq ("eqLpf", "EQ LPF", 2000.0f, 20000.0f, 8000.0f, 16000.0f));
 
-    addDynamicBand (layout, 1, { "d1On", "d1Freq", "d1Q", "d1Range", "d1Sens", "d1Attack", "d1Release" }, 450.0f);
-    addDynamicBand (layout, 2, { "d2On", "d2Freq", "d2Q", "d2Range", "d2Sens", "d2Attack", "d2Release" }, 2800.0f);
+    addDynamicBand (layout, 1, dynamicBandIds[0], 450.0f);
+    addDynamicBand (layout, 2, dynamicBandIds[1], 2800.0f);
 
     layout.add (toggle ("dsOn", "De-ess On", true),
                 choice ("dsMode", "De-ess Mode", deEsserModeChoices(), 1),

@@ -25,6 +25,23 @@ inline constexpr std::array<const char*, numParameters> parameterIds {
     "intensity", "output", "bypass"
 };
 
+// The identifiers of each dynamic EQ band's parameters: band 1, then band 2.
+struct DynamicBandIds
+{
+    const char* on;
+    const char* freq;
+    const char* q;
+    const char* range;
+    const char* sens;
+    const char* attack;
+    const char* release;
+};
+
+inline constexpr std::array<DynamicBandIds, 2> dynamicBandIds { {
+    { "d1On", "d1Freq", "d1Q", "d1Range", "d1Sens", "d1Attack", "d1Release" },
+    { "d2On", "d2Freq", "d2Q", "d2Range", "d2Sens", "d2Attack", "d2Release" },
+} };
+
 // Index of each parameter in `parameterIds` (and in the host's list).
 namespace param
 {
