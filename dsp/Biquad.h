@@ -23,6 +23,16 @@ struct Biquad
         return static_cast<float> (y);
     }
 
+    // True when the section is exactly transparent right now: unity coefficients
+    // (any design at 0 dB gain: b0 = 1, b1 = a1, b2 = a2) and an empty state. Such a
+    // section returns every finite input unchanged (at most -0 becomes +0) and keeps
+    // its state empty, so skipping it changes nothing, not even the rounding.
+    bool passesUnchanged() const noexcept
+    {
+        return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2
+            && s1[0] == 0.0 && s1[1] == 0.0 && s2[0] == 0.0 && s2[1] == 0.0;
+    }
+
     void clear() noexcept
     {
         s1[0] = s1[1] = s2[0] = s2[1] = 0.0;

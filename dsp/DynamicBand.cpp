@@ -1,5 +1,7 @@
 #include "dsp/DynamicBand.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,44 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
         designedFreq = freq;
         designedQ = q;
         designedGr = gr;
+    }
+}
+
+void DynamicBand::detect (const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float h = detector.process (0, mono[i]);
+        const float h2 = h * h;
+        bandPower += (h2 - bandPower) * (h2 > bandPower ? f.rise : f.fall);
+        const float band = bandPower + 1e-12f;
+        const float bodyNow = body[i];
+
+        float target = 0.0f;
+        if (bodyNow > bodyGatePower && band > bandGatePower) // above -60 dB and -75 dB
+        {
+            const float rel = powerToDb (band / bodyNow);
+            if (! usualValid)
+            {
+                usualLevel = rel;
+                usualValid = true;
+                settleLeft = f.settleSamples;
+            }
+
+            if (settleLeft > 0)
+            {
+                --settleLeft;
+                usualLevel += (rel - usualLevel) * f.settle;
+            }
+            else
+            {
+                usualLevel += (rel - usualLevel) * f.usual;
+                target = std::min (0.8f * softKnee (rel - usualLevel - threshold), rangeLimit);
+            }
+        }
+
+        gr += (target - gr) * (target > gr ? attackCoefficient : releaseCoefficient);
+        blockMaximum = std::max (blockMaximum, gr);
     }
 }
 

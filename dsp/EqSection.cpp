@@ -1,6 +1,7 @@
 #include "dsp/EqSection.h"
 
 #include "dsp/EqResponse.h"
+#include "dsp/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,8 @@ void EqSection::updateSmartBand (int k) noexcept
     const int count = std::clamp (settings.smartBandCount, 0, maxSmartBands);
 
     // A band beyond the count, or one still fading out under its old type, glides to 0 dB in place.
-    float hz = sm.frequency(), db = 0.0f, q = sm.q();
+    bool inPlace = true;
+    float hz = 0.0f, db = 0.0f, q = 0.0f;
 
     if (k < count)
     {
@@ -142,28 +144,35 @@ void EqSection::updateSmartBand (int k) noexcept
 
         if (band.type == smartTypeInUse[k])
         {
-            hz = band.hz;
-            db = band.db;
-            q = band.q;
+            inPlace = false;
         }
         else if (std::abs (sm.gain) < typeSwitchGainDb || sm.snapPending)
         {
             smartTypeInUse[k] = band.type;
-            sm.logFreq = ParamSmoother::logOf (band.hz);
-            sm.logQ = ParamSmoother::logOf (band.q);
+            sm.place (band.hz, band.q);
             sm.snapPending = false;
+            inPlace = false;
+        }
+
+        if (! inPlace)
+        {
             hz = band.hz;
             db = band.db;
             q = band.q;
         }
     }
 
+    if (inPlace)
+    {
+        hz = sm.frequency();
+        q = sm.q();
+    }
+
     bool redesign = false;
 
     if (sm.snapPending)
     {
-        sm.logFreq = ParamSmoother::logOf (hz);
-        sm.logQ = ParamSmoother::logOf (q);
+        sm.place (hz, q);
         sm.gain = 0.0f;
         sm.snapPending = false;
         redesign = true;
@@ -192,79 +201,18 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
 
     for (int start = 0; start < n; start += subBlock)
     {
-        const int end = std::min (n, start + subBlock);
+        const int count = std::min (n - start, subBlock);
         updateCoefficients();
 
         const bool active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
         const bool active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
 
-        for (int i = start; i < end; ++i)
-        {
-            float l = left[i];
-            float r = right[i];
+        // The detectors listen to the section's input and steer the cut only from the
+        // next coefficient update on, so they can run ahead of the filters.
+        if (active0 || active1)
+            detect (left + start, right + start, count, active0, active1);
 
-            if (active0 || active1)
-            {
-                // The detectors listen to the section's input, before any filter.
-                const float m = (l + r) * 0.5f;
-                const float e = bodyFilter.process (0, m);
-                const float e2 = e * e;
-                bodyPower += (e2 - bodyPower) * (e2 > bodyPower ? followers.rise : followers.fall);
-                const float body = bodyPower + 1e-12f;
-
-                if (active0)
-                    dynamic[0].detect (m, body, followers);
-                if (active1)
-                    dynamic[1].detect (m, body, followers);
-            }
-
-            if (const float ramp = hpfRamp.advance(); ramp > 0.0f)
-            {
-                mixIn (l, filters[hpf2].process (0, filters[hpf1].process (0, l)), ramp);
-                mixIn (r, filters[hpf2].process (1, filters[hpf1].process (1, r)), ramp);
-            }
-
-            if (const float ramp = smartHpfRamp.advance(); ramp > 0.0f)
-            {
-                mixIn (l, smartHpf.process (0, l), ramp);
-                mixIn (r, smartHpf.process (1, r), ramp);
-            }
-
-            for (int f = lowShelf; f <= highShelf; ++f)
-            {
-                l = filters[f].process (0, l);
-                r = filters[f].process (1, r);
-            }
-
-            for (auto& band : smartBandFilters)
-            {
-                l = band.process (0, l);
-                r = band.process (1, r);
-            }
-
-            if (active0)
-                if (const float ramp = dynamic[0].advanceRamp(); ramp > 0.0f)
-                {
-                    l = dynamic[0].cut (0, l, ramp);
-                    r = dynamic[0].cut (1, r, ramp);
-                }
-
-            if (active1)
-                if (const float ramp = dynamic[1].advanceRamp(); ramp > 0.0f)
-                {
-                    l = dynamic[1].cut (0, l, ramp);
-                    r = dynamic[1].cut (1, r, ramp);
-                }
-
-            if (const float ramp = lpfRamp.advance(); ramp > 0.0f)
-            {
-                mixIn (l, filters[lpf].process (0, l), ramp);
-                mixIn (r, filters[lpf].process (1, r), ramp);
-            }
-
-            left[i] = l;
-            right[i] = r;
-        }
+        filter (left + start, right + start, count, active0, active1);
     }
 
     finishBlock();
@@ -273,6 +221,135 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
     {
         MeterBlock::raise (meters->dynGr1, dynamic[0].getBlockMaximum());
         MeterBlock::raise (meters->dynGr2, dynamic[1].getBlockMaximum());
+    }
+}
+
+void EqSection::detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept
+{
+    float mono[subBlock], body[subBlock];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float m = (left[i] + right[i]) * 0.5f;
+        const float e = bodyFilter.process (0, m);
+        const float e2 = e * e;
+        bodyPower += (e2 - bodyPower) * (e2 > bodyPower ? followers.rise : followers.fall);
+        mono[i] = m;
+        body[i] = bodyPower + 1e-12f;
+    }
+
+    if (active0)
+        dynamic[0].detect (mono, body, count, followers);
+    if (active1)
+        dynamic[1].detect (mono, body, count, followers);
+}
+
+namespace
+{
+// One step of the filter pass: one filter, or the two EQ high-pass stages, with an
+// optional per-sample mix-in (x + (y - x) r, the filter running only while r > 0).
+struct Stage
+{
+    StereoBiquad first, second;
+    Biquad* firstFilter = nullptr;
+    Biquad* secondFilter = nullptr;
+    const float* mix = nullptr;
+
+    void run (float& l, float& r, int i) const noexcept
+    {
+        if (mix == nullptr)
+        {
+            StereoBiquad::process (first, *firstFilter, l, r);
+        }
+        else if (const float amount = mix[i]; amount > 0.0f)
+        {
+            if (secondFilter == nullptr)
+                StereoBiquad::processMixed (first, *firstFilter, l, r, amount);
+            else
+                StereoBiquad::processPairMixed (first, *firstFilter, second, *secondFilter, l, r, amount);
+        }
+    }
+};
+
+// Advances a ramp once per sample of the sub-block; true when any value is above 0.
+bool rampValues (LinearRamp& ramp, float* values, int count) noexcept
+{
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+    {
+        values[i] = ramp.advance();
+        any = any || values[i] > 0.0f;
+    }
+    return any;
+}
+} // namespace
+
+void EqSection::filter (float* left, float* right, int count, bool active0, bool active1) noexcept
+{
+    // Each sample goes through the filters in the section's order; the ramps are
+    // advanced once per sample as the filters need them.
+    float hpfMix[subBlock], smartHpfMix[subBlock], lpfMix[subBlock], dynamicMix[2][subBlock];
+    Stage stages[16];
+    int numStages = 0;
+
+    const auto add = [&] (Biquad& f, const float* mix) noexcept
+    {
+        auto& stage = stages[numStages++];
+        stage.first = StereoBiquad (f.c);
+        stage.firstFilter = &f;
+        stage.mix = mix;
+        return &stage;
+    };
+
+    if (rampValues (hpfRamp, hpfMix, count))
+    {
+        auto* stage = add (filters[hpf1], hpfMix);
+        stage->second = StereoBiquad (filters[hpf2].c);
+        stage->secondFilter = &filters[hpf2];
+    }
+
+    if (rampValues (smartHpfRamp, smartHpfMix, count))
+        add (smartHpf, smartHpfMix);
+
+    // A filter at exactly 0 dB with an empty state passes every sample unchanged.
+    for (int f = lowShelf; f <= highShelf; ++f)
+        if (! filters[f].passesUnchanged())
+            add (filters[f], nullptr);
+
+    for (auto& band : smartBandFilters)
+        if (! band.passesUnchanged())
+            add (band, nullptr);
+
+    const bool active[2] { active0, active1 };
+    for (int k = 0; k < 2; ++k)
+    {
+        if (! active[k])
+            continue;
+
+        auto& band = dynamic[k];
+        bool any = false;
+        for (int i = 0; i < count; ++i)
+        {
+            dynamicMix[k][i] = band.advanceRamp();
+            any = any || dynamicMix[k][i] > 0.0f;
+        }
+
+        if (any && ! band.cutSection().passesUnchanged())
+            add (band.cutSection(), dynamicMix[k]);
+    }
+
+    if (rampValues (lpfRamp, lpfMix, count))
+        add (filters[lpf], lpfMix);
+
+    // Stage k takes sample t - k at step t: within a step the stages work on
+    // different samples and do not wait for each other, while every sample still
+    // meets the stages in order and every stage the samples in order.
+    for (int t = 0; t < count + numStages - 1; ++t)
+    {
+        const int first = std::max (0, t - count + 1);
+        const int last = std::min (numStages - 1, t);
+        for (int k = first; k <= last; ++k)
+            stages[k].run (left[t - k], right[t - k], t - k);
     }
 }
 

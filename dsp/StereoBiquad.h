@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define LIRRA_STEREO_SSE2 1
+#endif
+
+namespace lirra
+{
+// Both channels of one Biquad in one pass: the two states sit side by side, so
+// the left and right sample go through the same operations in one pair of double
+// lanes. The operations and their order are those of Biquad::process, so the
+// result is bit for bit the same; it only takes half the instructions.
+struct StereoBiquad
+{
+#if LIRRA_STEREO_SSE2
+    __m128d b0, b1, b2, a1, a2;
+
+    explicit StereoBiquad (const BiquadCoefficients& c) noexcept
+        : b0 (_mm_set1_pd (c.b0)), b1 (_mm_set1_pd (c.b1)), b2 (_mm_set1_pd (c.b2)),
+          a1 (_mm_set1_pd (c.a1)), a2 (_mm_set1_pd (c.a2))
+    {
+    }
+
+    // x holds the left and the right sample, widened; returns y, still double.
+    static __m128d run (const StereoBiquad& k, Biquad& f, __m128d x) noexcept
+    {
+        const __m128d s1 = _mm_loadu_pd (f.s1);
+        const __m128d s2 = _mm_loadu_pd (f.s2);
+        const __m128d y = _mm_add_pd (_mm_mul_pd (k.b0, x), s1);
+        _mm_storeu_pd (f.s1, _mm_add_pd (_mm_sub_pd (_mm_mul_pd (k.b1, x), _mm_mul_pd (k.a1, y)), s2));
+        _mm_storeu_pd (f.s2, _mm_sub_pd (_mm_mul_pd (k.b2, x), _mm_mul_pd (k.a2, y)));
+        return y;
+    }
+
+    // One stereo sample in place through the filter, narrowed back to float.
+    static void process (const StereoBiquad& k, Biquad& f, float& left, float& right) noexcept
+    {
+        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
+        const __m128 out = _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (in)));
+        left = _mm_cvtss_f32 (out);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+    }
+
+    // As process, then mixed in by r: x + (y - x) * r in single precision.
+    static void processMixed (const StereoBiquad& k, Biquad& f, float& left, float& right, float r) noexcept
+    {
+        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
+        const __m128 y = _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (in)));
+        const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r)));
+        left = _mm_cvtss_f32 (out);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+    }
+
+    // Two filters in series, then mixed in by r (the EQ high-pass's two stages).
+    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
+                                  float& left, float& right, float r) noexcept
+    {
+        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
+        const __m128 mid = _mm_cvtpd_ps (run (k1, f1, _mm_cvtps_pd (in)));
+        const __m128 y = _mm_cvtpd_ps (run (k2, f2, _mm_cvtps_pd (mid)));
+        const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r)));
+        left = _mm_cvtss_f32 (out);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+    }
+#else
+    BiquadCoefficients c;
+
+    explicit StereoBiquad (const BiquadCoefficients& coefficients) noexcept : c (coefficients) {}
+
+    static void process (const StereoBiquad& k, Biquad& f, float& left, float& right) noexcept
+    {
+        f.c = k.c;
+        left = f.process (0, left);
+        right = f.process (1, right);
+    }
+
+    static void processMixed (const StereoBiquad& k, Biquad& f, float& left, float& right, float r) noexcept
+    {
+        f.c = k.c;
+        left += (f.process (0, left) - left) * r;
+        right += (f.process (1, right) - right) * r;
+    }
+
+    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
+                                  float& left, float& right, float r) noexcept
+    {
+        f1.c = k1.c;
+        f2.c = k2.c;
+        left += (f2.process (0, f1.process (0, left)) - left) * r;
+        right += (f2.process (1, f1.process (1, right)) - right) * r;
+    }
+#endif
+
+    StereoBiquad() noexcept : StereoBiquad (BiquadCoefficients {}) {}
+};
+} // namespace lirra
