@@ -65,21 +65,31 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
 
 void DynamicBand::detect (const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept
 {
+    // The follower first, then all the logarithms of the sub-block at once, then the
+    // decisions: the same steps per sample as in one pass, in an order the logarithms
+    // can share.
+    float band[maxDetectBlock], rel[maxDetectBlock];
+    n = std::min (n, maxDetectBlock);
+
     for (int i = 0; i < n; ++i)
     {
         const float h = detector.process (0, mono[i]);
         const float h2 = h * h;
         bandPower += (h2 - bandPower) * (h2 > bandPower ? f.rise : f.fall);
-        const float band = bandPower + 1e-12f;
-        const float bodyNow = body[i];
+        band[i] = bandPower + 1e-12f;
+        rel[i] = band[i] / body[i];
+    }
 
+    powerToDb (rel, rel, n);
+
+    for (int i = 0; i < n; ++i)
+    {
         float target = 0.0f;
-        if (bodyNow > bodyGatePower && band > bandGatePower) // above -60 dB and -75 dB
+        if (body[i] > bodyGatePower && band[i] > bandGatePower) // above -60 dB and -75 dB
         {
-            const float rel = powerToDb (band / bodyNow);
             if (! usualValid)
             {
-                usualLevel = rel;
+                usualLevel = rel[i];
                 usualValid = true;
                 settleLeft = f.settleSamples;
             }
@@ -87,12 +97,12 @@ void DynamicBand::detect (const float* mono, const float* body, int n, const Dyn
             if (settleLeft > 0)
             {
                 --settleLeft;
-                usualLevel += (rel - usualLevel) * f.settle;
+                usualLevel += (rel[i] - usualLevel) * f.settle;
             }
             else
             {
-                usualLevel += (rel - usualLevel) * f.usual;
-                target = std::min (0.8f * softKnee (rel - usualLevel - threshold), rangeLimit);
+                usualLevel += (rel[i] - usualLevel) * f.usual;
+                target = std::min (0.8f * softKnee (rel[i] - usualLevel - threshold), rangeLimit);
             }
         }
 

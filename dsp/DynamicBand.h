@@ -43,7 +43,9 @@ public:
     // Detection over one sub-block: `mono` is the section's input (left + right) / 2,
     // `body` the body reference power plus 1e-12 for the same samples. The levels are
     // compared in the power domain so that only the relative level needs a logarithm.
+    // At most maxDetectBlock samples per call.
     void detect (const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+    static constexpr int maxDetectBlock = 16;
 
     // One sample of one channel through the cut, mixed in by the on/off ramp value r.
     float cut (int channel, float x, float r) noexcept

@@ -25,10 +25,7 @@ DynamicBandSettings bandSettings (bool on, float freq, float q, float range, flo
     return { on, freq, q, range, sens, attack, release };
 }
 
-inline void mixIn (float& x, float y, float r) noexcept
-{
-    x += (y - x) * r;
-}
+static_assert (EqSection::subBlock <= DynamicBand::maxDetectBlock, "the detectors take one sub-block at a time");
 } // namespace
 
 void EqSection::prepare (double fs) noexcept

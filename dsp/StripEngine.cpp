@@ -1,5 +1,7 @@
 #include "dsp/StripEngine.h"
 
+#include "dsp/StereoBiquad.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,10 +97,15 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
+    StereoBiquad hpf;
+
     for (int i = 0; i < n; ++i)
     {
         if ((i & 31) == 0)
+        {
             updateInputHighPass (logHpfTarget);
+            hpf = StereoBiquad (inHpf.c);
+        }
 
         inputGain += (gainTarget - inputGain) * gainCoefficient;
         const float p = polarityRamp.advance();
@@ -108,10 +115,7 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         float xr = inputGain * p * right[i];
 
         if (h > 0.0f)
-        {
-            xl += (inHpf.process (0, xl) - xl) * h;
-            xr += (inHpf.process (1, xr) - xr) * h;
-        }
+            StereoBiquad::processMixed (hpf, inHpf, xl, xr, h);
 
         left[i] = xl;
         right[i] = xr;
