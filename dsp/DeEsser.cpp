@@ -189,25 +189,34 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         float* const l = left + start;
         float* const r = right + start;
 
+        float mono[run], bandOut[run], bodyOut[run];
+        for (int i = 0; i < count; ++i)
+            mono[i] = (l[i] + r[i]) * 0.5f;
+
+        detector.processBlock (0, mono, bandOut, count);
+        body.processBlock (0, mono, bodyOut, count);
+
+        double bandP = bandPower, bodyP = bodyPower, broadbandP = broadbandPower;
         for (int i = 0; i < count; ++i)
         {
-            const float m = (l[i] + r[i]) * 0.5f;
-
-            const double u = detector.process (0, m);
+            const double u = bandOut[i];
             const double u2 = u * u;
-            bandPower += (u2 - bandPower) * (u2 > bandPower ? bandRise : bandFall);
+            bandP += (u2 - bandP) * (u2 > bandP ? bandRise : bandFall);
 
-            const double v = body.process (0, m);
+            const double v = bodyOut[i];
             const double v2 = v * v;
-            bodyPower += (v2 - bodyPower) * (v2 > bodyPower ? bodyRise : bodyFall);
+            bodyP += (v2 - bodyP) * (v2 > bodyP ? bodyRise : bodyFall);
 
-            const double m2 = static_cast<double> (m) * m;
-            broadbandPower += (m2 - broadbandPower) * (m2 > broadbandPower ? broadbandRise : broadbandFall);
+            const double m2 = static_cast<double> (mono[i]) * mono[i];
+            broadbandP += (m2 - broadbandP) * (m2 > broadbandP ? broadbandRise : broadbandFall);
 
-            bandDb[i] = static_cast<float> (bandPower + 1e-12);
-            broadbandDb[i] = static_cast<float> (broadbandPower + 1e-12);
-            bodyDb[i] = static_cast<float> (bodyPower + 1e-12);
+            bandDb[i] = static_cast<float> (bandP + 1e-12);
+            broadbandDb[i] = static_cast<float> (broadbandP + 1e-12);
+            bodyDb[i] = static_cast<float> (bodyP + 1e-12);
         }
+        bandPower = bandP;
+        bodyPower = bodyP;
+        broadbandPower = broadbandP;
 
         powerToDb (bandDb, bandDb, count);
         powerToDb (broadbandDb, broadbandDb, count);

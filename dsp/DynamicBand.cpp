@@ -56,7 +56,7 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
     // `!(a <= b)` so that a non-finite reduction always redesigns.
     if (retuned || ! (std::abs (gr - designedGr) <= redesignStepDb))
     {
-        cutFilter.setCoefficients (design::bell (sampleRate, freq, q, -gr));
+        cutFilter.setCoefficients (design::bell (sampleRate, freq, q, -gr), -gr);
         designedFreq = freq;
         designedQ = q;
         designedGr = gr;
@@ -70,18 +70,21 @@ void DynamicBand::detect (const float* mono, const float* body, int n, const Dyn
     // can share.
     float band[maxDetectBlock], rel[maxDetectBlock];
     n = std::min (n, maxDetectBlock);
+    detector.processBlock (0, mono, band, n);
 
+    float power = bandPower; // in a register: the arrays below are floats too
     for (int i = 0; i < n; ++i)
     {
-        const float h = detector.process (0, mono[i]);
-        const float h2 = h * h;
-        bandPower += (h2 - bandPower) * (h2 > bandPower ? f.rise : f.fall);
-        band[i] = bandPower + 1e-12f;
+        const float h2 = band[i] * band[i];
+        power += (h2 - power) * (h2 > power ? f.rise : f.fall);
+        band[i] = power + 1e-12f;
         rel[i] = band[i] / body[i];
     }
+    bandPower = power;
 
     powerToDb (rel, rel, n);
 
+    float usual = usualLevel, reduction = gr, maximum = blockMaximum;
     for (int i = 0; i < n; ++i)
     {
         float target = 0.0f;
@@ -89,7 +92,7 @@ void DynamicBand::detect (const float* mono, const float* body, int n, const Dyn
         {
             if (! usualValid)
             {
-                usualLevel = rel[i];
+                usual = rel[i];
                 usualValid = true;
                 settleLeft = f.settleSamples;
             }
@@ -97,18 +100,21 @@ void DynamicBand::detect (const float* mono, const float* body, int n, const Dyn
             if (settleLeft > 0)
             {
                 --settleLeft;
-                usualLevel += (rel[i] - usualLevel) * f.settle;
+                usual += (rel[i] - usual) * f.settle;
             }
             else
             {
-                usualLevel += (rel[i] - usualLevel) * f.usual;
-                target = std::min (0.8f * softKnee (rel[i] - usualLevel - threshold), rangeLimit);
+                usual += (rel[i] - usual) * f.usual;
+                target = std::min (0.8f * softKnee (rel[i] - usual - threshold), rangeLimit);
             }
         }
 
-        gr += (target - gr) * (target > gr ? attackCoefficient : releaseCoefficient);
-        blockMaximum = std::max (blockMaximum, gr);
+        reduction += (target - reduction) * (target > reduction ? attackCoefficient : releaseCoefficient);
+        maximum = std::max (maximum, reduction);
     }
+    usualLevel = usual;
+    gr = reduction;
+    blockMaximum = maximum;
 }
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept

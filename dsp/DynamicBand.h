@@ -47,13 +47,7 @@ public:
     void detect (const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
     static constexpr int maxDetectBlock = 16;
 
-    // One sample of one channel through the cut, mixed in by the on/off ramp value r.
-    float cut (int channel, float x, float r) noexcept
-    {
-        return x + (cutFilter.process (channel, x) - x) * r;
-    }
-
-    float advanceRamp() noexcept { return ramp.advance(); }
+    LinearRamp& onOffRamp() noexcept { return ramp; }
 
     // The cut filter, for the section's filter pass.
     Biquad& cutSection() noexcept { return cutFilter; }

@@ -80,7 +80,8 @@ void EqSection::updateCoefficients() noexcept
 
     if (lowShelfSmoother.update (s.eqLowFreq, s.eqLowGain, shelfQ, c16, snapAll))
         filters[lowShelf].setCoefficients (design::lowShelf (fs, lowShelfSmoother.frequency(),
-                                                             lowShelfSmoother.gain, lowShelfSmoother.q()));
+                                                             lowShelfSmoother.gain, lowShelfSmoother.q()),
+                                           lowShelfSmoother.gain);
 
     const float bellFreq[3] { s.b1Freq, s.b2Freq, s.b3Freq };
     const float bellGain[3] { s.b1Gain, s.b2Gain, s.b3Gain };
@@ -90,12 +91,13 @@ void EqSection::updateCoefficients() noexcept
     {
         auto& sm = bellSmoothers[b];
         if (sm.update (bellFreq[b], bellGain[b], bellQ[b], c16, snapAll))
-            filters[bell1 + b].setCoefficients (design::bell (fs, sm.frequency(), sm.q(), sm.gain));
+            filters[bell1 + b].setCoefficients (design::bell (fs, sm.frequency(), sm.q(), sm.gain), sm.gain);
     }
 
     if (highShelfSmoother.update (s.eqHighFreq, s.eqHighGain, shelfQ, c16, snapAll))
         filters[highShelf].setCoefficients (design::highShelf (fs, highShelfSmoother.frequency(),
-                                                               highShelfSmoother.gain, highShelfSmoother.q()));
+                                                               highShelfSmoother.gain, highShelfSmoother.q()),
+                                            highShelfSmoother.gain);
 
     if (lpfSmoother.update (s.eqLpf, 0.0f, shelfQ, c16, snapAll))
         filters[lpf].setCoefficients (design::lowPass (fs, lpfSmoother.frequency(), design::butterworthQ));
@@ -185,7 +187,8 @@ void EqSection::updateSmartBand (int k) noexcept
 
     if (redesign)
         smartBandFilters[k].setCoefficients (smartBandCoefficients (sampleRate, smartTypeInUse[k],
-                                                              sm.frequency(), sm.gain, sm.q()));
+                                                                    sm.frequency(), sm.gain, sm.q()),
+                                             sm.gain);
 }
 
 void EqSection::process (float* left, float* right, int n, MeterBlock* meters) noexcept
@@ -226,14 +229,18 @@ void EqSection::detect (const float* left, const float* right, int count, bool a
     float mono[subBlock], body[subBlock];
 
     for (int i = 0; i < count; ++i)
+        mono[i] = (left[i] + right[i]) * 0.5f;
+
+    bodyFilter.processBlock (0, mono, body, count);
+
+    float power = bodyPower; // in a register: the arrays are floats too
+    for (int i = 0; i < count; ++i)
     {
-        const float m = (left[i] + right[i]) * 0.5f;
-        const float e = bodyFilter.process (0, m);
-        const float e2 = e * e;
-        bodyPower += (e2 - bodyPower) * (e2 > bodyPower ? followers.rise : followers.fall);
-        mono[i] = m;
-        body[i] = bodyPower + 1e-12f;
+        const float e2 = body[i] * body[i];
+        power += (e2 - power) * (e2 > power ? followers.rise : followers.fall);
+        body[i] = power + 1e-12f;
     }
+    bodyPower = power;
 
     if (active0)
         dynamic[0].detect (mono, body, count, followers);
@@ -252,25 +259,40 @@ struct Stage
     Biquad* secondFilter = nullptr;
     const float* mix = nullptr;
 
-    void run (float& l, float& r, int i) const noexcept
+    void set (Biquad& f, const float* mixValues) noexcept
+    {
+        first = StereoBiquad (f.c);
+        firstFilter = &f;
+        mix = mixValues;
+    }
+
+    // lr: the left and right sample i side by side.
+    void run (float* lr, int i) const noexcept
     {
         if (mix == nullptr)
         {
-            StereoBiquad::process (first, *firstFilter, l, r);
+            StereoBiquad::process (first, *firstFilter, lr);
         }
         else if (const float amount = mix[i]; amount > 0.0f)
         {
             if (secondFilter == nullptr)
-                StereoBiquad::processMixed (first, *firstFilter, l, r, amount);
+                StereoBiquad::processMixed (first, *firstFilter, lr, amount);
             else
-                StereoBiquad::processPairMixed (first, *firstFilter, second, *secondFilter, l, r, amount);
+                StereoBiquad::processPairMixed (first, *firstFilter, second, *secondFilter, lr, amount);
         }
     }
 };
 
 // Advances a ramp once per sample of the sub-block; true when any value is above 0.
+// A settled ramp would return its value unchanged every time.
 bool rampValues (LinearRamp& ramp, float* values, int count) noexcept
 {
+    if (ramp.isSettled())
+    {
+        std::fill (values, values + count, ramp.current);
+        return ramp.current > 0.0f;
+    }
+
     bool any = false;
     for (int i = 0; i < count; ++i)
     {
@@ -289,12 +311,10 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     Stage stages[16];
     int numStages = 0;
 
-    const auto add = [&] (Biquad& f, const float* mix) noexcept
+    const auto add = [&stages, &numStages] (Biquad& f, const float* mix) noexcept
     {
         auto& stage = stages[numStages++];
-        stage.first = StereoBiquad (f.c);
-        stage.firstFilter = &f;
-        stage.mix = mix;
+        stage.set (f, mix);
         return &stage;
     };
 
@@ -324,14 +344,7 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
             continue;
 
         auto& band = dynamic[k];
-        bool any = false;
-        for (int i = 0; i < count; ++i)
-        {
-            dynamicMix[k][i] = band.advanceRamp();
-            any = any || dynamicMix[k][i] > 0.0f;
-        }
-
-        if (any && ! band.cutSection().passesUnchanged())
+        if (rampValues (band.onOffRamp(), dynamicMix[k], count) && ! band.cutSection().passesUnchanged())
             add (band.cutSection(), dynamicMix[k]);
     }
 
@@ -341,12 +354,28 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     // Stage k takes sample t - k at step t: within a step the stages work on
     // different samples and do not wait for each other, while every sample still
     // meets the stages in order and every stage the samples in order.
+    if (numStages == 0)
+        return;
+
+    float lr[2 * subBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        lr[2 * i] = left[i];
+        lr[2 * i + 1] = right[i];
+    }
+
     for (int t = 0; t < count + numStages - 1; ++t)
     {
         const int first = std::max (0, t - count + 1);
         const int last = std::min (numStages - 1, t);
         for (int k = first; k <= last; ++k)
-            stages[k].run (left[t - k], right[t - k], t - k);
+            stages[k].run (lr + 2 * (t - k), t - k);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = lr[2 * i];
+        right[i] = lr[2 * i + 1];
     }
 }
 

@@ -54,6 +54,38 @@ struct StereoBiquad
         right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
     }
 
+    // The same on a left/right pair stored side by side (lr[0] left, lr[1] right).
+    static __m128 loadPair (const float* lr) noexcept
+    {
+        return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (lr)));
+    }
+
+    static void storePair (float* lr, __m128 v) noexcept
+    {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (lr), _mm_castps_si128 (v));
+    }
+
+    static void process (const StereoBiquad& k, Biquad& f, float* lr) noexcept
+    {
+        storePair (lr, _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (loadPair (lr)))));
+    }
+
+    static void processMixed (const StereoBiquad& k, Biquad& f, float* lr, float r) noexcept
+    {
+        const __m128 in = loadPair (lr);
+        const __m128 y = _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (in)));
+        storePair (lr, _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r))));
+    }
+
+    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
+                                  float* lr, float r) noexcept
+    {
+        const __m128 in = loadPair (lr);
+        const __m128 mid = _mm_cvtpd_ps (run (k1, f1, _mm_cvtps_pd (in)));
+        const __m128 y = _mm_cvtpd_ps (run (k2, f2, _mm_cvtps_pd (mid)));
+        storePair (lr, _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r))));
+    }
+
     // Two filters in series, then mixed in by r (the EQ high-pass's two stages).
     static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
                                   float& left, float& right, float r) noexcept
@@ -91,6 +123,21 @@ struct StereoBiquad
         f2.c = k2.c;
         left += (f2.process (0, f1.process (0, left)) - left) * r;
         right += (f2.process (1, f1.process (1, right)) - right) * r;
+    }
+#endif
+
+#if ! LIRRA_STEREO_SSE2
+    static void process (const StereoBiquad& k, Biquad& f, float* lr) noexcept { process (k, f, lr[0], lr[1]); }
+
+    static void processMixed (const StereoBiquad& k, Biquad& f, float* lr, float r) noexcept
+    {
+        processMixed (k, f, lr[0], lr[1], r);
+    }
+
+    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
+                                  float* lr, float r) noexcept
+    {
+        processPairMixed (k1, f1, k2, f2, lr[0], lr[1], r);
     }
 #endif
 
