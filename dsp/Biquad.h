@@ -38,23 +38,6 @@ struct Biquad
         return static_cast<float> (y);
     }
 
-    // n samples of one channel, in to out (which may be the same array), with the
-    // state held in registers for the run: the same arithmetic as process.
-    void processBlock (int channel, const float* in, float* out, int n) noexcept
-    {
-        const BiquadCoefficients k = c;
-        double a = s1[channel], b = s2[channel];
-        for (int i = 0; i < n; ++i)
-        {
-            const double x = in[i];
-            const double y = k.b0 * x + a;
-            a = k.b1 * x - k.a1 * y + b;
-            b = k.b2 * x - k.a2 * y;
-            out[i] = static_cast<float> (y);
-        }
-        s1[channel] = a;
-        s2[channel] = b;
-    }
 
     // True when the section is exactly transparent right now: unity coefficients
     // (any design at 0 dB gain: b0 = 1, b1 = a1, b2 = a2) and an empty state. Such a
@@ -73,5 +56,37 @@ struct Biquad
 
     // Values below 1e-20 become 0; a NaN or infinity anywhere clears the whole state.
     void flush() noexcept;
+};
+
+// One channel of a Biquad over a run of samples with its state in local variables
+// (so the compiler can keep it in registers beside other work in the same loop);
+// the same arithmetic as Biquad::process. Call store() after the run.
+struct BiquadRun
+{
+    BiquadRun (Biquad& filter, int ch) noexcept
+        : f (filter), k (filter.c), a (filter.s1[ch]), b (filter.s2[ch]), channel (ch)
+    {
+    }
+
+    float operator() (float input) noexcept
+    {
+        const double x = input;
+        const double y = k.b0 * x + a;
+        a = k.b1 * x - k.a1 * y + b;
+        b = k.b2 * x - k.a2 * y;
+        return static_cast<float> (y);
+    }
+
+    void store() noexcept
+    {
+        f.s1[channel] = a;
+        f.s2[channel] = b;
+    }
+
+private:
+    Biquad& f;
+    const BiquadCoefficients k;
+    double a, b;
+    const int channel;
 };
 } // namespace lirra

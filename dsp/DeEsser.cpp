@@ -189,31 +189,38 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         float* const l = left + start;
         float* const r = right + start;
 
-        float mono[run], bandOut[run], bodyOut[run];
-        for (int i = 0; i < count; ++i)
-            mono[i] = (l[i] + r[i]) * 0.5f;
-
-        detector.processBlock (0, mono, bandOut, count);
-        body.processBlock (0, mono, bodyOut, count);
-
+        float zl[run], zr[run];
+        BiquadRun bandFilter (detector, 0), bodyFilter (body, 0);
+        StereoBiquadRun splitFilter (splitStereo, split);
         double bandP = bandPower, bodyP = bodyPower, broadbandP = broadbandPower;
+
         for (int i = 0; i < count; ++i)
         {
-            const double u = bandOut[i];
+            const float m = (l[i] + r[i]) * 0.5f;
+
+            const double u = bandFilter (m);
             const double u2 = u * u;
             bandP += (u2 - bandP) * (u2 > bandP ? bandRise : bandFall);
 
-            const double v = bodyOut[i];
+            const double v = bodyFilter (m);
             const double v2 = v * v;
             bodyP += (v2 - bodyP) * (v2 > bodyP ? bodyRise : bodyFall);
 
-            const double m2 = static_cast<double> (mono[i]) * mono[i];
+            const double m2 = static_cast<double> (m) * m;
             broadbandP += (m2 - broadbandP) * (m2 > broadbandP ? broadbandRise : broadbandFall);
 
             bandDb[i] = static_cast<float> (bandP + 1e-12);
             broadbandDb[i] = static_cast<float> (broadbandP + 1e-12);
             bodyDb[i] = static_cast<float> (bodyP + 1e-12);
+
+            // The split band does not depend on the cut, so it runs here beside the detector.
+            zl[i] = l[i];
+            zr[i] = r[i];
+            splitFilter (zl[i], zr[i]);
         }
+        bandFilter.store();
+        bodyFilter.store();
+        splitFilter.store();
         bandPower = bandP;
         bodyPower = bodyP;
         broadbandPower = broadbandP;
@@ -222,6 +229,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         powerToDb (broadbandDb, broadbandDb, count);
         powerToDb (bodyDb, bodyDb, count);
 
+        const bool fadeSettled = modeFade.isSettled();
         for (int i = 0; i < count; ++i)
         {
             const float d = bandDb[i] - bodyDb[i]; // sibilance relative to the voice body
@@ -253,7 +261,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
 
             reduction += (target - reduction) * (target > reduction ? attack : release);
 
-            const float a = modeFade.advance() * static_cast<float> (reduction);
+            // A settled fade would return its value unchanged.
+            const float a = (fadeSettled ? modeFade.current : modeFade.advance()) * static_cast<float> (reduction);
             fadedCut[i] = a;
             gains[i] = -a;
             blockMax = std::max (blockMax, mix * a);
@@ -269,18 +278,14 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
             const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
             const float cut = (1.0f - g) * mix;
 
-            const float xl = l[i];
-            const float xr = r[i];
-            float zl = xl, zr = xr;
-            StereoBiquad::process (splitStereo, split, zl, zr);
-            l[i] = xl - zl * cut;
-            r[i] = xr - zr * cut;
+            l[i] -= zl[i] * cut;
+            r[i] -= zr[i] * cut;
+        }
 
-            if (writesBand)
-            {
-                bandLeft[start + i] = zl;
-                bandRight[start + i] = zr;
-            }
+        if (writesBand)
+        {
+            std::copy (zl, zl + count, bandLeft + start);
+            std::copy (zr, zr + count, bandRight + start);
         }
 
         if (switching && modeFade.isSettledAt (0.0f))

@@ -70,16 +70,17 @@ void DynamicBand::detect (const float* mono, const float* body, int n, const Dyn
     // can share.
     float band[maxDetectBlock], rel[maxDetectBlock];
     n = std::min (n, maxDetectBlock);
-    detector.processBlock (0, mono, band, n);
-
+    BiquadRun detect (detector, 0);
     float power = bandPower; // in a register: the arrays below are floats too
     for (int i = 0; i < n; ++i)
     {
-        const float h2 = band[i] * band[i];
+        const float h = detect (mono[i]);
+        const float h2 = h * h;
         power += (h2 - power) * (h2 > power ? f.rise : f.fall);
         band[i] = power + 1e-12f;
         rel[i] = band[i] / body[i];
     }
+    detect.store();
     bandPower = power;
 
     powerToDb (rel, rel, n);

@@ -228,18 +228,18 @@ void EqSection::detect (const float* left, const float* right, int count, bool a
 {
     float mono[subBlock], body[subBlock];
 
-    for (int i = 0; i < count; ++i)
-        mono[i] = (left[i] + right[i]) * 0.5f;
-
-    bodyFilter.processBlock (0, mono, body, count);
-
+    BiquadRun reference (bodyFilter, 0);
     float power = bodyPower; // in a register: the arrays are floats too
     for (int i = 0; i < count; ++i)
     {
-        const float e2 = body[i] * body[i];
+        const float m = (left[i] + right[i]) * 0.5f;
+        const float e = reference (m);
+        const float e2 = e * e;
         power += (e2 - power) * (e2 > power ? followers.rise : followers.fall);
+        mono[i] = m;
         body[i] = power + 1e-12f;
     }
+    reference.store();
     bodyPower = power;
 
     if (active0)

@@ -143,4 +143,47 @@ struct StereoBiquad
 
     StereoBiquad() noexcept : StereoBiquad (BiquadCoefficients {}) {}
 };
+
+// Both channels of a Biquad over a run of samples with the state in local variables
+// (kept in registers beside other work in the same loop); call store() after the run.
+struct StereoBiquadRun
+{
+    StereoBiquadRun (const StereoBiquad& coefficients, Biquad& filter) noexcept
+        : k (coefficients), f (filter)
+#if LIRRA_STEREO_SSE2
+        , s1 (_mm_loadu_pd (filter.s1)), s2 (_mm_loadu_pd (filter.s2))
+#endif
+    {
+    }
+
+    void operator() (float& left, float& right) noexcept
+    {
+#if LIRRA_STEREO_SSE2
+        const __m128d x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right)));
+        const __m128d y = _mm_add_pd (_mm_mul_pd (k.b0, x), s1);
+        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (k.b1, x), _mm_mul_pd (k.a1, y)), s2);
+        s2 = _mm_sub_pd (_mm_mul_pd (k.b2, x), _mm_mul_pd (k.a2, y));
+        const __m128 out = _mm_cvtpd_ps (y);
+        left = _mm_cvtss_f32 (out);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+#else
+        StereoBiquad::process (k, f, left, right);
+#endif
+    }
+
+    void store() noexcept
+    {
+#if LIRRA_STEREO_SSE2
+        _mm_storeu_pd (f.s1, s1);
+        _mm_storeu_pd (f.s2, s2);
+#endif
+    }
+
+private:
+    const StereoBiquad k;
+    Biquad& f;
+#if LIRRA_STEREO_SSE2
+    __m128d s1, s2;
+#endif
+};
 } // namespace lirra
