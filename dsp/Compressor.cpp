@@ -119,22 +119,27 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         float* const l = left + start;
         float* const r = right + start;
 
+        StereoBiquadRun detectorFilter (sidechainStereo, sidechain);
+        float ms = meanSquare, envelope = peakEnvelope; // in registers: the arrays are floats too
         for (int i = 0; i < count; ++i)
         {
             float dL = l[i], dR = r[i];
-            StereoBiquad::process (sidechainStereo, sidechain, dL, dR);
+            detectorFilter (dL, dR);
 
-            meanSquare += ((dL * dL + dR * dR) * 0.5f - meanSquare) * msCoeff;
+            ms += ((dL * dL + dR * dR) * 0.5f - ms) * msCoeff;
 
             // Instant attack, 60 ms release towards the current magnitude.
             float p = std::max (std::abs (dL), std::abs (dR));
-            if (! (p > peakEnvelope))
-                p = peakEnvelope + (p - peakEnvelope) * peakCoeff;
-            peakEnvelope = p;
+            if (! (p > envelope))
+                p = envelope + (p - envelope) * peakCoeff;
+            envelope = p;
 
-            power[i] = meanSquare + 1.0e-12f;
-            peak[i] = peakEnvelope + 1.0e-6f;
+            power[i] = ms + 1.0e-12f;
+            peak[i] = envelope + 1.0e-6f;
         }
+        detectorFilter.store();
+        meanSquare = ms;
+        peakEnvelope = envelope;
 
         powerToDb (power, rmsDb, count);
         amplitudeToDb (peak, peakDb, count);
