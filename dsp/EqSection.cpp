@@ -266,6 +266,12 @@ struct Stage
         mix = mixValues;
     }
 
+    void addSecond (Biquad& f) noexcept
+    {
+        second = StereoBiquad (f.c);
+        secondFilter = &f;
+    }
+
     // lr: the left and right sample i side by side.
     void run (float* lr, int i) const noexcept
     {
@@ -281,6 +287,24 @@ struct Stage
                 StereoBiquad::processPairMixed (first, *firstFilter, second, *secondFilter, lr, amount);
         }
     }
+};
+
+// The filters of one sub-block in order, with the ramp values they are mixed in by.
+struct Pass
+{
+    static constexpr int maxStages = 16; // 2 pass filters, smart high-pass, 5 + 4 bands, 2 dynamic cuts
+
+    Stage& add (Biquad& f, const float* mix) noexcept
+    {
+        auto& stage = stages[numStages++];
+        stage.set (f, mix);
+        return stage;
+    }
+
+    float hpfMix[EqSection::subBlock], smartHpfMix[EqSection::subBlock], lpfMix[EqSection::subBlock];
+    float dynamicMix[2][EqSection::subBlock];
+    Stage stages[maxStages];
+    int numStages = 0;
 };
 
 // Advances a ramp once per sample of the sub-block; true when any value is above 0.
@@ -307,35 +331,24 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
 {
     // Each sample goes through the filters in the section's order; the ramps are
     // advanced once per sample as the filters need them.
-    float hpfMix[subBlock], smartHpfMix[subBlock], lpfMix[subBlock], dynamicMix[2][subBlock];
-    Stage stages[16];
-    int numStages = 0;
+    Pass pass;
+    auto& stages = pass.stages;
+    int& numStages = pass.numStages;
 
-    const auto add = [&stages, &numStages] (Biquad& f, const float* mix) noexcept
-    {
-        auto& stage = stages[numStages++];
-        stage.set (f, mix);
-        return &stage;
-    };
+    if (rampValues (hpfRamp, pass.hpfMix, count))
+        pass.add (filters[hpf1], pass.hpfMix).addSecond (filters[hpf2]);
 
-    if (rampValues (hpfRamp, hpfMix, count))
-    {
-        auto* stage = add (filters[hpf1], hpfMix);
-        stage->second = StereoBiquad (filters[hpf2].c);
-        stage->secondFilter = &filters[hpf2];
-    }
-
-    if (rampValues (smartHpfRamp, smartHpfMix, count))
-        add (smartHpf, smartHpfMix);
+    if (rampValues (smartHpfRamp, pass.smartHpfMix, count))
+        pass.add (smartHpf, pass.smartHpfMix);
 
     // A filter at exactly 0 dB with an empty state passes every sample unchanged.
     for (int f = lowShelf; f <= highShelf; ++f)
         if (! filters[f].passesUnchanged())
-            add (filters[f], nullptr);
+            pass.add (filters[f], nullptr);
 
     for (auto& band : smartBandFilters)
         if (! band.passesUnchanged())
-            add (band, nullptr);
+            pass.add (band, nullptr);
 
     const bool active[2] { active0, active1 };
     for (int k = 0; k < 2; ++k)
@@ -344,12 +357,12 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
             continue;
 
         auto& band = dynamic[k];
-        if (rampValues (band.onOffRamp(), dynamicMix[k], count) && ! band.cutSection().passesUnchanged())
-            add (band.cutSection(), dynamicMix[k]);
+        if (rampValues (band.onOffRamp(), pass.dynamicMix[k], count) && ! band.cutSection().passesUnchanged())
+            pass.add (band.cutSection(), pass.dynamicMix[k]);
     }
 
-    if (rampValues (lpfRamp, lpfMix, count))
-        add (filters[lpf], lpfMix);
+    if (rampValues (lpfRamp, pass.lpfMix, count))
+        pass.add (filters[lpf], pass.lpfMix);
 
     // Stage k takes sample t - k at step t: within a step the stages work on
     // different samples and do not wait for each other, while every sample still
