@@ -63,59 +63,105 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
     }
 }
 
-void DynamicBand::detect (const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept
+// One band's detection over a sub-block with its running values in locals: the
+// follower first, then all the logarithms of the sub-block at once, then the
+// decisions. The same steps per sample as in one pass, in an order the logarithms
+// can share and two bands can interleave.
+struct DynamicBand::Detection
 {
-    // The follower first, then all the logarithms of the sub-block at once, then the
-    // decisions: the same steps per sample as in one pass, in an order the logarithms
-    // can share.
-    float band[maxDetectBlock], rel[maxDetectBlock];
-    n = std::min (n, maxDetectBlock);
-    BiquadRun detect (detector, 0);
-    float power = bandPower; // in a register: the arrays below are floats too
-    for (int i = 0; i < n; ++i)
+    explicit Detection (DynamicBand& b) noexcept
+        : band (b), detect (b.detector, 0), power (b.bandPower),
+          usual (b.usualLevel), reduction (b.gr), maximum (b.blockMaximum)
     {
-        const float h = detect (mono[i]);
+    }
+
+    void follow (int i, float mono, float body, const DynamicFollowers& f) noexcept
+    {
+        const float h = detect (mono);
         const float h2 = h * h;
         power += (h2 - power) * (h2 > power ? f.rise : f.fall);
-        band[i] = power + 1e-12f;
-        rel[i] = band[i] / body[i];
+        bandLevel[i] = power + 1e-12f;
+        rel[i] = bandLevel[i] / body;
     }
-    detect.store();
-    bandPower = power;
 
-    powerToDb (rel, rel, n);
+    void logarithms (int n) noexcept { powerToDb (rel, rel, n); }
 
-    float usual = usualLevel, reduction = gr, maximum = blockMaximum;
-    for (int i = 0; i < n; ++i)
+    void decide (int i, float body, const DynamicFollowers& f) noexcept
     {
         float target = 0.0f;
-        if (body[i] > bodyGatePower && band[i] > bandGatePower) // above -60 dB and -75 dB
+        if (body > bodyGatePower && bandLevel[i] > bandGatePower) // above -60 dB and -75 dB
         {
-            if (! usualValid)
+            if (! band.usualValid)
             {
                 usual = rel[i];
-                usualValid = true;
-                settleLeft = f.settleSamples;
+                band.usualValid = true;
+                band.settleLeft = f.settleSamples;
             }
 
-            if (settleLeft > 0)
+            if (band.settleLeft > 0)
             {
-                --settleLeft;
+                --band.settleLeft;
                 usual += (rel[i] - usual) * f.settle;
             }
             else
             {
                 usual += (rel[i] - usual) * f.usual;
-                target = std::min (0.8f * softKnee (rel[i] - usual - threshold), rangeLimit);
+                target = std::min (0.8f * softKnee (rel[i] - usual - band.threshold), band.rangeLimit);
             }
         }
 
-        reduction += (target - reduction) * (target > reduction ? attackCoefficient : releaseCoefficient);
+        reduction += (target - reduction) * (target > reduction ? band.attackCoefficient : band.releaseCoefficient);
         maximum = std::max (maximum, reduction);
     }
-    usualLevel = usual;
-    gr = reduction;
-    blockMaximum = maximum;
+
+    void finish() noexcept
+    {
+        detect.store();
+        band.bandPower = power;
+        band.usualLevel = usual;
+        band.gr = reduction;
+        band.blockMaximum = maximum;
+    }
+
+    DynamicBand& band;
+    BiquadRun detect;
+    float power, usual, reduction, maximum;
+    float bandLevel[maxDetectBlock], rel[maxDetectBlock];
+};
+
+void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* mono, const float* body,
+                          int n, const DynamicFollowers& f) noexcept
+{
+    n = std::min (n, maxDetectBlock);
+
+    if (second == nullptr)
+    {
+        Detection a (first);
+        for (int i = 0; i < n; ++i)
+            a.follow (i, mono[i], body[i], f);
+        a.logarithms (n);
+        for (int i = 0; i < n; ++i)
+            a.decide (i, body[i], f);
+        a.finish();
+        return;
+    }
+
+    // Both bands in the same loops: their chains of dependent steps run side by side.
+    Detection a (first), b (*second);
+    for (int i = 0; i < n; ++i)
+    {
+        a.follow (i, mono[i], body[i], f);
+        b.follow (i, mono[i], body[i], f);
+    }
+    a.logarithms (n);
+    b.logarithms (n);
+    for (int i = 0; i < n; ++i)
+    {
+        a.decide (i, body[i], f);
+        b.decide (i, body[i], f);
+    }
+    a.finish();
+    b.finish();
 }
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept

@@ -43,8 +43,10 @@ public:
     // Detection over one sub-block: `mono` is the section's input (left + right) / 2,
     // `body` the body reference power plus 1e-12 for the same samples. The levels are
     // compared in the power domain so that only the relative level needs a logarithm.
-    // At most maxDetectBlock samples per call.
-    void detect (const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+    // At most maxDetectBlock samples per call. `second` (may be null) is a second
+    // band listening to the same input; the two are independent.
+    static void detect (DynamicBand& first, DynamicBand* second, const float* mono, const float* body,
+                        int n, const DynamicFollowers& f) noexcept;
     static constexpr int maxDetectBlock = 16;
 
     LinearRamp& onOffRamp() noexcept { return ramp; }
@@ -63,6 +65,8 @@ public:
     bool isSettledOff() const noexcept { return ramp.isSettledAt (0.0f); }
 
 private:
+    struct Detection;
+
     // 4 dB soft knee: 0 up to -2, quadratic to +2, then the excess itself.
     static float softKnee (float x) noexcept
     {

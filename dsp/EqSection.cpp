@@ -243,9 +243,9 @@ void EqSection::detect (const float* left, const float* right, int count, bool a
     bodyPower = power;
 
     if (active0)
-        dynamic[0].detect (mono, body, count, followers);
-    if (active1)
-        dynamic[1].detect (mono, body, count, followers);
+        DynamicBand::detect (dynamic[0], active1 ? &dynamic[1] : nullptr, mono, body, count, followers);
+    else if (active1)
+        DynamicBand::detect (dynamic[1], nullptr, mono, body, count, followers);
 }
 
 namespace
