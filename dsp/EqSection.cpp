@@ -252,17 +252,19 @@ namespace
 {
 // One step of the filter pass: one filter, or the two EQ high-pass stages, with an
 // optional per-sample mix-in (x + (y - x) r, the filter running only while r > 0).
+// Set before use: a sub-block's pass fills only the stages it runs.
 struct Stage
 {
     StereoBiquad first, second;
-    Biquad* firstFilter = nullptr;
-    Biquad* secondFilter = nullptr;
-    const float* mix = nullptr;
+    Biquad* firstFilter;
+    Biquad* secondFilter;
+    const float* mix;
 
     void set (Biquad& f, const float* mixValues) noexcept
     {
         first = StereoBiquad (f.c);
         firstFilter = &f;
+        secondFilter = nullptr;
         mix = mixValues;
     }
 
@@ -272,20 +274,14 @@ struct Stage
         secondFilter = &f;
     }
 
-    // lr: the left and right sample i side by side.
-    void run (float* lr, int i) const noexcept
+    // Samples i and on (count of them, one or two), lr pointing at sample i's left
+    // and right side by side.
+    void run (float* lr, int i, int count) const noexcept
     {
-        if (mix == nullptr)
-        {
-            StereoBiquad::process (first, *firstFilter, lr);
-        }
-        else if (const float amount = mix[i]; amount > 0.0f)
-        {
-            if (secondFilter == nullptr)
-                StereoBiquad::processMixed (first, *firstFilter, lr, amount);
-            else
-                StereoBiquad::processPairMixed (first, *firstFilter, second, *secondFilter, lr, amount);
-        }
+        if (secondFilter == nullptr)
+            StereoBiquad::processSamples (first, *firstFilter, lr, count, mix == nullptr ? nullptr : mix + i);
+        else
+            StereoBiquad::processSamplesPair (first, *firstFilter, second, *secondFilter, lr, count, mix + i);
     }
 };
 
@@ -364,9 +360,9 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     if (rampValues (lpfRamp, pass.lpfMix, count))
         pass.add (filters[lpf], pass.lpfMix);
 
-    // Stage k takes sample t - k at step t: within a step the stages work on
-    // different samples and do not wait for each other, while every sample still
-    // meets the stages in order and every stage the samples in order.
+    // Stage k takes pair t - k at step t: within a step the stages work on different
+    // samples and do not wait for each other, while every sample still meets the
+    // stages in order and every stage the samples in order.
     if (numStages == 0)
         return;
 
@@ -377,12 +373,17 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
         lr[2 * i + 1] = right[i];
     }
 
-    for (int t = 0; t < count + numStages - 1; ++t)
+    // Samples go in pairs: a stage reads and writes its state once per pair.
+    const int pairs = (count + 1) / 2;
+    for (int t = 0; t < pairs + numStages - 1; ++t)
     {
-        const int first = std::max (0, t - count + 1);
+        const int first = std::max (0, t - pairs + 1);
         const int last = std::min (numStages - 1, t);
         for (int k = first; k <= last; ++k)
-            stages[k].run (lr + 2 * (t - k), t - k);
+        {
+            const int i = 2 * (t - k);
+            stages[k].run (lr + 2 * i, i, std::min (2, count - i));
+        }
     }
 
     for (int i = 0; i < count; ++i)

@@ -24,15 +24,72 @@ struct StereoBiquad
     {
     }
 
-    // x holds the left and the right sample, widened; returns y, still double.
+    // x holds the left and the right sample, widened; returns y, still double. The
+    // state (s1, s2) is the caller's, so it can stay in registers over a run.
+    static __m128d step (const StereoBiquad& k, __m128d& s1, __m128d& s2, __m128d x) noexcept
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (k.b0, x), s1);
+        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (k.b1, x), _mm_mul_pd (k.a1, y)), s2);
+        s2 = _mm_sub_pd (_mm_mul_pd (k.b2, x), _mm_mul_pd (k.a2, y));
+        return y;
+    }
+
+    // As step, with the state read from and written back to the filter.
     static __m128d run (const StereoBiquad& k, Biquad& f, __m128d x) noexcept
     {
-        const __m128d s1 = _mm_loadu_pd (f.s1);
-        const __m128d s2 = _mm_loadu_pd (f.s2);
-        const __m128d y = _mm_add_pd (_mm_mul_pd (k.b0, x), s1);
-        _mm_storeu_pd (f.s1, _mm_add_pd (_mm_sub_pd (_mm_mul_pd (k.b1, x), _mm_mul_pd (k.a1, y)), s2));
-        _mm_storeu_pd (f.s2, _mm_sub_pd (_mm_mul_pd (k.b2, x), _mm_mul_pd (k.a2, y)));
+        __m128d s1 = _mm_loadu_pd (f.s1);
+        __m128d s2 = _mm_loadu_pd (f.s2);
+        const __m128d y = step (k, s1, s2, x);
+        _mm_storeu_pd (f.s1, s1);
+        _mm_storeu_pd (f.s2, s2);
         return y;
+    }
+
+    // Up to two consecutive stereo samples (lr: l0 r0 l1 r1) through the filter,
+    // mixed in by r[j] when r is not null (only where r[j] > 0), with the state read
+    // and written once.
+    static void processSamples (const StereoBiquad& k, Biquad& f, float* lr, int count, const float* r) noexcept
+    {
+        __m128d s1 = _mm_loadu_pd (f.s1);
+        __m128d s2 = _mm_loadu_pd (f.s2);
+        for (int j = 0; j < count; ++j)
+        {
+            float* const x = lr + 2 * j;
+            if (r == nullptr)
+            {
+                storePair (x, _mm_cvtpd_ps (step (k, s1, s2, _mm_cvtps_pd (loadPair (x)))));
+            }
+            else if (r[j] > 0.0f)
+            {
+                const __m128 in = loadPair (x);
+                const __m128 y = _mm_cvtpd_ps (step (k, s1, s2, _mm_cvtps_pd (in)));
+                storePair (x, _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r[j]))));
+            }
+        }
+        _mm_storeu_pd (f.s1, s1);
+        _mm_storeu_pd (f.s2, s2);
+    }
+
+    // The same for two filters in series, mixed in together by r[j] (never null).
+    static void processSamplesPair (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
+                                    float* lr, int count, const float* r) noexcept
+    {
+        __m128d a1 = _mm_loadu_pd (f1.s1), a2 = _mm_loadu_pd (f1.s2);
+        __m128d c1 = _mm_loadu_pd (f2.s1), c2 = _mm_loadu_pd (f2.s2);
+        for (int j = 0; j < count; ++j)
+        {
+            if (! (r[j] > 0.0f))
+                continue;
+            float* const x = lr + 2 * j;
+            const __m128 in = loadPair (x);
+            const __m128 mid = _mm_cvtpd_ps (step (k1, a1, a2, _mm_cvtps_pd (in)));
+            const __m128 y = _mm_cvtpd_ps (step (k2, c1, c2, _mm_cvtps_pd (mid)));
+            storePair (x, _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r[j]))));
+        }
+        _mm_storeu_pd (f1.s1, a1);
+        _mm_storeu_pd (f1.s2, a2);
+        _mm_storeu_pd (f2.s1, c1);
+        _mm_storeu_pd (f2.s2, c2);
     }
 
     // One stereo sample in place through the filter, narrowed back to float.
@@ -127,6 +184,25 @@ struct StereoBiquad
 #endif
 
 #if ! LIRRA_STEREO_SSE2
+    static void processSamples (const StereoBiquad& k, Biquad& f, float* lr, int count, const float* r) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            if (r == nullptr)
+                process (k, f, lr[2 * j], lr[2 * j + 1]);
+            else if (r[j] > 0.0f)
+                processMixed (k, f, lr[2 * j], lr[2 * j + 1], r[j]);
+        }
+    }
+
+    static void processSamplesPair (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
+                                    float* lr, int count, const float* r) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+            if (r[j] > 0.0f)
+                processPairMixed (k1, f1, k2, f2, lr[2 * j], lr[2 * j + 1], r[j]);
+    }
+
     static void process (const StereoBiquad& k, Biquad& f, float* lr) noexcept { process (k, f, lr[0], lr[1]); }
 
     static void processMixed (const StereoBiquad& k, Biquad& f, float* lr, float r) noexcept
@@ -141,7 +217,8 @@ struct StereoBiquad
     }
 #endif
 
-    StereoBiquad() noexcept : StereoBiquad (BiquadCoefficients {}) {}
+    // Left unset, so arrays of filter steps cost nothing until they are filled.
+    StereoBiquad() noexcept = default;
 };
 
 // Both channels of a Biquad over a run of samples with the state in local variables
