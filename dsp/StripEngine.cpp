@@ -107,10 +107,13 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         StereoBiquadRun hpf (coefficients, inHpf);
         const bool polaritySettled = polarityRamp.isSettled();
         const bool hpfSettled = inHpfRamp.isSettled();
+        // A gain at its target stays there: the step adds exactly 0.
+        const bool gainSettled = inputGain == gainTarget;
 
         for (int i = start; i < start + count; ++i)
         {
-            inputGain += (gainTarget - inputGain) * gainCoefficient;
+            if (! gainSettled)
+                inputGain += (gainTarget - inputGain) * gainCoefficient;
             const float p = polaritySettled ? polarityRamp.current : polarityRamp.advance();
             const float h = hpfSettled ? inHpfRamp.current : inHpfRamp.advance();
 
