@@ -1,6 +1,6 @@
 #include "dsp/Compressor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchCounters.h"
 
 #include <cmath>
 #include <random>
@@ -59,11 +59,7 @@ void runCompressor (benchmark::State& state, int mode, bool publishing)
         benchmark::ClobberMemory();
     }
 
-    // Real-time factor: seconds of audio processed per second of CPU time; the cost
-    // per second of audio is its inverse.
-    const double audioSeconds = static_cast<double> (n) / sampleRate;
-    state.counters["realTimeFactor"] = benchmark::Counter (audioSeconds * static_cast<double> (state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+    lirra::bench::setRealTimeFactor (state, static_cast<double> (n) / sampleRate);
 }
 
 void BM_CompressorIntimate (benchmark::State& state) { runCompressor (state, 0, false); }

@@ -1,6 +1,6 @@
 #include "dsp/DeEsser.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchCounters.h"
 
 #include <cmath>
 #include <random>
@@ -61,9 +61,7 @@ void runDeEsser (benchmark::State& state, bool publishing)
         benchmark::ClobberMemory();
     }
 
-    // Seconds of stereo audio processed per second of CPU time.
-    state.counters["realTimeFactor"] = benchmark::Counter (static_cast<double> (state.iterations()) * n / sampleRate,
-                                                          benchmark::Counter::kIsRate);
+    lirra::bench::setRealTimeFactor (state, static_cast<double> (n) / sampleRate);
 }
 
 void deEsserLive (benchmark::State& state) { runDeEsser (state, true); }

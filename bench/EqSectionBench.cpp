@@ -1,6 +1,6 @@
 #include "dsp/EqSection.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchCounters.h"
 
 #include <cmath>
 #include <random>
@@ -82,9 +82,7 @@ void eqSectionRealTimeFactor (benchmark::State& state)
         benchmark::DoNotOptimize (right.data());
     }
 
-    // Seconds of stereo audio processed per second of wall time.
-    state.counters["realTimeFactor"] = benchmark::Counter (static_cast<double> (chunk) / sampleRate,
-                                                           benchmark::Counter::kIsIterationInvariantRate);
+    lirra::bench::setRealTimeFactor (state, static_cast<double> (chunk) / sampleRate);
 }
 BENCHMARK (eqSectionRealTimeFactor);
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "plugin/LirraProcessor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchCounters.h"
 
 #include <cmath>
 #include <random>
@@ -56,9 +56,7 @@ void fullChain (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    const double secondsPerIteration = blocks * blockSize / sampleRate;
-    state.counters["rtf"] = benchmark::Counter (secondsPerIteration * static_cast<double> (state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    lirra::bench::setRealTimeFactor (state, blocks * blockSize / sampleRate);
 }
 } // namespace
 

@@ -14,6 +14,21 @@ struct Biquad
 
     void setCoefficients (const BiquadCoefficients& coefficients) noexcept { c = coefficients; }
 
+    // For a bell or shelf designed at exactly 0 dB: numerator equal to the
+    // denominator. The designs get there only to within a rounding of b0 (a product
+    // with 1 / a0), which would keep a flat filter working on a trace of state for
+    // ever; exactly flat, its state dies away and the filter can be skipped.
+    void setCoefficients (const BiquadCoefficients& coefficients, double gainDb) noexcept
+    {
+        c = coefficients;
+        if (gainDb == 0.0)
+        {
+            c.b0 = 1.0;
+            c.b1 = c.a1;
+            c.b2 = c.a2;
+        }
+    }
+
     float process (int channel, float input) noexcept
     {
         const double x = input;
@@ -23,6 +38,17 @@ struct Biquad
         return static_cast<float> (y);
     }
 
+
+    // True when the section is exactly transparent right now: unity coefficients
+    // (any design at 0 dB gain: b0 = 1, b1 = a1, b2 = a2) and an empty state. Such a
+    // section returns every finite input unchanged (at most -0 becomes +0) and keeps
+    // its state empty, so skipping it changes nothing, not even the rounding.
+    bool passesUnchanged() const noexcept
+    {
+        return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2
+            && s1[0] == 0.0 && s1[1] == 0.0 && s2[0] == 0.0 && s2[1] == 0.0;
+    }
+
     void clear() noexcept
     {
         s1[0] = s1[1] = s2[0] = s2[1] = 0.0;
@@ -30,5 +56,37 @@ struct Biquad
 
     // Values below 1e-20 become 0; a NaN or infinity anywhere clears the whole state.
     void flush() noexcept;
+};
+
+// One channel of a Biquad over a run of samples with its state in local variables
+// (so the compiler can keep it in registers beside other work in the same loop);
+// the same arithmetic as Biquad::process. Call store() after the run.
+struct BiquadRun
+{
+    BiquadRun (Biquad& filter, int ch) noexcept
+        : f (filter), k (filter.c), a (filter.s1[ch]), b (filter.s2[ch]), channel (ch)
+    {
+    }
+
+    float operator() (float input) noexcept
+    {
+        const double x = input;
+        const double y = k.b0 * x + a;
+        a = k.b1 * x - k.a1 * y + b;
+        b = k.b2 * x - k.a2 * y;
+        return static_cast<float> (y);
+    }
+
+    void store() noexcept
+    {
+        f.s1[channel] = a;
+        f.s2[channel] = b;
+    }
+
+private:
+    Biquad& f;
+    const BiquadCoefficients k;
+    double a, b;
+    const int channel;
 };
 } // namespace lirra

@@ -1,6 +1,8 @@
 #include "dsp/Compressor.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/FilterDesign.h"
+#include "dsp/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +36,6 @@ double onePoleMs (double ms, double fs) noexcept
 {
     return ms > 0.0 ? 1.0 - std::exp (-1.0 / (ms * 0.001 * fs)) : 1.0;
 }
-
-constexpr float dbToNeper = 0.11512925464970229f; // ln(10) / 20
 
 double finiteOrZero (double v) noexcept
 {
@@ -105,58 +105,84 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
     double blockMax = 0.0;
     float level = latestLevel;
-    double releaseCoeff = 1.0;
+    const StereoBiquad sidechainStereo (sidechain.c);
 
-    for (int i = 0; i < n; ++i)
+    // In runs of 32 samples: the detector, then the run's logarithms together, then
+    // the gain computer, then the run's gains together, then the gain itself. Every
+    // sample takes the same steps as in one pass.
+    constexpr int run = 32;
+    float power[run], peak[run], rmsDb[run], peakDb[run], gainDb[run], gain[run];
+
+    for (int start = 0; start < n; start += run)
     {
-        if ((i & 31) == 0)
+        const int count = std::min (run, n - start);
+        float* const l = left + start;
+        float* const r = right + start;
+
+        StereoBiquadRun detectorFilter (sidechainStereo, sidechain);
+        float ms = meanSquare, envelope = peakEnvelope; // in registers: the arrays are floats too
+        for (int i = 0; i < count; ++i)
         {
-            // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
-            const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
-            const double releaseMs = (mode.releaseSpread * spread + 1.0) * settings.cpRelease;
-            releaseCoeff = onePoleMs (releaseMs, fs);
+            float dL = l[i], dR = r[i];
+            detectorFilter (dL, dR);
+
+            ms += ((dL * dL + dR * dR) * 0.5f - ms) * msCoeff;
+
+            // Instant attack, 60 ms release towards the current magnitude.
+            float p = std::max (std::abs (dL), std::abs (dR));
+            if (! (p > envelope))
+                p = envelope + (p - envelope) * peakCoeff;
+            envelope = p;
+
+            power[i] = ms + 1.0e-12f;
+            peak[i] = envelope + 1.0e-6f;
+        }
+        detectorFilter.store();
+        meanSquare = ms;
+        peakEnvelope = envelope;
+
+        powerToDb (power, rmsDb, count);
+        amplitudeToDb (peak, peakDb, count);
+
+        // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
+        const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
+        const double releaseMs = (mode.releaseSpread * spread + 1.0) * settings.cpRelease;
+        const double releaseCoeff = onePoleMs (releaseMs, fs);
+
+        for (int i = 0; i < count; ++i)
+        {
+            level = u * peakDb[i] + (1.0f - u) * rmsDb[i];
+
+            const double target = -gainChange (level, threshold, ratio, knee);
+            gr += (target - gr) * (gr < target ? attackCoeff : releaseCoeff);
+            grAverage += (gr - grAverage) * grAverageCoeff;
+
+            double makeupTarget = 0.0;
+            if (autoOn)
+            {
+                // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
+                if (rmsDb[i] > -50.0f)
+                    autoAverage += (gr - autoAverage) * autoAverageCoeff;
+                makeupTarget = std::min (0.8 * autoAverage, 12.0);
+            }
+
+            autoMakeup += (makeupTarget - autoMakeup) * autoMakeupCoeff;
+            smoothedMakeup += (manualMakeup - smoothedMakeup) * makeupCoeff;
+            gainDb[i] = static_cast<float> (smoothedMakeup + autoMakeup - gr);
+            blockMax = std::max (blockMax, gr);
         }
 
-        const float xL = left[i];
-        const float xR = right[i];
-        const float dL = sidechain.process (0, xL);
-        const float dR = sidechain.process (1, xR);
-
-        meanSquare += ((dL * dL + dR * dR) * 0.5f - meanSquare) * msCoeff;
-
-        // Instant attack, 60 ms release towards the current magnitude.
-        float p = std::max (std::abs (dL), std::abs (dR));
-        if (! (p > peakEnvelope))
-            p = peakEnvelope + (p - peakEnvelope) * peakCoeff;
-        peakEnvelope = p;
-
-        const float rmsDb = 10.0f * std::log10 (meanSquare + 1.0e-12f);
-        const float peakDb = 20.0f * std::log10 (peakEnvelope + 1.0e-6f);
-        level = u * peakDb + (1.0f - u) * rmsDb;
-
-        const double target = -gainChange (level, threshold, ratio, knee);
-        gr += (target - gr) * (gr < target ? attackCoeff : releaseCoeff);
-        grAverage += (gr - grAverage) * grAverageCoeff;
-
-        double makeupTarget = 0.0;
-        if (autoOn)
-        {
-            // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
-            if (rmsDb > -50.0f)
-                autoAverage += (gr - autoAverage) * autoAverageCoeff;
-            makeupTarget = std::min (0.8 * autoAverage, 12.0);
-        }
-
-        autoMakeup += (makeupTarget - autoMakeup) * autoMakeupCoeff;
-        smoothedMakeup += (manualMakeup - smoothedMakeup) * makeupCoeff;
-
-        const float g = std::exp (static_cast<float> (smoothedMakeup + autoMakeup - gr) * dbToNeper);
+        dbToGain (gainDb, gain, count);
 
         // Parallel blend: makeup belongs to the wet path only.
-        left[i] = xL + (g * xL - xL) * mix;
-        right[i] = xR + (g * xR - xR) * mix;
-
-        blockMax = std::max (blockMax, gr);
+        for (int i = 0; i < count; ++i)
+        {
+            const float g = gain[i];
+            const float xL = l[i];
+            const float xR = r[i];
+            l[i] = xL + (g * xL - xL) * mix;
+            r[i] = xR + (g * xR - xR) * mix;
+        }
     }
 
     sidechain.flush();

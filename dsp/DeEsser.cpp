@@ -1,6 +1,8 @@
 #include "dsp/DeEsser.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/OnePoleHighPass.h"
+#include "dsp/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,11 +48,6 @@ float limited (float v, float lo, float hi) noexcept
 float bandFrequencyFor (float hz) noexcept
 {
     return hz >= DeEsser::minimumFrequency ? std::min (hz, 1.0e6f) : DeEsser::minimumFrequency;
-}
-
-float powerDb (double power) noexcept
-{
-    return 10.0f * std::log10 (static_cast<float> (power + 1e-12));
 }
 
 void cleanPower (double& power) noexcept
@@ -167,81 +164,136 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
 
     float blockMax = 0.0f;
     float level = latestLevel, threshold = latestThreshold;
+    StereoBiquad splitStereo (split.c);
 
-    for (int i = 0; i < n; ++i)
+    // In runs of up to 32 samples: the detector's filters and followers, then the
+    // run's logarithms together, then the decisions, the run's gains together, and
+    // the split band. Every sample takes the same steps as in one pass. While the
+    // mode changes, runs are one sample long, so the filter swap lands between the
+    // same two samples.
+    constexpr int run = 32;
+    float levels[3 * run], fadedCut[run], gains[run];
+    float* const bandDb = levels;
+    float* const broadbandDb = levels + run;
+    float* const bodyDb = levels + 2 * run;
+
+    for (int start = 0; start < n;)
     {
-        if ((i & 31) == 0)
-            glideFrequency();
-
-        const float xl = left[i];
-        const float xr = right[i];
-        const float m = (xl + xr) * 0.5f;
-
-        const double u = detector.process (0, m);
-        const double u2 = u * u;
-        bandPower += (u2 - bandPower) * (u2 > bandPower ? bandRise : bandFall);
-
-        const double v = body.process (0, m);
-        const double v2 = v * v;
-        bodyPower += (v2 - bodyPower) * (v2 > bodyPower ? bodyRise : bodyFall);
-
-        const double m2 = static_cast<double> (m) * m;
-        broadbandPower += (m2 - broadbandPower) * (m2 > broadbandPower ? broadbandRise : broadbandFall);
-
-        const float bandDb = powerDb (bandPower);
-        const float broadbandDb = powerDb (broadbandPower);
-        const float bodyDb = powerDb (bodyPower);
-        const float d = bandDb - bodyDb; // sibilance relative to the voice body
-
-        double target = 0.0;
-        if (broadbandDb > silenceDb)
+        if ((start & 31) == 0)
         {
-            if (! baselineValid)
-            {
-                baseline = d;
-                baselineValid = true;
-            }
-
-            baseline += (d - baseline) * (d > baseline ? baselineRise : baselineFall);
-
-            // How far the sibilance sits above its adaptive threshold, through a soft knee.
-            float e = d - static_cast<float> (baseline + offset);
-            if (e <= -halfKnee)
-                e = 0.0f;
-            else if (e < halfKnee)
-                e = (e + halfKnee) * (e + halfKnee) / (2.0f * knee);
-
-            // Full strength only when the band carries a real share of the whole
-            // signal and the signal is more than its body.
-            const float bandWeight = limited ((bandDb - broadbandDb + 30.0f) / 12.0f, 0.0f, 1.0f);
-            const float bodyWeight = limited ((broadbandDb - bodyDb - 3.0f) / 6.0f, 0.0f, 1.0f);
-            target = std::min (strength * e * bandWeight * (0.35f + 0.65f * bodyWeight), rangeLimit);
+            glideFrequency();
+            splitStereo = StereoBiquad (split.c);
         }
 
-        reduction += (target - reduction) * (target > reduction ? attack : release);
+        const int count = switching ? 1 : std::min (run - (start & 31), n - start);
+        float* const l = left + start;
+        float* const r = right + start;
 
-        const float a = modeFade.advance() * static_cast<float> (reduction);
-        const float g = a > 0.0001f ? std::pow (10.0f, -a * 0.05f) : 1.0f;
-        const float cut = (1.0f - g) * mix;
+        float zl[run], zr[run];
+        BiquadRun bandFilter (detector, 0), bodyFilter (body, 0);
+        StereoBiquadRun splitFilter (splitStereo, split);
+        double bandP = bandPower, bodyP = bodyPower, broadbandP = broadbandPower;
 
-        const float zl = split.process (0, xl);
-        const float zr = split.process (1, xr);
-        left[i] = xl - zl * cut;
-        right[i] = xr - zr * cut;
+        for (int i = 0; i < count; ++i)
+        {
+            const float m = (l[i] + r[i]) * 0.5f;
+
+            const double u = bandFilter (m);
+            const double u2 = u * u;
+            bandP += (u2 - bandP) * (u2 > bandP ? bandRise : bandFall);
+
+            const double v = bodyFilter (m);
+            const double v2 = v * v;
+            bodyP += (v2 - bodyP) * (v2 > bodyP ? bodyRise : bodyFall);
+
+            const double m2 = static_cast<double> (m) * m;
+            broadbandP += (m2 - broadbandP) * (m2 > broadbandP ? broadbandRise : broadbandFall);
+
+            bandDb[i] = static_cast<float> (bandP + 1e-12);
+            broadbandDb[i] = static_cast<float> (broadbandP + 1e-12);
+            bodyDb[i] = static_cast<float> (bodyP + 1e-12);
+
+            // The split band does not depend on the cut, so it runs here beside the detector.
+            zl[i] = l[i];
+            zr[i] = r[i];
+            splitFilter (zl[i], zr[i]);
+        }
+        bandFilter.store();
+        bodyFilter.store();
+        splitFilter.store();
+        bandPower = bandP;
+        bodyPower = bodyP;
+        broadbandPower = broadbandP;
+
+        powerToDb (bandDb, bandDb, count);
+        powerToDb (broadbandDb, broadbandDb, count);
+        powerToDb (bodyDb, bodyDb, count);
+
+        const bool fadeSettled = modeFade.isSettled();
+        for (int i = 0; i < count; ++i)
+        {
+            const float d = bandDb[i] - bodyDb[i]; // sibilance relative to the voice body
+
+            double target = 0.0;
+            if (broadbandDb[i] > silenceDb)
+            {
+                if (! baselineValid)
+                {
+                    baseline = d;
+                    baselineValid = true;
+                }
+
+                baseline += (d - baseline) * (d > baseline ? baselineRise : baselineFall);
+
+                // How far the sibilance sits above its adaptive threshold, through a soft knee.
+                float e = d - static_cast<float> (baseline + offset);
+                if (e <= -halfKnee)
+                    e = 0.0f;
+                else if (e < halfKnee)
+                    e = (e + halfKnee) * (e + halfKnee) / (2.0f * knee);
+
+                // Full strength only when the band carries a real share of the whole
+                // signal and the signal is more than its body.
+                const float bandWeight = limited ((bandDb[i] - broadbandDb[i] + 30.0f) / 12.0f, 0.0f, 1.0f);
+                const float bodyWeight = limited ((broadbandDb[i] - bodyDb[i] - 3.0f) / 6.0f, 0.0f, 1.0f);
+                target = std::min (strength * e * bandWeight * (0.35f + 0.65f * bodyWeight), rangeLimit);
+            }
+
+            reduction += (target - reduction) * (target > reduction ? attack : release);
+
+            // A settled fade would return its value unchanged.
+            const float a = (fadeSettled ? modeFade.current : modeFade.advance()) * static_cast<float> (reduction);
+            fadedCut[i] = a;
+            gains[i] = -a;
+            blockMax = std::max (blockMax, mix * a);
+
+            level = d;
+            threshold = static_cast<float> (baseline + offset);
+        }
+
+        dbToGain (gains, gains, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
+            const float cut = (1.0f - g) * mix;
+
+            l[i] -= zl[i] * cut;
+            r[i] -= zr[i] * cut;
+        }
 
         if (writesBand)
         {
-            bandLeft[i] = zl;
-            bandRight[i] = zr;
+            std::copy (zl, zl + count, bandLeft + start);
+            std::copy (zr, zr + count, bandRight + start);
         }
-
-        blockMax = std::max (blockMax, mix * a);
 
         if (switching && modeFade.isSettledAt (0.0f))
         {
             // Faded out: swap the filter and relearn the baseline, then fade back in.
             modeInUse = modeIndex (settings.dsMode);
             designBandFilters();
+            splitStereo = StereoBiquad (split.c);
             detector.clear();
             split.clear();
             baselineValid = false;
@@ -249,8 +301,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
             modeFade.setTarget (1.0f);
         }
 
-        level = d;
-        threshold = static_cast<float> (baseline + offset);
+        start += count;
     }
 
     detector.flush();

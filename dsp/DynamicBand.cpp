@@ -1,5 +1,7 @@
 #include "dsp/DynamicBand.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,11 +56,112 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
     // `!(a <= b)` so that a non-finite reduction always redesigns.
     if (retuned || ! (std::abs (gr - designedGr) <= redesignStepDb))
     {
-        cutFilter.setCoefficients (design::bell (sampleRate, freq, q, -gr));
+        cutFilter.setCoefficients (design::bell (sampleRate, freq, q, -gr), -gr);
         designedFreq = freq;
         designedQ = q;
         designedGr = gr;
     }
+}
+
+// One band's detection over a sub-block with its running values in locals: the
+// follower first, then all the logarithms of the sub-block at once, then the
+// decisions. The same steps per sample as in one pass, in an order the logarithms
+// can share and two bands can interleave.
+struct DynamicBand::Detection
+{
+    explicit Detection (DynamicBand& b) noexcept
+        : band (b), detect (b.detector, 0), power (b.bandPower),
+          usual (b.usualLevel), reduction (b.gr), maximum (b.blockMaximum)
+    {
+    }
+
+    void follow (int i, float mono, float body, const DynamicFollowers& f) noexcept
+    {
+        const float h = detect (mono);
+        const float h2 = h * h;
+        power += (h2 - power) * (h2 > power ? f.rise : f.fall);
+        bandLevel[i] = power + 1e-12f;
+        rel[i] = bandLevel[i] / body;
+    }
+
+    void logarithms (int n) noexcept { powerToDb (rel, rel, n); }
+
+    void decide (int i, float body, const DynamicFollowers& f) noexcept
+    {
+        float target = 0.0f;
+        if (body > bodyGatePower && bandLevel[i] > bandGatePower) // above -60 dB and -75 dB
+        {
+            if (! band.usualValid)
+            {
+                usual = rel[i];
+                band.usualValid = true;
+                band.settleLeft = f.settleSamples;
+            }
+
+            if (band.settleLeft > 0)
+            {
+                --band.settleLeft;
+                usual += (rel[i] - usual) * f.settle;
+            }
+            else
+            {
+                usual += (rel[i] - usual) * f.usual;
+                target = std::min (0.8f * softKnee (rel[i] - usual - band.threshold), band.rangeLimit);
+            }
+        }
+
+        reduction += (target - reduction) * (target > reduction ? band.attackCoefficient : band.releaseCoefficient);
+        maximum = std::max (maximum, reduction);
+    }
+
+    void finish() noexcept
+    {
+        detect.store();
+        band.bandPower = power;
+        band.usualLevel = usual;
+        band.gr = reduction;
+        band.blockMaximum = maximum;
+    }
+
+    DynamicBand& band;
+    BiquadRun detect;
+    float power, usual, reduction, maximum;
+    float bandLevel[maxDetectBlock], rel[maxDetectBlock];
+};
+
+void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* mono, const float* body,
+                          int n, const DynamicFollowers& f) noexcept
+{
+    n = std::min (n, maxDetectBlock);
+
+    if (second == nullptr)
+    {
+        Detection a (first);
+        for (int i = 0; i < n; ++i)
+            a.follow (i, mono[i], body[i], f);
+        a.logarithms (n);
+        for (int i = 0; i < n; ++i)
+            a.decide (i, body[i], f);
+        a.finish();
+        return;
+    }
+
+    // Both bands in the same loops: their chains of dependent steps run side by side.
+    Detection a (first), b (*second);
+    for (int i = 0; i < n; ++i)
+    {
+        a.follow (i, mono[i], body[i], f);
+        b.follow (i, mono[i], body[i], f);
+    }
+    a.logarithms (n);
+    b.logarithms (n);
+    for (int i = 0; i < n; ++i)
+    {
+        a.decide (i, body[i], f);
+        b.decide (i, body[i], f);
+    }
+    a.finish();
+    b.finish();
 }
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept

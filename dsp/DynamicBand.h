@@ -40,50 +40,19 @@ public:
     // whether the band is active (on, or still fading out); an inactive band is cleared.
     bool beginSubBlock (const DynamicBandSettings& s) noexcept;
 
-    // One detection step on the mono input `m`. `body` is the body reference power
-    // plus 1e-12; the levels are compared in the power domain so that only the
-    // relative level needs a logarithm.
-    void detect (float m, float body, const DynamicFollowers& f) noexcept
-    {
-        const float h = detector.process (0, m);
-        const float h2 = h * h;
-        bandPower += (h2 - bandPower) * (h2 > bandPower ? f.rise : f.fall);
-        const float band = bandPower + 1e-12f;
+    // Detection over one sub-block: `mono` is the section's input (left + right) / 2,
+    // `body` the body reference power plus 1e-12 for the same samples. The levels are
+    // compared in the power domain so that only the relative level needs a logarithm.
+    // At most maxDetectBlock samples per call. `second` (may be null) is a second
+    // band listening to the same input; the two are independent.
+    static void detect (DynamicBand& first, DynamicBand* second, const float* mono, const float* body,
+                        int n, const DynamicFollowers& f) noexcept;
+    static constexpr int maxDetectBlock = 16;
 
-        float target = 0.0f;
-        if (body > bodyGatePower && band > bandGatePower) // above -60 dB and -75 dB
-        {
-            const float rel = 10.0f * std::log10 (band / body);
-            if (! usualValid)
-            {
-                usualLevel = rel;
-                usualValid = true;
-                settleLeft = f.settleSamples;
-            }
+    LinearRamp& onOffRamp() noexcept { return ramp; }
 
-            if (settleLeft > 0)
-            {
-                --settleLeft;
-                usualLevel += (rel - usualLevel) * f.settle;
-            }
-            else
-            {
-                usualLevel += (rel - usualLevel) * f.usual;
-                target = std::min (0.8f * softKnee (rel - usualLevel - threshold), rangeLimit);
-            }
-        }
-
-        gr += (target - gr) * (target > gr ? attackCoefficient : releaseCoefficient);
-        blockMaximum = std::max (blockMaximum, gr);
-    }
-
-    // One sample of one channel through the cut, mixed in by the on/off ramp value r.
-    float cut (int channel, float x, float r) noexcept
-    {
-        return x + (cutFilter.process (channel, x) - x) * r;
-    }
-
-    float advanceRamp() noexcept { return ramp.advance(); }
+    // The cut filter, for the section's filter pass.
+    Biquad& cutSection() noexcept { return cutFilter; }
 
     // After the section's samples: clears non-finite or negligible detector values
     // and flushes the filters.
@@ -96,6 +65,8 @@ public:
     bool isSettledOff() const noexcept { return ramp.isSettledAt (0.0f); }
 
 private:
+    struct Detection;
+
     // 4 dB soft knee: 0 up to -2, quadratic to +2, then the excess itself.
     static float softKnee (float x) noexcept
     {

@@ -42,6 +42,8 @@ private:
 
     void updateCoefficients() noexcept;
     void updateSmartBand (int k) noexcept;
+    void detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept;
+    void filter (float* left, float* right, int count, bool active0, bool active1) noexcept;
     void finishBlock() noexcept;
 
     double sampleRate = 48000.0;

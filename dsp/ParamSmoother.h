@@ -18,15 +18,17 @@ struct ParamSmoother
     // Also maps NaN to the floor, so a bad target cannot poison the glide.
     static float logOf (float value) noexcept { return std::log (value > 0.001f ? value : 0.001f); }
 
-    float frequency() const noexcept { return std::exp (logFreq); }
-    float q() const noexcept { return std::exp (logQ); }
+    // The logarithms and exponentials are remembered for the last value asked, so a
+    // settled or steadily targeted filter costs no transcendental per update.
+    float frequency() noexcept { return expOf (logFreq, freqMemo); }
+    float q() noexcept { return expOf (logQ, qMemo); }
 
     // Moves one step towards (hz, gainDb, q). Returns true when the filter must be
     // redesigned. `snapAll` is the section-wide snap flag.
     bool update (float hz, float gainDb, float q, float coefficient, bool snapAll) noexcept
     {
-        const float tf = logOf (hz);
-        const float tq = logOf (q);
+        const float tf = logOf (hz, targetFreqMemo);
+        const float tq = logOf (q, targetQMemo);
         const float tg = std::isfinite (gainDb) ? gainDb : 0.0f;
 
         if (snapPending || snapAll)
@@ -47,7 +49,36 @@ struct ParamSmoother
         return true;
     }
 
+    // Sets the glide's position directly (a smart band changing type).
+    void place (float hz, float q) noexcept
+    {
+        logFreq = logOf (hz, targetFreqMemo);
+        logQ = logOf (q, targetQMemo);
+    }
+
 private:
+    struct Memo
+    {
+        float in = 0.0f, out = 0.0f; // out = f (in) once valid
+        bool valid = false;
+    };
+
+    static float logOf (float value, Memo& memo) noexcept
+    {
+        if (! (memo.valid && value == memo.in))
+            memo = { value, logOf (value), true };
+        return memo.out;
+    }
+
+    static float expOf (float value, Memo& memo) noexcept
+    {
+        if (! (memo.valid && value == memo.in))
+            memo = { value, std::exp (value), true };
+        return memo.out;
+    }
+
+    Memo targetFreqMemo, targetQMemo, freqMemo, qMemo;
+
     static float approach (float value, float target, float coefficient, float snapBelow) noexcept
     {
         // A step too small to change a float would leave the value short of its

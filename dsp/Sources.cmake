@@ -12,6 +12,7 @@ target_sources(lirra_core PRIVATE
     dsp/EqResponse.h
     dsp/EqSection.cpp
     dsp/EqSection.h
+    dsp/FastMath.h
     dsp/FilterDesign.cpp
     dsp/FilterDesign.h
     dsp/LinearRamp.h
@@ -23,5 +24,6 @@ target_sources(lirra_core PRIVATE
     dsp/ProcessingChain.h
     dsp/SampleFifo.cpp
     dsp/SampleFifo.h
+    dsp/StereoBiquad.h
     dsp/StripEngine.cpp
     dsp/StripEngine.h)

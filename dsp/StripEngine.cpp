@@ -1,5 +1,7 @@
 #include "dsp/StripEngine.h"
 
+#include "dsp/StereoBiquad.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,29 +97,45 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
-    for (int i = 0; i < n; ++i)
+    // In runs of 32 samples, the high-pass corner moving once per run; a settled
+    // ramp would return its value unchanged, so it is read instead of stepped.
+    for (int start = 0; start < n; start += 32)
     {
-        if ((i & 31) == 0)
-            updateInputHighPass (logHpfTarget);
+        updateInputHighPass (logHpfTarget);
+        const int count = std::min (32, n - start);
+        const StereoBiquad coefficients (inHpf.c);
+        StereoBiquadRun hpf (coefficients, inHpf);
+        const bool polaritySettled = polarityRamp.isSettled();
+        const bool hpfSettled = inHpfRamp.isSettled();
+        // A gain at its target stays there: the step adds exactly 0.
+        const bool gainSettled = inputGain == gainTarget;
 
-        inputGain += (gainTarget - inputGain) * gainCoefficient;
-        const float p = polarityRamp.advance();
-        const float h = inHpfRamp.advance();
-
-        float xl = inputGain * p * left[i];
-        float xr = inputGain * p * right[i];
-
-        if (h > 0.0f)
+        for (int i = start; i < start + count; ++i)
         {
-            xl += (inHpf.process (0, xl) - xl) * h;
-            xr += (inHpf.process (1, xr) - xr) * h;
+            if (! gainSettled)
+                inputGain += (gainTarget - inputGain) * gainCoefficient;
+            const float p = polaritySettled ? polarityRamp.current : polarityRamp.advance();
+            const float h = hpfSettled ? inHpfRamp.current : inHpfRamp.advance();
+
+            float xl = inputGain * p * left[i];
+            float xr = inputGain * p * right[i];
+
+            if (h > 0.0f)
+            {
+                float yl = xl, yr = xr;
+                hpf (yl, yr);
+                xl += (yl - xl) * h;
+                xr += (yr - xr) * h;
+            }
+
+            left[i] = xl;
+            right[i] = xr;
+            peakL = std::max (peakL, std::abs (xl));
+            peakR = std::max (peakR, std::abs (xr));
+            powerSum += (static_cast<double> (xl) * xl + static_cast<double> (xr) * xr) * 0.5;
         }
 
-        left[i] = xl;
-        right[i] = xr;
-        peakL = std::max (peakL, std::abs (xl));
-        peakR = std::max (peakR, std::abs (xr));
-        powerSum += (static_cast<double> (xl) * xl + static_cast<double> (xr) * xr) * 0.5;
+        hpf.store();
     }
 
     if (inHpfRamp.isSettledAt (0.0f))

@@ -18,3 +18,11 @@ lirra_add_test(eq_tests
     dsp/DynamicBandTest.cpp
     dsp/EqSectionTest.cpp
     dsp/FilterDesignTest.cpp)
+
+lirra_add_test(fast_forms_tests
+    dsp/ExactCompressor.cpp
+    dsp/ExactDeEsser.cpp
+    dsp/EqFilterPassTest.cpp
+    dsp/ExactEqualiser.cpp
+    dsp/FastFormsTest.cpp
+    dsp/SectionRenders.h)

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release, runs each pinned to one core and prints a
+# markdown table of the medians, with the machine they ran on.
+#
+#   LIRRA_BUILD_DIR   build directory (default: build/ in the source tree)
+#   LIRRA_JOBS        parallel compile jobs (default: all cores)
+#   LIRRA_BENCH_CPU   the core to pin to when taskset is available (default: 0)
+#   LIRRA_BENCH_REPS  repetitions per benchmark, the median is reported (default: 3)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${LIRRA_BUILD_DIR:-$root/build}"
+jobs="${LIRRA_JOBS:-$(nproc)}"
+cpu="${LIRRA_BENCH_CPU:-0}"
+reps="${LIRRA_BENCH_REPS:-3}"
+
+benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
+         analysis_bench smart_correction_bench preset_bench)
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
+cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
+
+pin=()
+if command -v taskset > /dev/null && taskset -c "$cpu" true 2> /dev/null; then
+    pin=(taskset -c "$cpu")
+fi
+
+# What each benchmark measures, for the table.
+describe() {
+    case "$1" in
+        fullChain) echo "whole plug-in, every module on: input high-pass, EQ with both pass filters, shelves and bells, both dynamic bands, de-esser, compressor with auto makeup" ;;
+        eqSectionRealTimeFactor) echo "equaliser alone, every filter and both dynamic bands active, settings moving" ;;
+        deEsserLive) echo "de-esser alone, publishing its band" ;;
+        deEsserFading) echo "de-esser alone, not publishing" ;;
+        BM_CompressorIntimate) echo "compressor alone, \"Intimate\"" ;;
+        BM_CompressorBalanced) echo "compressor alone, \"Balanced\"" ;;
+        BM_CompressorForward) echo "compressor alone, \"Forward\"" ;;
+        BM_CompressorPublishing) echo "compressor alone, publishing meters" ;;
+        frameWithInputHighPass) echo "engine frame alone (sections off): input gain, polarity, input high-pass, output" ;;
+        frameGainsOnly) echo "engine frame alone, input high-pass off" ;;
+        frameAnalysis) echo "Learn frame analysis of 20 s" ;;
+        measurements) echo "Learn measurements from the frames of 20 s" ;;
+        wholeAnalysis20s) echo "Learn analysis of 20 s (frames and measurements)" ;;
+        learn120s) echo "Learn analysis of 120 s of a sung passage (frames and measurements)" ;;
+        applySmartCorrectionCalls) echo "\`applySmartCorrection\`, a full correction laid over a snapshot" ;;
+        readPresetFileRate) echo "reading a factory preset written as a user file" ;;
+        *) echo "" ;;
+    esac
+}
+
+# Reads Google Benchmark JSON and prints "name<TAB>counter<TAB>value" for each median
+# (for the single run when there is one repetition).
+medians() {
+    awk -v reps="$reps" '
+        /"name":/           { name = $2; gsub (/[",]/, "", name); agg = "" }
+        /"aggregate_name":/ { agg = $2; gsub (/[",]/, "", agg) }
+        /"(rtf|callsPerSecond|filesPerSecond)":/ {
+            counter = $1; gsub (/[":]/, "", counter)
+            value = $2; gsub (/,/, "", value)
+            if (agg == "median" || (reps == 1 && agg == "")) {
+                sub (/_median$/, "", name)
+                printf "%s\t%s\t%s\n", name, counter, value
+            }
+        }
+    '
+}
+
+format_value() {
+    awk -v c="$1" -v v="$2" 'BEGIN {
+        if (c == "rtf") printf "%.0fx real time", v
+        else if (c == "callsPerSecond") printf "%.2f million calls/s", v / 1e6
+        else printf "%.0f files/s", v
+    }'
+}
+
+model="$(grep -m1 'model name' /proc/cpuinfo 2> /dev/null | cut -d: -f2- | sed 's/^ *//')"
+echo "Machine: ${model:-unknown CPU}, $(nproc) cores, $(uname -m), $(uname -sr)"
+echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo unknown) (1, 5, 15 min)"
+echo "Pinned: ${pin[*]:-no (taskset not available)}; median of $reps repetitions; Release build in $build"
+echo
+echo "| benchmark | what | real-time factor (or rate) |"
+echo "|---|---|---|"
+
+for b in "${benches[@]}"; do
+    json="$("${pin[@]}" "$build/bench/$b" --benchmark_format=json --benchmark_repetitions="$reps" \
+            --benchmark_report_aggregates_only=true 2> /dev/null)"
+    while IFS=$'\t' read -r name counter value; do
+        [ -n "$name" ] || continue
+        echo "| \`$b\` $name | $(describe "$name") | $(format_value "$counter" "$value") |"
+    done < <(printf '%s\n' "$json" | medians)
+done
+
+echo
+echo "Load after the run: $(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo unknown)"
