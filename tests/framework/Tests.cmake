@@ -14,3 +14,8 @@ lirra_add_test(vst3_host_tests
 add_dependencies(vst3_host_tests LirraPlugin_VST3)
 target_compile_definitions(vst3_host_tests PRIVATE
     "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\"")
+
+# A long random host session against the real processor; counts allocations.
+lirra_add_test(soak_tests
+    framework/SoakTest.cpp)
+target_link_libraries(soak_tests PRIVATE lirra_allocation_counter)
