@@ -301,7 +301,6 @@ private:
             fresh.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
             if (stateOf (fresh) != saved)
                 ++totals.inexactRoundTrips;
-            }
         }
         ++totals.roundTrips;
     }
