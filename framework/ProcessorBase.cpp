@@ -1,5 +1,6 @@
 #include "framework/ProcessorBase.h"
 
+#include "framework/XmlText.h"
 #include "framework/presets/PresetManager.h"
 
 namespace tvn
@@ -84,7 +85,13 @@ void ProcessorBase::getStateInformation (juce::MemoryBlock& destination)
 
 void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    // The text after the 8-byte header, as far as the stored length says, must be safe to parse.
+    const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    const int textLength = juce::jmin (sizeInBytes - 8, storedLength);
+    if (textLength > 0 && ! isValidXmlText (juce::addBytesToPointer (data, 8), static_cast<size_t> (textLength)))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

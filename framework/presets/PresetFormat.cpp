@@ -1,5 +1,6 @@
 #include "framework/presets/PresetFormat.h"
 
+#include "framework/XmlText.h"
 #include "framework/presets/PresetFiles.h"
 
 #include <cmath>
@@ -288,7 +289,13 @@ bool readPresetFile (const juce::File& file, const Expectation& expectation,
 
     // Parsed from text: a document without an input source cannot pull in other files
     // through external entities.
-    juce::XmlDocument document (file.loadFileAsString());
+    juce::String text;
+    if (! loadXmlText (file, text))
+    {
+        message = "The file is damaged or not a preset (the text is not well-formed).";
+        return false;
+    }
+    juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
     if (root == nullptr)
     {

@@ -2,7 +2,8 @@ lirra_add_test(parameter_tests
     framework/ParameterTextTest.cpp)
 
 lirra_add_test(processor_tests
-    framework/ProcessorTest.cpp)
+    framework/ProcessorTest.cpp
+    framework/XmlTextTest.cpp)
 
 # Replaces the allocation functions, so it has an executable of its own.
 lirra_add_test(audio_thread_tests

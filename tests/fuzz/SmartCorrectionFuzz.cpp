@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "framework/XmlText.h"
 #include "smart/SmartCorrection.h"
 #include "smart/SmartCorrectionXml.h"
 
@@ -66,6 +67,10 @@ void checkSnapshot (const lirra::ParameterSnapshot& s)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    // Only valid text reaches the XML reader in the product (state blocks, preset files).
+    if (! tvn::isValidXmlText (data, size))
+        return 0;
+
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
     const auto xml = juce::parseXML (text);
     const auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();

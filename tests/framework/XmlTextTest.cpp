@@ -1,0 +1,67 @@
+// Outside text that JUCE's XML reader cannot parse safely (it reads past the buffer
+// or never returns) is refused before it reaches the reader.
+
+#include "framework/XmlText.h"
+#include "plugin/LirraProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+TEST (XmlText, RefusesWhatTheReaderCannotParseSafely)
+{
+    const struct
+    {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        { "<a b=\"1\"/>", true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>t\xc3\xa9xt</a>", true },
+        { "  <?xml version=\"1.0\"?><a/>", true },
+        { "", true },
+        { std::string ("<a/>\0\xf4", 6), true },               // the text ends at the zero byte
+        { "<a>\xf4", false },                                   // a lead byte at the very end
+        { "<a>\xe2\x82</a>", false },                           // a sequence cut short
+        { "<a>\xc3\x28</a>", false },                           // a broken continuation
+        { "<a><?x?>t</a>", false },                             // made the reader loop for ever
+        { "<?xml version=\"1.0\"?><?style x?><a/>", false },
+        { "<a b=\"&lt;?\"/>", true },                           // escaped, as the writers do
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tvn::isValidXmlText (c.text.data(), c.text.size()), c.valid) << c.text;
+}
+
+juce::MemoryBlock wrapped (const std::string& text)
+{
+    // The state block's wrapped form: magic, text length, text, zero byte.
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+TEST (XmlText, AStateBlockTheReaderCannotParseChangesNothing)
+{
+    lirra::LirraProcessor processor;
+    auto* ratio = processor.parameterState().getParameter ("cpRatio");
+    ratio->setValueNotifyingHost (0.75f);
+    const float before = ratio->getValue();
+
+    const std::string good = "<TVNState tvnStateVersion=\"1\"><PARAM id=\"cpRatio\" value=\"1.5\"/>";
+    for (const auto& text : { good + "<X>\xf4", good + "<X><?x?>t</X></TVNState>" })
+    {
+        const auto block = wrapped (text);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (ratio->getValue(), before);
+    }
+
+    // The same block with well-formed text is restored.
+    const auto block = wrapped (good + "</TVNState>");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_NE (ratio->getValue(), before);
+}
+} // namespace
