@@ -39,6 +39,16 @@ bool hasOnlyLeadingDeclaration (const char* text, std::size_t size)
             return false;
     return true;
 }
+
+void dropBinaryAttributes (juce::XmlElement& element)
+{
+    for (int i = element.getNumAttributes(); --i >= 0;)
+        if (element.getAttributeName (i).startsWith ("base64:"))
+            element.removeAttribute (element.getAttributeName (i));
+
+    for (auto* child : element.getChildIterator())
+        dropBinaryAttributes (*child);
+}
 } // namespace
 
 bool isValidXmlText (const void* data, std::size_t size)
@@ -82,5 +92,15 @@ bool loadXmlText (const juce::File& file, juce::String& text)
 
     text = juce::String::createStringFromData (start, static_cast<int> (size));
     return true;
+}
+} // namespace tvn
+
+namespace tvn
+{
+juce::ValueTree readValueTree (const juce::XmlElement& xml)
+{
+    juce::XmlElement copy (xml);
+    dropBinaryAttributes (copy);
+    return juce::ValueTree::fromXml (copy);
 }
 } // namespace tvn

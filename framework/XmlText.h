@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 
@@ -19,4 +19,10 @@ bool isValidXmlText (const void* data, std::size_t size);
 // UTF-16 with a byte-order mark, passing isValidXmlText. False when the file cannot
 // be read or its text is refused; `text` is then empty.
 bool loadXmlText (const juce::File& file, juce::String& text);
+
+// juce::ValueTree::fromXml for outside XML. JUCE reads an attribute named "base64:..."
+// as binary data and first allocates the size its text announces (a negative or huge
+// one throws or takes gigabytes); the product never stores binary properties, so
+// such attributes are dropped first.
+juce::ValueTree readValueTree (const juce::XmlElement& xml);
 } // namespace tvn

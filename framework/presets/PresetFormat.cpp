@@ -50,7 +50,7 @@ juce::ValueTree childTree (const juce::XmlElement& parent, const char* tag)
     juce::ValueTree tree (tag);
     if (const auto* child = childNamed (parent, tag))
     {
-        const auto read = juce::ValueTree::fromXml (*child);
+        const auto read = readValueTree (*child);
         if (read.isValid())
             tree.copyPropertiesAndChildrenFrom (read, nullptr);
     }

@@ -33,6 +33,19 @@ TEST (XmlText, RefusesWhatTheReaderCannotParseSafely)
         EXPECT_EQ (tvn::isValidXmlText (c.text.data(), c.text.size()), c.valid) << c.text;
 }
 
+TEST (XmlText, BinaryAttributesAreDropped)
+{
+    const auto xml = juce::parseXML ("<A base64:big=\"-2.AAAA\" keep=\"1\"><B base64:data=\"3.YWJj\" b=\"2\"/></A>");
+    ASSERT_NE (xml, nullptr);
+    const auto tree = tvn::readValueTree (*xml);
+    EXPECT_TRUE (tree.hasType ("A"));
+    EXPECT_EQ (tree.getNumProperties(), 1);
+    EXPECT_EQ (static_cast<int> (tree["keep"]), 1);
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0).getNumProperties(), 1);
+    EXPECT_EQ (static_cast<int> (tree.getChild (0)["b"]), 2);
+}
+
 juce::MemoryBlock wrapped (const std::string& text)
 {
     // The state block's wrapped form: magic, text length, text, zero byte.
@@ -58,6 +71,14 @@ TEST (XmlText, AStateBlockTheReaderCannotParseChangesNothing)
         processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_EQ (ratio->getValue(), before);
     }
+
+    // A binary attribute announcing a negative size made JUCE ask for 2^64 bytes and throw.
+    const auto binary = wrapped ("<TVNState tvnStateVersion=\"1\" base64:x=\"-2.AAAA\">"
+                                 "<PARAM id=\"cpRatio\" value=\"1.5\" base64:y=\"2000000000.A\"/></TVNState>");
+    EXPECT_NO_THROW (processor.setStateInformation (binary.getData(), static_cast<int> (binary.getSize())));
+    EXPECT_NE (ratio->getValue(), before);
+    EXPECT_FALSE (processor.parameterState().state.hasProperty ("x"));
+    ratio->setValueNotifyingHost (0.75f);
 
     // The same block with well-formed text is restored.
     const auto block = wrapped (good + "</TVNState>");

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
     const auto xml = juce::parseXML (text);
-    const auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    const auto tree = xml != nullptr ? tvn::readValueTree (*xml) : juce::ValueTree();
 
     const auto correction = lirra::readSmartCorrection (tree);
     const auto report = lirra::readCorrectionReport (tree);

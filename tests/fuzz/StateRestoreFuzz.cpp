@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     r.processor.getStateInformation (saved);
     restore (r.processor, saved);
     r.processor.getStateInformation (again);
-    require (saved == again, "a saved state restores to the same bytes");
+    if (saved != again)
+    {
+        // Both texts in the report, so the difference shows without a debugger.
+        for (const auto* block : { &saved, &again })
+            std::fprintf (stderr, "%s\n", static_cast<const char*> (block->getData()) + 8);
+        lirra::fuzz::fail ("a saved state restores to the same bytes");
+    }
 
     return 0;
 }
