@@ -40,14 +40,45 @@ bool hasOnlyLeadingDeclaration (const char* text, std::size_t size)
     return true;
 }
 
-void dropBinaryAttributes (juce::XmlElement& element)
+// A hexadecimal character reference whose digits run to the end of the text: the
+// reader steps over the terminating zero after the digits.
+bool hasUnterminatedHexReference (const char* text, std::size_t size)
 {
-    for (int i = element.getNumAttributes(); --i >= 0;)
-        if (element.getAttributeName (i).startsWith ("base64:"))
-            element.removeAttribute (element.getAttributeName (i));
+    for (std::size_t i = 0; i + 2 < size; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+            continue;
+        std::size_t j = i + 3;
+        while (j < size && juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[j])) >= 0)
+            ++j;
+        if (j == size)
+            return true;
+    }
+    return false;
+}
+
+void dropBinaryAndRepeatedAttributes (juce::XmlElement& element)
+{
+    juce::StringArray names, values;
+    const int count = element.getNumAttributes();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& name = element.getAttributeName (i);
+        if (name.startsWith ("base64:") || names.contains (name))
+            continue;
+        names.add (name);
+        values.add (element.getAttributeValue (i));
+    }
+
+    if (names.size() != count)
+    {
+        element.removeAllAttributes();
+        for (int i = 0; i < names.size(); ++i)
+            element.setAttribute (names[i], values[i]);
+    }
 
     for (auto* child : element.getChildIterator())
-        dropBinaryAttributes (*child);
+        dropBinaryAndRepeatedAttributes (*child);
 }
 } // namespace
 
@@ -61,7 +92,8 @@ bool isValidXmlText (const void* data, std::size_t size)
     const auto* text = static_cast<const char*> (data);
     const auto length = textLength (text, size);
     return juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length))
-        && hasOnlyLeadingDeclaration (text, length);
+        && hasOnlyLeadingDeclaration (text, length)
+        && ! hasUnterminatedHexReference (text, length);
 }
 
 bool loadXmlText (const juce::File& file, juce::String& text)
@@ -100,7 +132,7 @@ namespace tvn
 juce::ValueTree readValueTree (const juce::XmlElement& xml)
 {
     juce::XmlElement copy (xml);
-    dropBinaryAttributes (copy);
+    dropBinaryAndRepeatedAttributes (copy);
     return juce::ValueTree::fromXml (copy);
 }
 } // namespace tvn

@@ -20,9 +20,11 @@ bool isValidXmlText (const void* data, std::size_t size);
 // be read or its text is refused; `text` is then empty.
 bool loadXmlText (const juce::File& file, juce::String& text);
 
-// juce::ValueTree::fromXml for outside XML. JUCE reads an attribute named "base64:..."
-// as binary data and first allocates the size its text announces (a negative or huge
-// one throws or takes gigabytes); the product never stores binary properties, so
-// such attributes are dropped first.
+// juce::ValueTree::fromXml for outside XML, without the attributes JUCE would read
+// wrongly. An attribute named "base64:..." is read as binary data after allocating
+// the size its text announces (a negative or huge one throws or takes gigabytes);
+// the product never stores binary properties. A repeated attribute name (malformed
+// XML that the reader accepts) would be kept twice; the first one, the one JUCE's
+// getters see, is kept.
 juce::ValueTree readValueTree (const juce::XmlElement& xml);
 } // namespace tvn

@@ -28,14 +28,17 @@ TEST (XmlText, RefusesWhatTheReaderCannotParseSafely)
         { "<a><?x?>t</a>", false },                             // made the reader loop for ever
         { "<?xml version=\"1.0\"?><?style x?><a/>", false },
         { "<a b=\"&lt;?\"/>", true },                           // escaped, as the writers do
+        { "<a>&#x41;</a>", true },
+        { "<a>&#x4", false },                                   // the reader steps over the end
+        { "<a>&#x", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (tvn::isValidXmlText (c.text.data(), c.text.size()), c.valid) << c.text;
 }
 
-TEST (XmlText, BinaryAttributesAreDropped)
+TEST (XmlText, BinaryAndRepeatedAttributesAreDropped)
 {
-    const auto xml = juce::parseXML ("<A base64:big=\"-2.AAAA\" keep=\"1\"><B base64:data=\"3.YWJj\" b=\"2\"/></A>");
+    const auto xml = juce::parseXML ("<A base64:big=\"-2.AAAA\" keep=\"1\" keep=\"9\"><B base64:data=\"3.YWJj\" b=\"2\"/></A>");
     ASSERT_NE (xml, nullptr);
     const auto tree = tvn::readValueTree (*xml);
     EXPECT_TRUE (tree.hasType ("A"));
@@ -79,6 +82,17 @@ TEST (XmlText, AStateBlockTheReaderCannotParseChangesNothing)
     EXPECT_NE (ratio->getValue(), before);
     EXPECT_FALSE (processor.parameterState().state.hasProperty ("x"));
     ratio->setValueNotifyingHost (0.75f);
+
+    // A repeated attribute is read once, as the first one, so the saved state is stable.
+    const auto repeated = wrapped ("<TVNState tvnStateVersion=\"1\"><PARAM id=\"cpThresh\" id=\"eqHpfOn\" value=\"-30.0\"/></TVNState>");
+    lirra::LirraProcessor other;
+    other.setStateInformation (repeated.getData(), static_cast<int> (repeated.getSize()));
+    EXPECT_FLOAT_EQ (*other.parameterState().getRawParameterValue ("cpThresh"), -30.0f);
+    juce::MemoryBlock saved, again;
+    other.getStateInformation (saved);
+    other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    other.getStateInformation (again);
+    EXPECT_TRUE (saved == again);
 
     // The same block with well-formed text is restored.
     const auto block = wrapped (good + "</TVNState>");
