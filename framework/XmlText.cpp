@@ -14,6 +14,7 @@ std::size_t textLength (const char* text, std::size_t size)
     return zero != nullptr ? static_cast<std::size_t> (zero - text) : size;
 }
 
+// No "<?" but an XML declaration at the start (after white space).
 bool hasOnlyLeadingDeclaration (const char* text, std::size_t size)
 {
     std::size_t i = 0;
@@ -125,10 +126,7 @@ bool loadXmlText (const juce::File& file, juce::String& text)
     text = juce::String::createStringFromData (start, static_cast<int> (size));
     return true;
 }
-} // namespace tvn
 
-namespace tvn
-{
 juce::ValueTree readValueTree (const juce::XmlElement& xml)
 {
     juce::XmlElement copy (xml);
