@@ -288,20 +288,18 @@ private:
         }
     }
 
-    // Saves, restores into this processor, and now and then proves the saved bytes
-    // rebuild exactly the same state in a fresh processor.
+    // Saves, proves the saved bytes rebuild exactly the same state in a fresh
+    // processor, and restores them into this one.
     void stateRoundTrip()
     {
         const auto saved = stateOf (processor);
-        processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-
-        if (totals.roundTrips % 4 == 0)
         {
             LirraProcessor fresh;
             fresh.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
             if (stateOf (fresh) != saved)
                 ++totals.inexactRoundTrips;
         }
+        processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
         ++totals.roundTrips;
     }
 
