@@ -4,7 +4,8 @@
 # A long run is the same with a large SECONDS (e.g. 3600 per target); the working
 # corpus in build-fuzz/corpus/ grows across runs. Findings (crash-*, leak-*, ...)
 # stay in build-fuzz/findings/; nothing is written into the source tree.
-# Exits non-zero when any target reports a crash, a leak or a sanitizer error.
+# Exits non-zero when any target reports a crash, a leak, a timeout or a sanitizer error.
+# Replay a finding: build-fuzz/tests/fuzz/<target> <file>.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -25,7 +26,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" fuzz_seed_writer
 
 fuzz="$build/tests/fuzz"
-# JUCE keeps singletons alive until exit; libFuzzer's per-input leak check still runs.
+# Leaks count as findings: libFuzzer checks after an input that allocated more than it freed.
 export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
 # JUCE's number parsers (CharacterFunctions) overflow an int on very long digit runs or
 # exponents in any number text; that is JUCE's, and the readers clamp what they get.
