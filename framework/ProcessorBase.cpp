@@ -1,9 +1,43 @@
 #include "framework/ProcessorBase.h"
 
+#include "framework/XmlText.h"
 #include "framework/presets/PresetManager.h"
+
+#include <cmath>
 
 namespace tvn
 {
+namespace
+{
+// A damaged block can hold values a parameter cannot take: a non-finite one would
+// reach the parameter, and the audio thread, as NaN or infinity, and an out-of-range
+// one would stay in the saved state although the parameter clamps it. Those are
+// stored as the parameter takes them: the default for a non-finite value, else the
+// nearest end of the range.
+void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+            continue;
+
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr)
+            continue;
+
+        const auto value = static_cast<double> (child.getProperty (valueProperty));
+        const auto& range = parameter->getNormalisableRange();
+        if (! std::isfinite (value))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        else if (value < range.start || value > range.end)
+            child.setProperty (valueProperty, juce::jlimit (static_cast<double> (range.start),
+                                                            static_cast<double> (range.end), value), nullptr);
+    }
+}
+} // namespace
+
 ProcessorBase::ProcessorBase (const BusesProperties& buses,
                               juce::AudioProcessorValueTreeState::ParameterLayout layout)
     : juce::AudioProcessor (buses),
@@ -84,14 +118,20 @@ void ProcessorBase::getStateInformation (juce::MemoryBlock& destination)
 
 void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    // The text after the 8-byte header, as far as the stored length says, must be safe to parse.
+    const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    const int textLength = juce::jmin (sizeInBytes - 8, storedLength);
+    if (textLength > 0 && ! isValidXmlText (juce::addBytesToPointer (data, 8), static_cast<size_t> (textLength)))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return;
 
-    auto state = juce::ValueTree::fromXml (*xml);
+    auto state = readValueTree (*xml);
     if (! state.isValid())
         return;
 
@@ -99,6 +139,7 @@ void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
     if (storedVersion < currentStateVersion)
         upgradeState (state, storedVersion);
 
+    repairStoredValues (state, parameters);
     parameters.replaceState (state);
 
     if (presetLibrary != nullptr)

@@ -3,6 +3,8 @@ target_sources(lirra_core PRIVATE
     framework/FormattedParameters.h
     framework/ProcessorBase.cpp
     framework/ProcessorBase.h
+    framework/XmlText.cpp
+    framework/XmlText.h
     framework/presets/CurrentPreset.h
     framework/presets/Expectation.h
     framework/presets/FactoryPreset.cpp

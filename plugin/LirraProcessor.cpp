@@ -208,14 +208,20 @@ void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
     messageReport = report;
     correctionHandoff.publish (correction);
 
-    // At most one child; a restored tree could carry more, so remove them all.
+    // At most one child; a restored tree could carry more, so remove them all. The
+    // new child takes the first one's place, so a restored state saves the same bytes.
     auto& state = parameters.state;
+    int position = -1;
     for (auto child = state.getChildWithName (smartCorrectionType); child.isValid();
          child = state.getChildWithName (smartCorrectionType))
+    {
+        if (position < 0)
+            position = state.indexOf (child);
         state.removeChild (child, nullptr);
+    }
 
     if (correction.active)
-        state.appendChild (writeSmartCorrection (correction, report), nullptr);
+        state.addChild (writeSmartCorrection (correction, report), position, nullptr);
 }
 
 void LirraProcessor::clearSmartCorrection()

@@ -14,6 +14,8 @@ packages=(
     fonts-dejavu-core fontconfig
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime, the symbolizer for reports
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

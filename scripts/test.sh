@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test.
+# Sets up the machine, builds everything and runs every test; then, unless
+# LIRRA_QUICK=1, a short fuzz run of each target (LIRRA_FUZZ_SECONDS, default 45)
+# and the ThreadSanitizer pass.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"
@@ -8,3 +10,16 @@ jobs="${LIRRA_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+
+if [ "${LIRRA_QUICK:-0}" = 1 ]; then
+    echo "test: LIRRA_QUICK=1, fuzzing and ThreadSanitizer skipped"
+    exit 0
+fi
+
+if command -v clang++-14 > /dev/null; then
+    LIRRA_JOBS="$jobs" "$root/scripts/fuzz.sh" "${LIRRA_FUZZ_SECONDS:-45}"
+else
+    echo "test: clang++-14 missing, fuzzing skipped"
+fi
+
+LIRRA_JOBS="$jobs" "$root/scripts/sanitize.sh" thread

@@ -1,5 +1,6 @@
 #include "framework/presets/Favourites.h"
 
+#include "framework/XmlText.h"
 #include "framework/presets/PresetFiles.h"
 
 namespace tvn::presets
@@ -10,7 +11,11 @@ juce::StringArray readFavourites (const juce::File& file)
     if (! file.existsAsFile())
         return keys;
 
-    juce::XmlDocument document (file.loadFileAsString());
+    juce::String text;
+    if (! loadXmlText (file, text))
+        return keys;
+
+    juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Favourites"))
         return keys;

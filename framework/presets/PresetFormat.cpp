@@ -1,5 +1,6 @@
 #include "framework/presets/PresetFormat.h"
 
+#include "framework/XmlText.h"
 #include "framework/presets/PresetFiles.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ juce::ValueTree childTree (const juce::XmlElement& parent, const char* tag)
     juce::ValueTree tree (tag);
     if (const auto* child = childNamed (parent, tag))
     {
-        const auto read = juce::ValueTree::fromXml (*child);
+        const auto read = readValueTree (*child);
         if (read.isValid())
             tree.copyPropertiesAndChildrenFrom (read, nullptr);
     }
@@ -288,7 +289,13 @@ bool readPresetFile (const juce::File& file, const Expectation& expectation,
 
     // Parsed from text: a document without an input source cannot pull in other files
     // through external entities.
-    juce::XmlDocument document (file.loadFileAsString());
+    juce::String text;
+    if (! loadXmlText (file, text))
+    {
+        message = "The file is damaged or not a preset (the text is not well-formed).";
+        return false;
+    }
+    juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
     if (root == nullptr)
     {

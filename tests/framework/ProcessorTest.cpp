@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace lirra
 {
 namespace
@@ -278,6 +281,55 @@ TEST (ProcessorState, BadBlocksChangeNothing)
     }
     p.setStateInformation (nullptr, 0);
     EXPECT_EQ (stateOf (p), before);
+}
+
+TEST (ProcessorState, UnreadableOrOutOfRangeValuesAreStoredAsTheParameterTookThem)
+{
+    // A damaged block: a non-finite value takes the default, an out-of-range one the
+    // nearest end of the range, a text that is no number reads as 0. The state saved
+    // afterwards holds those values, so it restores to the same bytes.
+    const struct
+    {
+        const char* id;
+        const char* stored;
+        float expectedPlain; // NaN: the parameter's default
+    } cases[] = {
+        { "cpRatio", "nan", std::numeric_limits<float>::quiet_NaN() },
+        { "inGain", "inf", std::numeric_limits<float>::quiet_NaN() },
+        { "output", "-inf", std::numeric_limits<float>::quiet_NaN() },
+        { "cpOn", "6.0", 1.0f },
+        { "b1Freq", "1e30", 20000.0f },
+        { "eqLowGain", "abc", 0.0f },
+    };
+
+    juce::XmlElement state ("TVNState");
+    state.setAttribute ("tvnStateVersion", 1);
+    for (const auto& c : cases)
+    {
+        auto* param = state.createNewChildElement ("PARAM");
+        param->setAttribute ("id", c.id);
+        param->setAttribute ("value", c.stored);
+    }
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+
+    LirraProcessor p;
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    for (const auto& c : cases)
+    {
+        auto* param = p.parameterState().getParameter (c.id);
+        const float expected = std::isnan (c.expectedPlain) ? param->convertFrom0to1 (param->getDefaultValue())
+                                                            : c.expectedPlain;
+        EXPECT_TRUE (std::isfinite (param->getValue())) << c.id;
+        EXPECT_FLOAT_EQ (param->convertFrom0to1 (param->getValue()), expected) << c.id;
+        EXPECT_FLOAT_EQ (*p.parameterState().getRawParameterValue (c.id), expected) << c.id;
+    }
+
+    const auto saved = stateOf (p);
+    LirraProcessor other;
+    other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (stateOf (other), saved);
+    EXPECT_EQ (plainValues (other), plainValues (p));
 }
 
 TEST (ProcessorState, MissingParametersTakeDefaultsAndOldVersionsAreRead)

@@ -2,7 +2,8 @@ lirra_add_test(parameter_tests
     framework/ParameterTextTest.cpp)
 
 lirra_add_test(processor_tests
-    framework/ProcessorTest.cpp)
+    framework/ProcessorTest.cpp
+    framework/XmlTextTest.cpp)
 
 # Replaces the allocation functions, so it has an executable of its own.
 lirra_add_test(audio_thread_tests
@@ -14,3 +15,8 @@ lirra_add_test(vst3_host_tests
 add_dependencies(vst3_host_tests LirraPlugin_VST3)
 target_compile_definitions(vst3_host_tests PRIVATE
     "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\"")
+
+# A long random host session against the real processor; counts allocations.
+lirra_add_test(soak_tests
+    framework/SoakTest.cpp)
+target_link_libraries(soak_tests PRIVATE lirra_allocation_counter)

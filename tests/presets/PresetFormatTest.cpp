@@ -272,6 +272,40 @@ TEST_F (PresetFormatTest, DamagedAndTruncatedFilesAreRefusedWithTheParserText)
     EXPECT_FALSE (out.info.name.contains ("SECRET"));
 }
 
+TEST_F (PresetFormatTest, TextTheXmlReaderCannotParseSafelyIsRefused)
+{
+    ScratchFolder scratch;
+    const auto file = scratch.child ("odd.qmpreset");
+    const auto favourites = scratch.child (favouritesFileName);
+    const auto valid = presetFileText (warmTake()).upToLastOccurrenceOf ("</QuillmerePreset>", false, false);
+    const juce::String favouritesText ("<Favourites><Favourite key=\"factory:Default\"/>");
+
+    // A lead byte at the very end made the reader read past its buffer; a processing
+    // instruction followed by text inside an element made it loop for ever.
+    for (const std::string tail : { "<X>\xf4", "<X><?x?>t</X>" })
+    {
+        const auto withTail = [&tail] (const juce::String& head)
+        {
+            juce::MemoryBlock bytes (head.toRawUTF8(), head.getNumBytesAsUTF8());
+            bytes.append (tail.data(), tail.size());
+            return bytes;
+        };
+
+        const auto preset = withTail (valid);
+        ASSERT_TRUE (file.replaceWithData (preset.getData(), preset.getSize()));
+        PresetData out;
+        out.info.name = "untouched";
+        juce::String message;
+        EXPECT_FALSE (readPresetFile (file, expectation(), out, message));
+        EXPECT_EQ (message, "The file is damaged or not a preset (the text is not well-formed).");
+        EXPECT_EQ (out.info.name, "untouched");
+
+        const auto list = withTail (favouritesText);
+        ASSERT_TRUE (favourites.replaceWithData (list.getData(), list.getSize()));
+        EXPECT_TRUE (readFavourites (favourites).isEmpty());
+    }
+}
+
 TEST (PresetText, CleaningTable)
 {
     const struct

@@ -163,6 +163,22 @@ TEST_F (ProcessorCorrection, SurvivesASaveAndRestore)
     EXPECT_NEAR (other.engine().getSnapshot().eq.smartHpfHz, 120.0f, 1e-3f);
 }
 
+TEST_F (ProcessorCorrection, ARestoredStateSavesTheSameBytes)
+{
+    // The correction applied first, a program loaded after it: the preset record is
+    // then stored after the correction, and a restore must keep that order.
+    processor.setSmartCorrection (proposal (120.0f), reportFor ("Clean the lows"));
+    processor.setCurrentProgram (3);
+    const auto block = saveState (processor);
+
+    LirraProcessor other;
+    restoreState (other, block);
+    EXPECT_TRUE (saveState (other) == block);
+
+    restoreState (processor, block);
+    EXPECT_TRUE (saveState (processor) == block);
+}
+
 TEST_F (ProcessorCorrection, RestoringAStateWithoutTheElementClearsIt)
 {
     const auto bare = saveState (processor);

@@ -1,0 +1,102 @@
+// Outside text that JUCE's XML reader cannot parse safely (it reads past the buffer
+// or never returns) is refused before it reaches the reader.
+
+#include "framework/XmlText.h"
+#include "plugin/LirraProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+TEST (XmlText, RefusesWhatTheReaderCannotParseSafely)
+{
+    const struct
+    {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        { "<a b=\"1\"/>", true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>t\xc3\xa9xt</a>", true },
+        { "  <?xml version=\"1.0\"?><a/>", true },
+        { "", true },
+        { std::string ("<a/>\0\xf4", 6), true },               // the text ends at the zero byte
+        { "<a>\xf4", false },                                   // a lead byte at the very end
+        { "<a>\xe2\x82</a>", false },                           // a sequence cut short
+        { "<a>\xc3\x28</a>", false },                           // a broken continuation
+        { "<a><?x?>t</a>", false },                             // made the reader loop for ever
+        { "<?xml version=\"1.0\"?><?style x?><a/>", false },
+        { "<a b=\"&lt;?\"/>", true },                           // escaped, as the writers do
+        { "<a>&#x41;</a>", true },
+        { "<a>&#x4", false },                                   // the reader steps over the end
+        { "<a>&#x", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tvn::isValidXmlText (c.text.data(), c.text.size()), c.valid) << c.text;
+}
+
+TEST (XmlText, BinaryAndRepeatedAttributesAreDropped)
+{
+    const auto xml = juce::parseXML ("<A base64:big=\"-2.AAAA\" keep=\"1\" keep=\"9\"><B base64:data=\"3.YWJj\" b=\"2\"/></A>");
+    ASSERT_NE (xml, nullptr);
+    const auto tree = tvn::readValueTree (*xml);
+    EXPECT_TRUE (tree.hasType ("A"));
+    EXPECT_EQ (tree.getNumProperties(), 1);
+    EXPECT_EQ (static_cast<int> (tree["keep"]), 1);
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0).getNumProperties(), 1);
+    EXPECT_EQ (static_cast<int> (tree.getChild (0)["b"]), 2);
+}
+
+juce::MemoryBlock wrapped (const std::string& text)
+{
+    // The state block's wrapped form: magic, text length, text, zero byte.
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.size()));
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+TEST (XmlText, AStateBlockTheReaderCannotParseChangesNothing)
+{
+    lirra::LirraProcessor processor;
+    auto* ratio = processor.parameterState().getParameter ("cpRatio");
+    ratio->setValueNotifyingHost (0.75f);
+    const float before = ratio->getValue();
+
+    const std::string good = "<TVNState tvnStateVersion=\"1\"><PARAM id=\"cpRatio\" value=\"1.5\"/>";
+    for (const auto& text : { good + "<X>\xf4", good + "<X><?x?>t</X></TVNState>" })
+    {
+        const auto block = wrapped (text);
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (ratio->getValue(), before);
+    }
+
+    // A binary attribute announcing a negative size made JUCE ask for 2^64 bytes and throw.
+    const auto binary = wrapped ("<TVNState tvnStateVersion=\"1\" base64:x=\"-2.AAAA\">"
+                                 "<PARAM id=\"cpRatio\" value=\"1.5\" base64:y=\"2000000000.A\"/></TVNState>");
+    EXPECT_NO_THROW (processor.setStateInformation (binary.getData(), static_cast<int> (binary.getSize())));
+    EXPECT_NE (ratio->getValue(), before);
+    EXPECT_FALSE (processor.parameterState().state.hasProperty ("x"));
+    ratio->setValueNotifyingHost (0.75f);
+
+    // A repeated attribute is read once, as the first one, so the saved state is stable.
+    const auto repeated = wrapped ("<TVNState tvnStateVersion=\"1\"><PARAM id=\"cpThresh\" id=\"eqHpfOn\" value=\"-30.0\"/></TVNState>");
+    lirra::LirraProcessor other;
+    other.setStateInformation (repeated.getData(), static_cast<int> (repeated.getSize()));
+    EXPECT_FLOAT_EQ (*other.parameterState().getRawParameterValue ("cpThresh"), -30.0f);
+    juce::MemoryBlock saved, again;
+    other.getStateInformation (saved);
+    other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    other.getStateInformation (again);
+    EXPECT_TRUE (saved == again);
+
+    // The same block with well-formed text is restored.
+    const auto block = wrapped (good + "</TVNState>");
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_NE (ratio->getValue(), before);
+}
+} // namespace

@@ -1,0 +1,136 @@
+// Writes the seed corpora of the fuzz targets with the product's own writers, so the
+// fuzzers start from files the product really produces:
+//   fuzz_seed_writer <folder>  ->  <folder>/{state,preset,correction,favourites}/...
+
+#include "framework/presets/Presets.h"
+#include "plugin/FactoryPresets.h"
+#include "plugin/LirraProcessor.h"
+#include "plugin/PresetHooks.h"
+#include "smart/SmartCorrectionXml.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+namespace
+{
+lirra::SmartCorrection learnedCorrection()
+{
+    lirra::SmartCorrection c;
+    c.active = true;
+    c.hpfHz = 95.0f;
+    c.bandCount = 3;
+    c.bands[0] = { 0, 320.0f, -3.5f, 2.5f };
+    c.bands[1] = { 1, 140.0f, 1.5f, 0.7f };
+    c.bands[2] = { 2, 9500.0f, 2.0f, 0.7f };
+    c.dynUsed = { true, false };
+    c.dynRange = { 2.0f, 0.0f };
+    c.dsUsed = c.cpUsed = true;
+    c.dsRange = 1.5f;
+    c.cpThresh = -2.0f;
+    c.cpLogRatio = 0.3f;
+    return c;
+}
+
+lirra::CorrectionReport learnedReport()
+{
+    lirra::CorrectionReport r;
+    r.summary = "Level -18.2 dBFS, range 9 dB";
+    r.titles = { "Boxiness", "Sibilance" };
+    r.details = { "Bell 320 Hz -3.5 dB Q 2.5", "De-esser range +1.5 dB" };
+    r.reasons = { "Narrow build-up at 320 Hz", "Sibilant events above the baseline" };
+    return r;
+}
+
+bool writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    return file.getParentDirectory().createDirectory() && file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+bool writeText (const juce::File& file, const juce::String& text)
+{
+    return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
+}
+
+bool writeState (lirra::LirraProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return writeBytes (file, block);
+}
+
+// The processor's current settings as a user preset file.
+bool writeUserPreset (lirra::LirraProcessor& processor, const tvn::presets::FactoryPreset& source,
+                      const juce::File& file)
+{
+    using namespace tvn::presets;
+    auto& manager = *processor.presetManager();
+
+    PresetData data;
+    data.info = { source.name, source.category, source.description, source.intendedUse, "Quillmere" };
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (lirra::isPresetParameter (ranged->getParameterID(), false))
+                data.parameters[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+    data.extras = manager.hooks().captureExtras();
+    stampProduct (data, manager.product().id, manager.product().productName);
+
+    juce::String message;
+    file.getParentDirectory().createDirectory();
+    return writePresetFile (file, data, message);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: fuzz_seed_writer <folder>\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    bool ok = true;
+
+    lirra::LirraProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    ok &= writeState (processor, out.getChildFile ("state/default.state"));
+
+    const auto& factory = lirra::factoryPresets();
+    for (int index : { 0, 6, 13, 27, 39 })
+    {
+        processor.setCurrentProgram (index);
+        const auto name = "factory-" + juce::String (index);
+        ok &= writeUserPreset (processor, factory[static_cast<size_t> (index)],
+                               out.getChildFile ("preset/" + name + tvn::presets::presetExtension));
+    }
+
+    // A session after Learn: applied correction, both A/B slots, a chosen length.
+    processor.setCurrentProgram (13);
+    processor.setSmartCorrection (learnedCorrection(), learnedReport());
+    processor.setLearnSeconds (30.0);
+    processor.copyToOtherSlot();
+    processor.selectSlot (1);
+    processor.setParameterPlain ("cpThresh", -24.0f);
+    processor.setParameterPlain ("inGain", 3.0f);
+    ok &= writeState (processor, out.getChildFile ("state/learned.state"));
+    ok &= writeUserPreset (processor, factory[13], out.getChildFile (juce::String ("preset/learned") + tvn::presets::presetExtension));
+
+    const auto stored = [] (const lirra::SmartCorrection& c, const lirra::CorrectionReport& r)
+    {
+        return lirra::writeSmartCorrection (c, r).createXml()->toString();
+    };
+    ok &= writeText (out.getChildFile ("correction/learned.xml"), stored (learnedCorrection(), learnedReport()));
+    ok &= writeText (out.getChildFile ("correction/inactive.xml"), stored ({}, {}));
+
+    juce::String message;
+    const auto favourites = out.getChildFile ("favourites/" + juce::String (tvn::presets::favouritesFileName));
+    favourites.getParentDirectory().createDirectory();
+    ok &= tvn::presets::writeFavourites (favourites, processor.presetManager()->product().id,
+                                         { "factory:Default", "factory:" + factory[6].name, "user:My Take.qmpreset" },
+                                         message);
+
+    std::printf ("seeds %s in %s\n", ok ? "written" : "NOT all written", out.getFullPathName().toRawUTF8());
+    return ok ? 0 : 1;
+}
