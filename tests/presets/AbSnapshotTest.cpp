@@ -54,19 +54,9 @@ const Settings settingsB { { "inGain", -6.0f },  { "b2Gain", 5.5f },    { "b2Fre
                            { "cpThresh", -12.0f }, { "cpMode", 0.0f },  { "eqLpfOn", 0.0f },
                            { "d1Range", -2.0f },  { "intensity", 20.0f }, { "routing", 0.0f } };
 
-class AbSnapshotTest : public ::testing::Test
+class AbSnapshotTest : public ProductLibraryTest
 {
 protected:
-    void SetUp() override { install (processor); }
-
-    void install (lirra::LirraProcessor& p)
-    {
-        p.initialisePresets ("Lirra", lirra::factoryPresets(), lirra::presetHooks (p), scratch.get());
-        ASSERT_NE (p.presetManager(), nullptr);
-    }
-
-    PresetManager& manager() { return *processor.presetManager(); }
-
     static void apply (lirra::LirraProcessor& p, const Settings& settings)
     {
         for (const auto& [id, plain] : settings)
@@ -122,9 +112,6 @@ protected:
         manager().rescan();
         return userKeyPrefix + file.getFileName();
     }
-
-    ScratchFolder scratch;
-    lirra::LirraProcessor processor;
 };
 } // namespace
 

@@ -38,19 +38,9 @@ void blockWithFolder (const juce::File& file)
     ASSERT_TRUE (file.getChildFile ("inside.txt").replaceWithText ("kept"));
 }
 
-class PresetLibraryTest : public ::testing::Test
+class PresetLibraryTest : public ProductLibraryTest
 {
 protected:
-    void SetUp() override { install (processor); }
-
-    void install (lirra::LirraProcessor& p)
-    {
-        p.initialisePresets ("Lirra", lirra::factoryPresets(), lirra::presetHooks (p), scratch.get());
-        ASSERT_NE (p.presetManager(), nullptr);
-    }
-
-    PresetManager& manager() { return *processor.presetManager(); }
-
     static PresetInfo info (const juce::String& name, const juce::String& category = {},
                             const juce::String& description = {})
     {
@@ -93,9 +83,6 @@ protected:
             names.add (manager().entries()[static_cast<size_t> (i)].info.name);
         return names;
     }
-
-    ScratchFolder scratch;
-    lirra::LirraProcessor processor;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "framework/presets/Presets.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
+#include "plugin/PresetHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,24 @@ public:
 
 private:
     juce::File folder;
+};
+
+// The product processor with its preset library in a scratch folder.
+class ProductLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { install (processor); }
+
+    void install (LirraProcessor& p)
+    {
+        p.initialisePresets ("Lirra", factoryPresets(), presetHooks (p), scratch.get());
+        ASSERT_NE (p.presetManager(), nullptr);
+    }
+
+    tvn::presets::PresetManager& manager() { return *processor.presetManager(); }
+
+    ScratchFolder scratch;  // declared first: outlives the processor
+    LirraProcessor processor;
 };
 
 // The product's filter: Bypass and Monitor never, Intensity only in user presets.
