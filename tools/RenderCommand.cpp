@@ -72,8 +72,8 @@ bool looksLikePresetFile (const juce::String& preset)
     return preset.endsWithIgnoreCase (tvn::presets::presetExtension) || preset.containsChar ('/');
 }
 
-// A user preset file, applied as the library applies it: every stored parameter,
-// the defaults for the rest, then the extras (smart correction, A/B snapshots).
+// A user preset file outside the library, applied as the library applies its own:
+// every stored parameter, the defaults for the rest, then the extras.
 juce::String loadPresetFile (tvn::presets::PresetManager& manager, const juce::File& file)
 {
     tvn::presets::PresetData data;
@@ -81,15 +81,7 @@ juce::String loadPresetFile (tvn::presets::PresetManager& manager, const juce::F
     if (! tvn::presets::readPresetFile (file, manager.expectation(), data, error))
         return "cannot load preset file " + quoted (file) + ": " + error;
 
-    for (auto* p : manager.presetParameters (false))
-    {
-        const auto stored = data.parameters.find (p->getParameterID());
-        const float plain = stored != data.parameters.end() ? stored->second
-                                                            : tvn::presets::PresetManager::defaultPlainValue (*p);
-        p->setValueNotifyingHost (p->convertTo0to1 (plain));
-    }
-    if (const auto& hooks = manager.hooks(); hooks.applyExtras)
-        hooks.applyExtras (data.extras.isValid() ? data.extras : juce::ValueTree ("Extras"));
+    manager.applyPresetData (data);
     return {};
 }
 

@@ -215,6 +215,19 @@ PresetResult PresetManager::loadFactory (int index)
     return PresetResult::success (notes, next.key);
 }
 
+void PresetManager::applyPresetData (const PresetData& data)
+{
+    for (auto* p : presetParameters (false))
+    {
+        const auto stored = data.parameters.find (p->getParameterID());
+        const float plain = stored != data.parameters.end() ? stored->second : defaultPlainValue (*p);
+        setNormalised (*p, p->convertTo0to1 (plain));
+    }
+
+    if (productHooks.applyExtras)
+        productHooks.applyExtras (data.extras.isValid() ? data.extras : juce::ValueTree ("Extras"));
+}
+
 PresetResult PresetManager::loadPreset (const juce::String& key)
 {
     if (key.startsWith (factoryKeyPrefix))
@@ -241,16 +254,7 @@ PresetResult PresetManager::loadPreset (const juce::String& key)
     rememberUnsavedEdits();
     if (productHooks.beforeApply)
         productHooks.beforeApply();
-
-    for (auto* p : presetParameters (false))
-    {
-        const auto stored = data.parameters.find (p->getParameterID());
-        const float plain = stored != data.parameters.end() ? stored->second : defaultPlainValue (*p);
-        setNormalised (*p, p->convertTo0to1 (plain));
-    }
-
-    if (productHooks.applyExtras)
-        productHooks.applyExtras (data.extras.isValid() ? data.extras : juce::ValueTree ("Extras"));
+    applyPresetData (data);
 
     CurrentPreset next;
     next.key = userKeyPrefix + file.getFileName();

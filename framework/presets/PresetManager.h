@@ -3,6 +3,7 @@
 #include "framework/presets/CurrentPreset.h"
 #include "framework/presets/Expectation.h"
 #include "framework/presets/FactoryPreset.h"
+#include "framework/presets/PresetData.h"
 #include "framework/presets/PresetEntry.h"
 #include "framework/presets/PresetHooks.h"
 #include "framework/presets/PresetInfo.h"
@@ -53,6 +54,11 @@ public:
     const juce::StringArray& favourites();
 
     PresetResult loadPreset (const juce::String& key);
+
+    // Sets the user-preset parameters from the data (the default where a value is
+    // missing), each in a change gesture, then hands the extras to the product. Does
+    // not touch the record of the loaded preset.
+    void applyPresetData (const PresetData& data);
     PresetResult loadFactory (int index);
 
     CurrentPreset current() const;
