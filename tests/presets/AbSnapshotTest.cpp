@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <map>
+#include <tuple>
 
 using namespace tvn::presets;
 using namespace lirra::testing;
@@ -81,36 +82,32 @@ protected:
                 EXPECT_NEAR (actual.at (id), value, 1.0e-6f) << id;
     }
 
+    // Slot A with settingsA and one correction, then slot B (left active) with
+    // settingsB and another; returns what each slot holds.
+    std::tuple<Settings, juce::ValueTree, Settings, juce::ValueTree> fillBothSlots()
+    {
+        apply (processor, settingsA);
+        processor.setSmartCorrection (correction (90.0f, -3.0f), report ("A"));
+        auto a = normalised (processor);
+        auto correctionA = correctionTree (processor);
+        processor.selectSlot (1);
+        apply (processor, settingsB);
+        processor.setSmartCorrection (correction (140.0f, 2.0f), report ("B"));
+        return { a, correctionA, normalised (processor), correctionTree (processor) };
+    }
+
     // Saves the current settings as a user preset the way a save does and returns its key.
     juce::String saveUserPreset (const juce::String& name)
     {
-        PresetData data;
-        data.info.name = name;
-        data.info.category = "User";
+        std::map<juce::String, float> values;
         for (auto* p : manager().presetParameters (false))
-            data.parameters[p->getParameterID()] = p->convertFrom0to1 (p->getValue());
-        data.extras = manager().hooks().captureExtras();
-        stampProduct (data, manager().product().id, manager().product().productName);
-        const auto file = scratch.child (presetFileNameFor (name) + presetExtension);
-        juce::String message;
-        EXPECT_TRUE (writePresetFile (file, data, message)) << message;
-        manager().rescan();
-        return userKeyPrefix + file.getFileName();
+            values[p->getParameterID()] = p->convertFrom0to1 (p->getValue());
+        return writeUserPreset (manager(), name, std::move (values), manager().hooks().captureExtras());
     }
 
     juce::String writeRawPreset (const juce::String& name, const juce::ValueTree& extras)
     {
-        PresetData data;
-        data.info.name = name;
-        data.info.category = "User";
-        data.parameters = { { "cpThresh", -30.0f } };
-        data.extras = extras;
-        stampProduct (data, manager().product().id, manager().product().productName);
-        const auto file = scratch.child (presetFileNameFor (name) + presetExtension);
-        juce::String message;
-        EXPECT_TRUE (writePresetFile (file, data, message)) << message;
-        manager().rescan();
-        return userKeyPrefix + file.getFileName();
+        return writeUserPreset (manager(), name, { { "cpThresh", -30.0f } }, extras);
     }
 };
 } // namespace
@@ -270,15 +267,7 @@ TEST_F (AbSnapshotTest, SetParameterPlainUsesOneGestureAndATolerance)
 
 TEST_F (AbSnapshotTest, SlotsAndSnapshotsSurviveAHostStateRoundTrip)
 {
-    apply (processor, settingsA);
-    processor.setSmartCorrection (correction (90.0f, -3.0f), report ("A"));
-    const auto a = normalised (processor);
-    const auto correctionA = correctionTree (processor);
-    processor.selectSlot (1);
-    apply (processor, settingsB);
-    processor.setSmartCorrection (correction (140.0f, 2.0f), report ("B"));
-    const auto b = normalised (processor);
-    const auto correctionB = correctionTree (processor);
+    const auto [a, correctionA, b, correctionB] = fillBothSlots();
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -300,15 +289,7 @@ TEST_F (AbSnapshotTest, SlotsAndSnapshotsSurviveAHostStateRoundTrip)
 
 TEST_F (AbSnapshotTest, UserPresetCarriesCorrectionSnapshotsAndActiveSlot)
 {
-    apply (processor, settingsA);
-    processor.setSmartCorrection (correction (90.0f, -3.0f), report ("A"));
-    const auto a = normalised (processor);
-    const auto correctionA = correctionTree (processor);
-    processor.selectSlot (1);
-    apply (processor, settingsB);
-    processor.setSmartCorrection (correction (140.0f, 2.0f), report ("B"));
-    const auto b = normalised (processor);
-    const auto correctionB = correctionTree (processor);
+    const auto [a, correctionA, b, correctionB] = fillBothSlots();
 
     const auto key = saveUserPreset ("Two Takes");
     PresetData read;

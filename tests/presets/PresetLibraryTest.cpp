@@ -60,10 +60,7 @@ protected:
         data.info = texts;
         data.parameters = std::move (values);
         data.extras = extras;
-        stampProduct (data, manager().product().id, manager().product().productName);
-        juce::String message;
-        EXPECT_TRUE (writePresetFile (file, data, message)) << message;
-        return file;
+        return writeStampedPreset (manager(), file, std::move (data));
     }
 
     juce::String keyOf (const juce::String& fileName) const { return userKeyPrefix + fileName; }

@@ -18,21 +18,10 @@ protected:
 
     PresetManager& manager() { return *processor.presetManager(); }
 
-    // Writes a user preset into the library and returns its key.
     juce::String writeUserPreset (const juce::String& name, std::map<juce::String, float> values,
                                   juce::ValueTree extras = juce::ValueTree ("Extras"))
     {
-        PresetData data;
-        data.info.name = name;
-        data.info.category = "User";
-        data.parameters = std::move (values);
-        data.extras = extras;
-        stampProduct (data, manager().product().id, manager().product().productName);
-        const auto file = scratch.child (presetFileNameFor (name) + presetExtension);
-        juce::String message;
-        EXPECT_TRUE (writePresetFile (file, data, message)) << message;
-        manager().rescan();
-        return userKeyPrefix + file.getFileName();
+        return lirra::testing::writeUserPreset (manager(), name, std::move (values), extras);
     }
 
     int indexOf (const juce::String& name) { return manager().findFactory (name); }

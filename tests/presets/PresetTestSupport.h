@@ -84,4 +84,33 @@ inline float defaultPlain (LirraProcessor& processor, const char* id)
     auto& p = parameter (processor, id);
     return p.convertFrom0to1 (p.getDefaultValue());
 }
+
+// Writes the data as a preset file stamped for the manager's product, as another
+// instance (or another machine) would leave it.
+inline juce::File writeStampedPreset (tvn::presets::PresetManager& manager, const juce::File& file,
+                                      tvn::presets::PresetData data)
+{
+    tvn::presets::stampProduct (data, manager.product().id, manager.product().productName);
+    juce::String message;
+    EXPECT_TRUE (tvn::presets::writePresetFile (file, data, message)) << message;
+    return file;
+}
+
+// Writes a user preset of category "User" into the manager's library, rescans and
+// returns its key.
+inline juce::String writeUserPreset (tvn::presets::PresetManager& manager, const juce::String& name,
+                                     std::map<juce::String, float> values,
+                                     juce::ValueTree extras = juce::ValueTree ("Extras"))
+{
+    tvn::presets::PresetData data;
+    data.info.name = name;
+    data.info.category = "User";
+    data.parameters = std::move (values);
+    data.extras = extras;
+    const auto file = manager.presetsFolder().getChildFile (tvn::presets::presetFileNameFor (name)
+                                                            + tvn::presets::presetExtension);
+    writeStampedPreset (manager, file, std::move (data));
+    manager.rescan();
+    return tvn::presets::userKeyPrefix + file.getFileName();
+}
 } // namespace lirra::testing
