@@ -38,7 +38,6 @@ public:
 
     // Running values, for the meters and for inspection.
     float getGainReduction() const noexcept { return static_cast<float> (gr); }
-    float getGrAverage() const noexcept { return static_cast<float> (grAverage); }
     float getAutoAverage() const noexcept { return static_cast<float> (autoAverage); }
     float getAutoMakeup() const noexcept { return static_cast<float> (autoMakeup); }
     float getBlockMaxGr() const noexcept { return blockMaxGr; }

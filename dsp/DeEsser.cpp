@@ -107,7 +107,6 @@ void DeEsser::reset() noexcept
     baselineValid = false;
     modeFade.settle (1.0f);
     switching = false;
-    blockReduction = latestLevel = latestThreshold = 0.0f;
     needsInit = true;
 }
 
@@ -121,11 +120,11 @@ void DeEsser::designBandFilters() noexcept
     baselineRise = onePole (sampleRate, modeInUse == 2 ? 1.0 : 1.5);
 }
 
-void DeEsser::glideFrequency() noexcept
+void DeEsser::glideFrequency (float logTarget) noexcept
 {
     // 20 ms glide in the log domain, one step per 32 samples.
-    const float target = bandFrequencyFor (settings.dsFreq);
-    smoothedFreq = std::exp (std::log (smoothedFreq) + (std::log (target) - std::log (smoothedFreq)) * glide);
+    const float logNow = std::log (smoothedFreq);
+    smoothedFreq = std::exp (logNow + (logTarget - logNow) * glide);
 
     if (std::abs (smoothedFreq - designedFreq) > designedFreq * 0.0001f)
         designBandFilters();
@@ -161,9 +160,12 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     const float mix = limited (settings.dsMix, 0.0f, 1.0f);
     const float halfKnee = knee * 0.5f;
     const bool writesBand = bandLeft != nullptr && bandRight != nullptr;
+    // The target holds for the whole call; its logarithm is taken once.
+    const float logTarget = std::log (bandFrequencyFor (settings.dsFreq));
 
     float blockMax = 0.0f;
-    float level = latestLevel, threshold = latestThreshold;
+    // Every sample sets both; what the last one set goes to the meters.
+    float level = 0.0f, threshold = 0.0f;
     StereoBiquad splitStereo (split.c);
 
     // In runs of up to 32 samples: the detector's filters and followers, then the
@@ -181,7 +183,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     {
         if ((start & 31) == 0)
         {
-            glideFrequency();
+            glideFrequency (logTarget);
             splitStereo = StereoBiquad (split.c);
         }
 
@@ -315,15 +317,11 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     if (! std::isfinite (baseline))
         baselineValid = false;
 
-    blockReduction = blockMax;
-    latestLevel = level;
-    latestThreshold = threshold;
-
     if (meters != nullptr)
     {
-        MeterBlock::raise (meters->deEssReduction, blockReduction);
-        MeterBlock::store (meters->deEssLevel, latestLevel);
-        MeterBlock::store (meters->deEssThreshold, latestThreshold);
+        MeterBlock::raise (meters->deEssReduction, blockMax);
+        MeterBlock::store (meters->deEssLevel, level);
+        MeterBlock::store (meters->deEssThreshold, threshold);
     }
 }
 } // namespace lirra

@@ -35,7 +35,7 @@ public:
 
 private:
     void designBandFilters() noexcept;
-    void glideFrequency() noexcept;
+    void glideFrequency (float logTarget) noexcept;
 
     double sampleRate = 48000.0;
     DeEsserSettings settings;
@@ -59,7 +59,6 @@ private:
     bool switching = false;
     bool needsInit = true;
 
-    float blockReduction = 0.0f, latestLevel = 0.0f, latestThreshold = 0.0f;
 
     double bandRise = 0.0, bandFall = 0.0, bodyRise = 0.0, bodyFall = 0.0;
     double broadbandRise = 0.0, broadbandFall = 0.0, baselineRise = 0.0, baselineFall = 0.0;

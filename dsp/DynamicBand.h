@@ -62,7 +62,6 @@ public:
     float getBlockMaximum() const noexcept { return blockMaximum; }
     float getReduction() const noexcept { return gr; }
     bool hasUsualLevel() const noexcept { return usualValid; }
-    bool isSettledOff() const noexcept { return ramp.isSettledAt (0.0f); }
 
 private:
     struct Detection;

@@ -4,11 +4,6 @@
 
 namespace lirra
 {
-namespace
-{
-constexpr double smartHpfFloorHz = 20.0;
-} // namespace
-
 BiquadCoefficients smartBandCoefficients (double fs, int type, double hz, double gainDb, double q) noexcept
 {
     switch (type)
@@ -46,7 +41,7 @@ double smartEqResponseDb (const EqSettings& s, double hz, double fs) noexcept
     double db = 0.0;
 
     if (s.smartHpfHz > 0.0f)
-        db += magnitudeDb (design::highPass (fs, std::max (static_cast<double> (s.smartHpfHz), smartHpfFloorHz),
+        db += magnitudeDb (design::highPass (fs, static_cast<double> (std::max (s.smartHpfHz, smartHpfFloorHz)),
                                              design::butterworthQ), hz, fs);
 
     const int count = std::clamp (static_cast<int> (s.smartBandCount), 0, maxSmartBands);

@@ -11,7 +11,6 @@ namespace lirra
 namespace
 {
 constexpr float shelfQ = 0.7071f;
-constexpr float smartHpfFloorHz = 20.0f;
 constexpr float typeSwitchGainDb = 0.02f; // a band this close to 0 dB may change type unheard
 constexpr double bodyReferenceHz = 150.0; // the body of the voice, above rumble and plosives
 

@@ -9,6 +9,9 @@ namespace lirra
 {
 inline constexpr int maxSmartBands = 4;
 
+// The smart high-pass glides up from here (intensity 0) and is off at or below it.
+inline constexpr float smartHpfFloorHz = 20.0f;
+
 // Equaliser settings, copied by the equaliser section as a whole. Includes the
 // smart fields, which only the smart-correction merge fills.
 struct EqSettings

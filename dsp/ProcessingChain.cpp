@@ -31,7 +31,6 @@ float peakOf (const float* left, const float* right, int n) noexcept
 
 void ProcessingChain::prepare (double fs) noexcept
 {
-    sampleRate = fs;
     eq.prepare (fs);
     ds.prepare (fs);
     cp.prepare (fs);

@@ -31,7 +31,6 @@ struct ProcessingChain
 {
     enum Section : int { equaliser = 0, deEsser = 1, compressor = 2 };
 
-    double sampleRate = 48000.0;
     EqSection eq;
     DeEsser ds;
     Compressor cp;

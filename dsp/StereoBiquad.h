@@ -34,17 +34,6 @@ struct StereoBiquad
         return y;
     }
 
-    // As step, with the state read from and written back to the filter.
-    static __m128d run (const StereoBiquad& k, Biquad& f, __m128d x) noexcept
-    {
-        __m128d s1 = _mm_loadu_pd (f.s1);
-        __m128d s2 = _mm_loadu_pd (f.s2);
-        const __m128d y = step (k, s1, s2, x);
-        _mm_storeu_pd (f.s1, s1);
-        _mm_storeu_pd (f.s2, s2);
-        return y;
-    }
-
     // Up to two consecutive stereo samples (lr: l0 r0 l1 r1) through the filter,
     // mixed in by r[j] when r is not null (only where r[j] > 0), with the state read
     // and written once.
@@ -92,26 +81,7 @@ struct StereoBiquad
         _mm_storeu_pd (f2.s2, c2);
     }
 
-    // One stereo sample in place through the filter, narrowed back to float.
-    static void process (const StereoBiquad& k, Biquad& f, float& left, float& right) noexcept
-    {
-        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
-        const __m128 out = _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (in)));
-        left = _mm_cvtss_f32 (out);
-        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
-    }
-
-    // As process, then mixed in by r: x + (y - x) * r in single precision.
-    static void processMixed (const StereoBiquad& k, Biquad& f, float& left, float& right, float r) noexcept
-    {
-        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
-        const __m128 y = _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (in)));
-        const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r)));
-        left = _mm_cvtss_f32 (out);
-        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
-    }
-
-    // The same on a left/right pair stored side by side (lr[0] left, lr[1] right).
+    // A left/right pair stored side by side (lr[0] left, lr[1] right).
     static __m128 loadPair (const float* lr) noexcept
     {
         return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (lr)));
@@ -120,39 +90,6 @@ struct StereoBiquad
     static void storePair (float* lr, __m128 v) noexcept
     {
         _mm_storel_epi64 (reinterpret_cast<__m128i*> (lr), _mm_castps_si128 (v));
-    }
-
-    static void process (const StereoBiquad& k, Biquad& f, float* lr) noexcept
-    {
-        storePair (lr, _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (loadPair (lr)))));
-    }
-
-    static void processMixed (const StereoBiquad& k, Biquad& f, float* lr, float r) noexcept
-    {
-        const __m128 in = loadPair (lr);
-        const __m128 y = _mm_cvtpd_ps (run (k, f, _mm_cvtps_pd (in)));
-        storePair (lr, _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r))));
-    }
-
-    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
-                                  float* lr, float r) noexcept
-    {
-        const __m128 in = loadPair (lr);
-        const __m128 mid = _mm_cvtpd_ps (run (k1, f1, _mm_cvtps_pd (in)));
-        const __m128 y = _mm_cvtpd_ps (run (k2, f2, _mm_cvtps_pd (mid)));
-        storePair (lr, _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r))));
-    }
-
-    // Two filters in series, then mixed in by r (the EQ high-pass's two stages).
-    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
-                                  float& left, float& right, float r) noexcept
-    {
-        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
-        const __m128 mid = _mm_cvtpd_ps (run (k1, f1, _mm_cvtps_pd (in)));
-        const __m128 y = _mm_cvtpd_ps (run (k2, f2, _mm_cvtps_pd (mid)));
-        const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (y, in), _mm_set1_ps (r)));
-        left = _mm_cvtss_f32 (out);
-        right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
     }
 #else
     BiquadCoefficients c;
@@ -181,9 +118,7 @@ struct StereoBiquad
         left += (f2.process (0, f1.process (0, left)) - left) * r;
         right += (f2.process (1, f1.process (1, right)) - right) * r;
     }
-#endif
 
-#if ! LIRRA_STEREO_SSE2
     static void processSamples (const StereoBiquad& k, Biquad& f, float* lr, int count, const float* r) noexcept
     {
         for (int j = 0; j < count; ++j)
@@ -201,19 +136,6 @@ struct StereoBiquad
         for (int j = 0; j < count; ++j)
             if (r[j] > 0.0f)
                 processPairMixed (k1, f1, k2, f2, lr[2 * j], lr[2 * j + 1], r[j]);
-    }
-
-    static void process (const StereoBiquad& k, Biquad& f, float* lr) noexcept { process (k, f, lr[0], lr[1]); }
-
-    static void processMixed (const StereoBiquad& k, Biquad& f, float* lr, float r) noexcept
-    {
-        processMixed (k, f, lr[0], lr[1], r);
-    }
-
-    static void processPairMixed (const StereoBiquad& k1, Biquad& f1, const StereoBiquad& k2, Biquad& f2,
-                                  float* lr, float r) noexcept
-    {
-        processPairMixed (k1, f1, k2, f2, lr[0], lr[1], r);
     }
 #endif
 

@@ -13,8 +13,6 @@ float dbToGain (float db) noexcept
 {
     return std::pow (10.0f, db * 0.05f);
 }
-
-constexpr double inputHpfQ = 0.7071; // alpha = sin(w) / 1.4142
 } // namespace
 
 StripEngine::StripEngine()
@@ -85,7 +83,7 @@ void StripEngine::updateInputHighPass (float logTarget) noexcept
 
     if (std::abs (inHpfCorner - inHpfDesigned) > inHpfDesigned * 0.0001f)
     {
-        inHpf.setCoefficients (design::highPass (sampleRate, inHpfCorner, inputHpfQ));
+        inHpf.setCoefficients (design::highPass (sampleRate, inHpfCorner, design::butterworthQ));
         inHpfDesigned = inHpfCorner;
     }
 }

@@ -32,10 +32,10 @@ ParameterSnapshot applySmartCorrection (ParameterSnapshot snapshot,
     auto& eq = snapshot.eq;
 
     // Geometric glide from 20 Hz (a = 0) to the proposed corner (a = 1).
-    if (correction.hpfHz > 20.0f)
+    if (correction.hpfHz > smartHpfFloorHz)
     {
         const float corner = std::min (correction.hpfHz, 400.0f);
-        eq.smartHpfHz = 20.0f * std::pow (corner / 20.0f, a);
+        eq.smartHpfHz = smartHpfFloorHz * std::pow (corner / smartHpfFloorHz, a);
     }
 
     eq.smartBandCount = std::clamp (correction.bandCount, 0, maxSmartBands);
