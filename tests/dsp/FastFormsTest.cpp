@@ -153,6 +153,7 @@ struct Difference
 {
     double levelDb = 0.0, reductionDb = 0.0;
     double largestReductionDb = 0.0; // so a test can see the section was working
+    bool identical = true;           // false once any sample or trace differs: the two builds really differ
 };
 
 Difference compare (const SectionRender& fast, const SectionRender& exact)
@@ -163,6 +164,7 @@ Difference compare (const SectionRender& fast, const SectionRender& exact)
     {
         const auto& f = fast.*channel;
         const auto& e = exact.*channel;
+        d.identical = d.identical && f == e;
         for (size_t start = 0; start + window <= e.size(); start += window)
         {
             double pf = 0.0, pe = 0.0;
@@ -177,11 +179,14 @@ Difference compare (const SectionRender& fast, const SectionRender& exact)
     }
 
     for (const auto trace : { &SectionRender::reduction, &SectionRender::reduction2 })
+    {
+        d.identical = d.identical && fast.*trace == exact.*trace;
         for (size_t i = 0; i < (exact.*trace).size(); ++i)
         {
             d.reductionDb = std::max (d.reductionDb, static_cast<double> (std::abs ((fast.*trace)[i] - (exact.*trace)[i])));
             d.largestReductionDb = std::max (d.largestReductionDb, static_cast<double> ((exact.*trace)[i]));
         }
+    }
     return d;
 }
 
@@ -202,6 +207,7 @@ TEST (FastForms, CompressorWithinAHundredthOfADbOfTheExactFormulas)
         EXPECT_GT (d.largestReductionDb, 6.0) << "mode " << mode;
         EXPECT_LT (d.levelDb, 0.01) << "mode " << mode;
         EXPECT_LT (d.reductionDb, 0.01) << "mode " << mode;
+        EXPECT_FALSE (d.identical) << "mode " << mode << ": the reference build runs the fast forms too";
     }
 }
 
@@ -219,6 +225,7 @@ TEST (FastForms, DeEsserWithinAHundredthOfADbOfTheExactFormulas)
         EXPECT_GT (d.largestReductionDb, 3.0) << "mode " << mode;
         EXPECT_LT (d.levelDb, 0.01) << "mode " << mode;
         EXPECT_LT (d.reductionDb, 0.01) << "mode " << mode;
+        EXPECT_FALSE (d.identical) << "mode " << mode << ": the reference build runs the fast forms too";
     }
 }
 
@@ -242,5 +249,6 @@ TEST (FastForms, DynamicBandsWithinAHundredthOfADbOfTheExactFormulas)
     EXPECT_GT (d.largestReductionDb, 2.0);
     EXPECT_LT (d.levelDb, 0.01);
     EXPECT_LT (d.reductionDb, 0.01);
+    EXPECT_FALSE (d.identical) << "the reference build runs the fast forms too";
 }
 } // namespace

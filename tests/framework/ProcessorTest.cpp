@@ -187,6 +187,20 @@ TEST (Processor, ZeroLengthBlockLeavesEngineUntouched)
     auto& meters = p.engine().meters();
     EXPECT_EQ (MeterBlock::take (meters.inRms), 0.0f);
     EXPECT_EQ (MeterBlock::take (meters.outPeakL), 0.0f);
+
+    // An empty block between two others changes nothing in what is heard.
+    const auto left = test::sine (330.0, 48000.0, 512, 0.4f), right = test::sine (550.0, 48000.0, 512, 0.3f);
+    LirraProcessor a, b;
+    for (auto* q : { &a, &b })
+    {
+        activeSettings (*q);
+        q->prepareToPlay (48000.0, 512);
+    }
+    const auto withEmpty = render (a, left, right, { 256, 0, 256 });
+    const auto without = render (b, left, right, { 256, 256 });
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (withEmpty.getSample (ch, i), without.getSample (ch, i)) << ch << " " << i;
 }
 
 TEST (ProcessorState, RoundTripRestoresEveryParameter)

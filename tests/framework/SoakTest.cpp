@@ -372,5 +372,7 @@ TEST (Soak, ProcessorSurvivesHostAbuse)
     EXPECT_GT (totals.prepares, 0);
     EXPECT_GT (totals.layoutChanges, 0);
     EXPECT_GT (totals.roundTrips, 0);
+    EXPECT_GT (totals.programs, 0);
+    EXPECT_GT (totals.learnStarts, 0);
 }
 } // namespace lirra

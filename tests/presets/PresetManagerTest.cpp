@@ -5,29 +5,13 @@ using namespace lirra::testing;
 
 namespace
 {
-class PresetManagerTest : public ::testing::Test
+class PresetManagerTest : public ProductLibraryTest
 {
 protected:
-    void SetUp() override { install (processor, productFilterHooks()); }
-
-    void install (lirra::LirraProcessor& p, Hooks hooks)
-    {
-        p.initialisePresets ("Lirra", lirra::factoryPresets(), std::move (hooks), scratch.get());
-        ASSERT_NE (p.presetManager(), nullptr);
-    }
-
-    PresetManager& manager() { return *processor.presetManager(); }
-
-    juce::String writeUserPreset (const juce::String& name, std::map<juce::String, float> values,
-                                  juce::ValueTree extras = juce::ValueTree ("Extras"))
-    {
-        return lirra::testing::writeUserPreset (manager(), name, std::move (values), extras);
-    }
+    // The product's parameter filter alone, without its extras.
+    Hooks hooksFor (lirra::LirraProcessor&) override { return productFilterHooks(); }
 
     int indexOf (const juce::String& name) { return manager().findFactory (name); }
-
-    ScratchFolder scratch;
-    lirra::LirraProcessor processor;
 };
 } // namespace
 
@@ -91,7 +75,7 @@ TEST_F (PresetManagerTest, UserLoadSetsStoredAndDefaultValuesButNeverBypassOrMon
 {
     setPlain (processor, "cpRatio", 7.0f);
     setPlain (processor, "monitor", 1.0f);
-    const auto key = writeUserPreset ("Warm Take", { { "cpThresh", -20.0f }, { "intensity", 55.0f },
+    const auto key = writeUserPreset (manager(), "Warm Take", { { "cpThresh", -20.0f }, { "intensity", 55.0f },
                                                      { "bypass", 1.0f }, { "monitor", 2.0f }, { "b1Freq", 300.0f } });
 
     const auto result = manager().loadPreset (key);
@@ -132,7 +116,7 @@ TEST_F (PresetManagerTest, FailedLoadsChangeNothing)
     }
 
     // A file that turns bad after the scan is refused with the reader's message.
-    const auto key = writeUserPreset ("Soon Broken", { { "cpThresh", -30.0f } });
+    const auto key = writeUserPreset (manager(), "Soon Broken", { { "cpThresh", -30.0f } });
     ASSERT_TRUE (scratch.child ("Soon Broken.qmpreset").replaceWithText ("<QuillmerePreset format=\"7\"/>"));
     const auto broken = manager().loadPreset (key);
     EXPECT_EQ (broken.code, ResultCode::invalidInput);
@@ -175,7 +159,7 @@ TEST_F (PresetManagerTest, ExtrasFingerprintMarksOnlyUserPresetsModified)
     fingerprint = "none|1";
     EXPECT_FALSE (manager().isModified());
 
-    const auto key = writeUserPreset ("Print", { { "cpThresh", -25.0f } });
+    const auto key = writeUserPreset (manager(), "Print", { { "cpThresh", -25.0f } });
     ASSERT_TRUE (manager().loadPreset (key).ok());
     EXPECT_FALSE (manager().isModified());
     fingerprint = "none|0";
@@ -215,9 +199,9 @@ TEST_F (PresetManagerTest, UnsavedEditsAreRememberedOnceAndRestored)
 
 TEST_F (PresetManagerTest, LibraryListsFactoryThenReadableUserPresetsInNaturalOrder)
 {
-    writeUserPreset ("take 10", { { "cpThresh", -25.0f } });
-    writeUserPreset ("Take 2", { { "cpThresh", -25.0f } });
-    writeUserPreset ("Refused", { { "bypass", 1.0f } }); // lists no parameter this product takes
+    writeUserPreset (manager(), "take 10", { { "cpThresh", -25.0f } });
+    writeUserPreset (manager(), "Take 2", { { "cpThresh", -25.0f } });
+    writeUserPreset (manager(), "Refused", { { "bypass", 1.0f } }); // lists no parameter this product takes
     ASSERT_TRUE (scratch.child ("Broken.qmpreset").replaceWithText ("<QuillmerePreset"));
     ASSERT_TRUE (scratch.child ("notes.txt").replaceWithText ("x"));
     juce::String message;
@@ -240,7 +224,7 @@ TEST_F (PresetManagerTest, LibraryListsFactoryThenReadableUserPresetsInNaturalOr
 
 TEST_F (PresetManagerTest, PresetStateSurvivesAProcessorStateRoundTrip)
 {
-    const auto key = writeUserPreset ("Session", { { "cpThresh", -28.0f }, { "cpRatio", 4.0f } });
+    const auto key = writeUserPreset (manager(), "Session", { { "cpThresh", -28.0f }, { "cpRatio", 4.0f } });
     ASSERT_TRUE (manager().loadPreset (key).ok());
     setPlain (processor, "cpRatio", 6.0f);
     ASSERT_TRUE (manager().isModified());

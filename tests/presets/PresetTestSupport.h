@@ -35,9 +35,14 @@ class ProductLibraryTest : public ::testing::Test
 protected:
     void SetUp() override { install (processor); }
 
-    void install (LirraProcessor& p)
+    // The hooks a library is built with: the product's own unless a test says otherwise.
+    virtual tvn::presets::Hooks hooksFor (LirraProcessor& p) { return presetHooks (p); }
+
+    void install (LirraProcessor& p) { install (p, hooksFor (p)); }
+
+    void install (LirraProcessor& p, tvn::presets::Hooks hooks)
     {
-        p.initialisePresets ("Lirra", factoryPresets(), presetHooks (p), scratch.get());
+        p.initialisePresets ("Lirra", factoryPresets(), std::move (hooks), scratch.get());
         ASSERT_NE (p.presetManager(), nullptr);
     }
 
