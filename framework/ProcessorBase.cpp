@@ -56,9 +56,6 @@ void ProcessorBase::initialisePresets (const juce::String& productName,
                                        presets::Hooks hooks,
                                        const juce::File& folder)
 {
-    if (! hooks.isPresetParameter)
-        hooks.isPresetParameter = presets::Hooks::defaultIsPresetParameter;
-
     presetLibrary.reset();
     presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters,
                                                               presets::ProductInfo::forProduct (productName),

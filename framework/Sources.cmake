@@ -1,6 +1,7 @@
 target_sources(lirra_core PRIVATE
     framework/FormattedParameters.cpp
     framework/FormattedParameters.h
+    framework/ParameterChange.h
     framework/ProcessorBase.cpp
     framework/ProcessorBase.h
     framework/XmlText.cpp

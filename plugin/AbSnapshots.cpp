@@ -1,6 +1,8 @@
 #include "plugin/AbSnapshots.h"
 
+#include "framework/ParameterChange.h"
 #include "plugin/LirraProcessor.h"
+#include "plugin/PresetHooks.h"
 #include "smart/SmartCorrectionXml.h"
 
 #include <cmath>
@@ -9,8 +11,6 @@ namespace lirra
 {
 namespace
 {
-constexpr float gestureTolerance = 1.0e-7f;
-
 int clampSlot (int slot) noexcept
 {
     return juce::jlimit (0, 1, slot);
@@ -33,15 +33,7 @@ bool setParameterPlain (juce::RangedAudioParameter& parameter, float plainValue)
 
     const auto& range = parameter.getNormalisableRange();
     const auto plain = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
-    const auto target = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (plain));
-
-    if (std::abs (target - parameter.getValue()) < gestureTolerance)
-        return false;
-
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (target);
-    parameter.endChangeGesture();
-    return true;
+    return tvn::setNormalisedInGesture (parameter, juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (plain)));
 }
 
 juce::Identifier AbSnapshots::slotName (int slot)
@@ -52,7 +44,8 @@ juce::Identifier AbSnapshots::slotName (int slot)
 
 bool AbSnapshots::isSnapshotParameter (const juce::String& parameterId)
 {
-    return parameterId != "bypass" && parameterId != "monitor";
+    // The same settings a user preset stores: Bypass and Monitor are moments, not settings.
+    return isPresetParameter (parameterId, false);
 }
 
 int AbSnapshots::activeSlot() const
@@ -90,10 +83,7 @@ juce::ValueTree AbSnapshots::makeSnapshot() const
 
     forEachSnapshotParameter (processor, [&snapshot] (juce::RangedAudioParameter& p)
     {
-        const auto& range = p.getNormalisableRange();
-        const auto plain = range.snapToLegalValue (
-            range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
-        snapshot.setProperty (p.getParameterID(), static_cast<double> (plain), nullptr);
+        snapshot.setProperty (p.getParameterID(), static_cast<double> (p.convertFrom0to1 (p.getValue())), nullptr);
     });
 
     if (const auto& correction = processor.currentCorrection(); correction.active)

@@ -176,8 +176,7 @@ PresetResult PresetManager::saveTo (const PresetInfo& info, const juce::File& pa
     next.kind = PresetKind::user;
     next.factoryIndex = -1;
     setCurrent (next);
-    writeToState();
-    captureBaseline();
+    captureBaseline();  // writes the state too
     discardPendingEdits();
 
     return PresetResult::success ("Saved \"" + info.name + "\"", next.key);

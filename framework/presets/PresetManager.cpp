@@ -1,5 +1,6 @@
 #include "framework/presets/PresetManager.h"
 
+#include "framework/ParameterChange.h"
 #include "framework/presets/Favourites.h"
 #include "framework/presets/PresetFormat.h"
 
@@ -11,7 +12,6 @@ namespace tvn::presets
 namespace
 {
 // A set closer than this to the current value would only be noise to the host.
-constexpr float setTolerance = 0.000001f;
 
 // Normalised distance below which a knob still counts as where the preset put it.
 constexpr float modifiedTolerance = 0.0001f;
@@ -175,16 +175,6 @@ float PresetManager::factoryValue (const FactoryPreset& preset, const juce::Rang
     return defaultPlainValue (parameter);
 }
 
-void PresetManager::setNormalised (juce::RangedAudioParameter& parameter, float target)
-{
-    if (std::abs (parameter.getValue() - target) <= setTolerance)
-        return;
-
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (target);
-    parameter.endChangeGesture();
-}
-
 PresetResult PresetManager::loadFactory (int index)
 {
     if (index < 0 || index >= factoryCount())
@@ -197,7 +187,7 @@ PresetResult PresetManager::loadFactory (int index)
     // Extras are left alone: a factory preset carries only parameter values.
     const auto& preset = factory[static_cast<size_t> (index)];
     for (auto* p : presetParameters (true))
-        setNormalised (*p, p->convertTo0to1 (factoryValue (preset, *p)));
+        tvn::setNormalisedInGesture (*p, p->convertTo0to1 (factoryValue (preset, *p)));
 
     CurrentPreset next;
     next.key = factoryKeyPrefix + preset.name;
@@ -206,8 +196,7 @@ PresetResult PresetManager::loadFactory (int index)
     next.factoryIndex = index;
     setCurrent (next);
     program = index;
-    writeToState();
-    captureBaseline();
+    captureBaseline();  // writes the state too
 
     const auto notes = joinedLoadNotes();
     setLastMessage (notes);
@@ -221,7 +210,7 @@ void PresetManager::applyPresetData (const PresetData& data)
     {
         const auto stored = data.parameters.find (p->getParameterID());
         const float plain = stored != data.parameters.end() ? stored->second : defaultPlainValue (*p);
-        setNormalised (*p, p->convertTo0to1 (plain));
+        tvn::setNormalisedInGesture (*p, p->convertTo0to1 (plain));
     }
 
     if (productHooks.applyExtras)
@@ -262,8 +251,7 @@ PresetResult PresetManager::loadPreset (const juce::String& key)
     next.kind = PresetKind::user;
     next.factoryIndex = -1;
     setCurrent (next);
-    writeToState();
-    captureBaseline();
+    captureBaseline();  // writes the state too
 
     const auto notes = joinedLoadNotes();
     setLastMessage (notes);
@@ -403,7 +391,7 @@ void PresetManager::restoreUnsavedEdits()
     {
         const auto remembered = edits->values.find (p->getParameterID());
         if (remembered != edits->values.end())
-            setNormalised (*p, remembered->second);
+            tvn::setNormalisedInGesture (*p, remembered->second);
     }
 
     if (productHooks.applyExtras && edits->extras.isValid())
@@ -491,8 +479,8 @@ void PresetManager::restoreFromState()
                 const auto name = baseline.getPropertyName (i);
                 if (name == fingerprintProperty)
                     next.fingerprint = baseline.getProperty (name).toString();
-                else
-                    next.baseline[name.toString()] = static_cast<float> (baseline.getProperty (name));
+                else if (const auto value = static_cast<float> (baseline.getProperty (name)); std::isfinite (value))
+                    next.baseline[name.toString()] = value;  // a damaged entry counts as modified
             }
         }
     }

@@ -138,7 +138,6 @@ private:
     void rememberUnsavedEdits();
     void discardPendingEdits();
     bool differsFromFactory (int index) const;
-    static void setNormalised (juce::RangedAudioParameter& parameter, float target);
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;

@@ -280,6 +280,32 @@ TEST_F (PresetManagerTest, StateWithOnlyAProgramComparesAgainstTheTable)
     EXPECT_TRUE (other.isModified());
 }
 
+TEST_F (PresetManagerTest, DamagedBaselineEntryCountsAsModified)
+{
+    const auto key = writeUserPreset (manager(), "Session", { { "cpRatio", 4.0f } });
+    ASSERT_TRUE (manager().loadPreset (key).ok());
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    // A NaN baseline would compare as unchanged whatever the knob does.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* baseline = xml->getChildByName ("PresetBaseline");
+    ASSERT_NE (baseline, nullptr);
+    ASSERT_TRUE (baseline->hasAttribute ("cpRatio"));
+    baseline->setAttribute ("cpRatio", "nan");
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+
+    lirra::LirraProcessor restored;
+    install (restored);
+    restored.setStateInformation (damaged.getData(), static_cast<int> (damaged.getSize()));
+    auto& other = *restored.presetManager();
+    EXPECT_EQ (other.currentKey(), key);
+    EXPECT_EQ (other.current().baseline.count ("cpRatio"), 0u);
+    EXPECT_TRUE (other.isModified());
+}
+
 TEST_F (PresetManagerTest, HostProgramCallsGoThroughTheFactoryTable)
 {
     EXPECT_EQ (processor.getNumPrograms(), 40);
