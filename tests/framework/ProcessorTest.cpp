@@ -1,5 +1,6 @@
 #include "plugin/LirraProcessor.h"
 #include "support/Signals.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@ namespace lirra
 {
 namespace
 {
+using test::stateOf;
+
 using Layout = juce::AudioProcessor::BusesLayout;
 
 Layout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
@@ -25,13 +28,6 @@ void setPlain (LirraProcessor& p, const char* id, float plain)
     auto* param = p.parameterState().getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
-
-juce::MemoryBlock stateOf (LirraProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
 }
 
 std::vector<float> plainValues (LirraProcessor& p)

@@ -10,6 +10,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ namespace lirra
 {
 namespace
 {
+using test::stateOf;
+
 // Runs jobs on its own thread, one at a time, and returns when the job is done.
 class MessageThread
 {
@@ -81,13 +84,6 @@ juce::AudioProcessor::BusesLayout layoutWithInput (const juce::AudioChannelSet& 
     layout.inputBuses.add (input);
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     return layout;
-}
-
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
 }
 
 struct Totals

@@ -1,6 +1,7 @@
 // Loads the built VST3 bundle through JUCE's own VST3 hosting, as a host would.
 
 #include "plugin/ParameterLayout.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,6 +14,8 @@ namespace lirra
 {
 namespace
 {
+using test::stateOf;
+
 // The bundle folder: <bundle>.vst3/Contents/<architecture>/<binary>.
 const juce::String bundlePath = juce::File (LIRRA_VST3_BINARY_DIR).getParentDirectory()
                                     .getParentDirectory().getFullPathName();
@@ -35,12 +38,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
     return instance;
 }
 
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block;
-}
 } // namespace
 
 TEST (Vst3Host, DescriptionOfTheBundle)

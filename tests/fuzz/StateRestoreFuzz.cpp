@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "plugin/LirraProcessor.h"
+#include "tests/support/ProcessorState.h"
 
 #include <juce_events/juce_events.h>
 
@@ -36,10 +37,6 @@ Rig& rig()
     return instance;
 }
 
-void restore (lirra::LirraProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -48,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& r = rig();
 
     // Every input starts from the same state, so a finding replays on its own.
-    restore (r.processor, r.baseline);
+    lirra::test::restoreState (r.processor, r.baseline);
     r.processor.reset();
 
     r.processor.setStateInformation (data, static_cast<int> (size));
@@ -59,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     juce::MemoryBlock saved, again;
     r.processor.getStateInformation (saved);
-    restore (r.processor, saved);
+    lirra::test::restoreState (r.processor, saved);
     r.processor.getStateInformation (again);
     if (saved != again)
     {

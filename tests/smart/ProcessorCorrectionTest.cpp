@@ -1,6 +1,7 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/SmartCorrectionXml.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@ namespace lirra
 {
 namespace
 {
+using test::restoreState;
+using test::stateOf;
+
 SmartCorrection proposal (float hpfHz)
 {
     SmartCorrection c;
@@ -48,18 +52,6 @@ void runBlock (LirraProcessor& p)
     buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-}
-
-juce::MemoryBlock saveState (LirraProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restoreState (LirraProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
 int correctionChildren (LirraProcessor& p)
@@ -141,7 +133,7 @@ TEST_F (ProcessorCorrection, PublishedTwiceBeforeABlockTakesTheLatest)
 TEST_F (ProcessorCorrection, SurvivesASaveAndRestore)
 {
     processor.setSmartCorrection (proposal (120.0f), reportFor ("Clean the lows"));
-    const auto block = saveState (processor);
+    const auto block = stateOf (processor);
 
     LirraProcessor other;
     other.prepareToPlay (48000.0, 512);
@@ -169,19 +161,19 @@ TEST_F (ProcessorCorrection, ARestoredStateSavesTheSameBytes)
     // then stored after the correction, and a restore must keep that order.
     processor.setSmartCorrection (proposal (120.0f), reportFor ("Clean the lows"));
     processor.setCurrentProgram (3);
-    const auto block = saveState (processor);
+    const auto block = stateOf (processor);
 
     LirraProcessor other;
     restoreState (other, block);
-    EXPECT_TRUE (saveState (other) == block);
+    EXPECT_TRUE (stateOf (other) == block);
 
     restoreState (processor, block);
-    EXPECT_TRUE (saveState (processor) == block);
+    EXPECT_TRUE (stateOf (processor) == block);
 }
 
 TEST_F (ProcessorCorrection, RestoringAStateWithoutTheElementClearsIt)
 {
-    const auto bare = saveState (processor);
+    const auto bare = stateOf (processor);
 
     processor.setSmartCorrection (proposal (120.0f), reportFor ("Clean the lows"));
     runBlock (processor);
