@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ScratchFolder.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -46,20 +48,8 @@ inline void fillSignal (juce::AudioBuffer<float>& buffer)
 }
 
 // A folder of this process's own under the temporary folder, removed at exit.
-class ScratchFolder
+struct ScratchFolder : test::ScratchFolder
 {
-public:
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("lirra-fuzz-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    const juce::File& get() const noexcept { return folder; }
-
-private:
-    juce::File folder;
+    ScratchFolder() : test::ScratchFolder ("lirra-fuzz-") {}
 };
 } // namespace lirra::fuzz

@@ -4,30 +4,13 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace lirra::testing
 {
-// A fresh folder under the system's temporary folder, deleted with the object. The name
-// is unique across processes, since CTest runs test cases in parallel.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("lirra-presets-test-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    const juce::File& get() const noexcept { return folder; }
-    juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-};
+using test::ScratchFolder;
 
 // The product processor with its preset library in a scratch folder.
 class ProductLibraryTest : public ::testing::Test
