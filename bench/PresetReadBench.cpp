@@ -2,7 +2,7 @@
 // parameter checks against the plug-in's parameters.
 
 #include "BenchCounters.h"
-#include "framework/presets/Expectation.h"
+#include "framework/presets/PresetManager.h"
 #include "framework/presets/PresetFormat.h"
 #include "framework/presets/ProductInfo.h"
 #include "plugin/FactoryPresets.h"
@@ -42,9 +42,8 @@ void readPresetFileRate (benchmark::State& state)
         return;
     }
 
-    Expectation expectation;
-    expectation.product = product.id;
-    expectation.processor = &processor;
+    // What the library itself reads against: product, parameters, filter and extras checks.
+    const auto expectation = processor.presetManager()->expectation();
 
     bool ok = true;
     for (auto _ : state)

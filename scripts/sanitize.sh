@@ -4,7 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:-thread}"
-build="${LIRRA_BUILD_DIR:-$root/build-$kind}"
+# Its own folder: never the main build that LIRRA_BUILD_DIR may point at.
+build="${LIRRA_SANITIZE_BUILD_DIR:-$root/build-$kind}"
 jobs="${LIRRA_JOBS:-$(nproc)}"
 
 case "$kind" in

@@ -16,10 +16,7 @@ if [ "${LIRRA_QUICK:-0}" = 1 ]; then
     exit 0
 fi
 
-if command -v clang++-14 > /dev/null; then
-    LIRRA_JOBS="$jobs" "$root/scripts/fuzz.sh" "${LIRRA_FUZZ_SECONDS:-45}"
-else
-    echo "test: clang++-14 missing, fuzzing skipped"
-fi
+# setup.sh installed clang; a missing compiler fails here rather than skipping.
+LIRRA_JOBS="$jobs" "$root/scripts/fuzz.sh" "${LIRRA_FUZZ_SECONDS:-45}"
 
 LIRRA_JOBS="$jobs" "$root/scripts/sanitize.sh" thread

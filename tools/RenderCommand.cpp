@@ -41,13 +41,10 @@ bool sameFile (const juce::File& a, const juce::File& b)
         && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-float dbfs (float linear)
+// A peak in dBFS with one decimal; "-inf" for silence.
+juce::String peakText (float linear)
 {
-    return linear > 0.0f ? 20.0f * std::log10 (linear) : -std::numeric_limits<float>::infinity();
-}
-
-juce::String dbText (float db)
-{
+    const auto db = juce::Decibels::gainToDecibels (linear, -std::numeric_limits<float>::infinity());
     return std::isfinite (db) ? juce::String (db, 1) : juce::String ("-inf");
 }
 
@@ -337,8 +334,8 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
 juce::String describe (const RenderSummary& s)
 {
     juce::String line;
-    line << "in peak " << dbText (dbfs (s.inputPeak)) << " dBFS"
-         << ", out peak " << dbText (dbfs (s.outputPeak)) << " dBFS"
+    line << "in peak " << peakText (s.inputPeak) << " dBFS"
+         << ", out peak " << peakText (s.outputPeak) << " dBFS"
          << ", compressor max " << juce::String (s.maxCompressorReduction, 1) << " dB"
          << ", de-esser max " << juce::String (s.maxDeEsserReduction, 1) << " dB"
          << ", muted blocks " << s.mutedBlocks;

@@ -206,6 +206,9 @@ PresetResult PresetManager::loadFactory (int index)
 
 void PresetManager::applyPresetData (const PresetData& data)
 {
+    if (productHooks.beforeApply)
+        productHooks.beforeApply();
+
     for (auto* p : presetParameters (false))
     {
         const auto stored = data.parameters.find (p->getParameterID());
@@ -241,8 +244,6 @@ PresetResult PresetManager::loadPreset (const juce::String& key)
     }
 
     rememberUnsavedEdits();
-    if (productHooks.beforeApply)
-        productHooks.beforeApply();
     applyPresetData (data);
 
     CurrentPreset next;

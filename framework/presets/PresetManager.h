@@ -55,9 +55,9 @@ public:
 
     PresetResult loadPreset (const juce::String& key);
 
-    // Sets the user-preset parameters from the data (the default where a value is
-    // missing), each in a change gesture, then hands the extras to the product. Does
-    // not touch the record of the loaded preset.
+    // Applies a user preset's data as a load does: the product's beforeApply hook,
+    // every user-preset parameter (the default where a value is missing, each in a
+    // change gesture), then the extras. Does not touch the record of the loaded preset.
     void applyPresetData (const PresetData& data);
     PresetResult loadFactory (int index);
 
