@@ -4,6 +4,7 @@ target_sources(lirra_core PRIVATE
     framework/ParameterChange.h
     framework/ProcessorBase.cpp
     framework/ProcessorBase.h
+    framework/StateTree.h
     framework/XmlText.cpp
     framework/XmlText.h
     framework/presets/CurrentPreset.h

@@ -1,6 +1,7 @@
 #include "plugin/AbSnapshots.h"
 
 #include "framework/ParameterChange.h"
+#include "framework/StateTree.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"
 #include "smart/SmartCorrectionXml.h"
@@ -97,8 +98,7 @@ void AbSnapshots::storeSnapshot (int slot, const juce::ValueTree& snapshot)
     auto& state = processor.parameterState().state;
     const auto name = slotName (slot);
 
-    for (auto old = state.getChildWithName (name); old.isValid(); old = state.getChildWithName (name))
-        state.removeChild (old, nullptr);
+    tvn::removeChildrenNamed (state, name);
 
     juce::ValueTree stored (name);
     stored.copyPropertiesAndChildrenFrom (snapshot, nullptr);

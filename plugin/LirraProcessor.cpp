@@ -1,5 +1,6 @@
 #include "plugin/LirraProcessor.h"
 
+#include "framework/StateTree.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"
 #include "smart/SmartCorrectionXml.h"
@@ -211,14 +212,7 @@ void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
     // At most one child; a restored tree could carry more, so remove them all. The
     // new child takes the first one's place, so a restored state saves the same bytes.
     auto& state = parameters.state;
-    int position = -1;
-    for (auto child = state.getChildWithName (smartCorrectionType); child.isValid();
-         child = state.getChildWithName (smartCorrectionType))
-    {
-        if (position < 0)
-            position = state.indexOf (child);
-        state.removeChild (child, nullptr);
-    }
+    const int position = tvn::removeChildrenNamed (state, smartCorrectionType);
 
     if (correction.active)
         state.addChild (writeSmartCorrection (correction, report), position, nullptr);

@@ -1,5 +1,6 @@
 #include "plugin/PresetHooks.h"
 
+#include "framework/StateTree.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/SmartCorrectionXml.h"
 
@@ -50,11 +51,7 @@ void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
 
     auto& state = processor.parameterState().state;
     for (int slot = 0; slot < 2; ++slot)
-    {
-        const auto name = AbSnapshots::slotName (slot);
-        for (auto old = state.getChildWithName (name); old.isValid(); old = state.getChildWithName (name))
-            state.removeChild (old, nullptr);
-    }
+        tvn::removeChildrenNamed (state, AbSnapshots::slotName (slot));
 
     // The snapshots' values are not applied: the preset's own list set the knobs.
     const auto ab = extras.getChildWithName (abType);
