@@ -81,6 +81,27 @@ TEST (DeEsserEngine, BandMonitorPlaysTheBandScaledByTheSectionRamp)
     EXPECT_TRUE (std::all_of (out.begin() + settled, out.end(), [] (float v) { return v == 0.0f; }));
 }
 
+// Measured against the design itself rather than the filter code: "Natural" is a
+// band-pass of Q 1 at dsFreq, so the band keeps 7 kHz and drops a 400 Hz vowel
+// (an analogue band-pass of Q 1 is about -25 dB there).
+TEST (DeEsserEngine, BandMonitorKeepsTheSibilanceBandAndDropsTheVoice)
+{
+    const int n = 24000;
+    const auto levelDb = [n] (double hz)
+    {
+        std::vector<float> tone (static_cast<size_t> (n));
+        for (int i = 0; i < n; ++i)
+            tone[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::sin (twoPi * hz * i / fs));
+        const auto out = monitorOutput (tone, true);
+        double power = 0.0;
+        for (int i = n / 2; i < n; ++i)
+            power += static_cast<double> (out[static_cast<size_t> (i)]) * out[static_cast<size_t> (i)];
+        return 10.0 * std::log10 (power / (n / 2) / (0.1 * 0.1 / 2.0));
+    };
+    EXPECT_NEAR (levelDb (7000.0), 0.0, 0.3);
+    EXPECT_LT (levelDb (400.0), -20.0);
+}
+
 TEST (DeEsserEngine, BandMonitorIsSilentWithTheDeEsserOff)
 {
     const int n = 24000;
