@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int chunk = 512;
-constexpr int chunks = 94; // about one second of audio per iteration
+using lirra::bench::chunk;
+using lirra::bench::chunks;
+using lirra::bench::sampleRate;
 
 // A voiced tone with louder phrases and pauses, so attack, release, the program-dependent
 // release and the auto-makeup gate all work.
@@ -34,7 +34,6 @@ void runCompressor (benchmark::State& state, int mode, bool publishing)
     const int n = chunk * chunks;
     const auto sourceL = testSignal (n, 1);
     const auto sourceR = testSignal (n, 2);
-    std::vector<float> left (sourceL), right (sourceR);
 
     lirra::Compressor compressor;
     compressor.prepare (sampleRate);
@@ -47,19 +46,10 @@ void runCompressor (benchmark::State& state, int mode, bool publishing)
     compressor.setSettings (settings);
     lirra::MeterBlock meters;
 
-    for (auto _ : state)
+    lirra::bench::runChunks (state, sourceL, sourceR, [&] (float* l, float* r, int count)
     {
-        left = sourceL;
-        right = sourceR;
-        for (int c = 0; c < chunks; ++c)
-            compressor.process (left.data() + c * chunk, right.data() + c * chunk, chunk,
-                                publishing ? &meters : nullptr);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-    }
-
-    lirra::bench::setRealTimeFactor (state, static_cast<double> (n) / sampleRate);
+        compressor.process (l, r, count, publishing ? &meters : nullptr);
+    });
 }
 
 void BM_CompressorIntimate (benchmark::State& state) { runCompressor (state, 0, false); }

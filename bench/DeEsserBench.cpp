@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int chunk = 512;
-constexpr int chunks = 94; // about one second of audio per iteration
+using lirra::bench::chunk;
+using lirra::bench::chunks;
+using lirra::bench::sampleRate;
 
 // A voiced tone with bursts of noise, so the detector, the baseline and the cut all work.
 std::vector<float> testSignal (int n, unsigned seed)
@@ -33,7 +33,7 @@ void runDeEsser (benchmark::State& state, bool publishing)
     const int n = chunk * chunks;
     const auto sourceL = testSignal (n, 1);
     const auto sourceR = testSignal (n, 2);
-    std::vector<float> left (sourceL), right (sourceR), bandL (chunk), bandR (chunk);
+    std::vector<float> bandL (chunk), bandR (chunk);
 
     lirra::DeEsser deEsser;
     deEsser.prepare (sampleRate);
@@ -43,25 +43,13 @@ void runDeEsser (benchmark::State& state, bool publishing)
     deEsser.setSettings (settings);
     lirra::MeterBlock meters;
 
-    for (auto _ : state)
+    lirra::bench::runChunks (state, sourceL, sourceR, [&] (float* l, float* r, int count)
     {
-        left = sourceL;
-        right = sourceR;
-        for (int c = 0; c < chunks; ++c)
-        {
-            float* l = left.data() + c * chunk;
-            float* r = right.data() + c * chunk;
-            if (publishing)
-                deEsser.process (l, r, chunk, &meters, bandL.data(), bandR.data());
-            else
-                deEsser.process (l, r, chunk, nullptr, nullptr, nullptr);
-        }
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-    }
-
-    lirra::bench::setRealTimeFactor (state, static_cast<double> (n) / sampleRate);
+        if (publishing)
+            deEsser.process (l, r, count, &meters, bandL.data(), bandR.data());
+        else
+            deEsser.process (l, r, count, nullptr, nullptr, nullptr);
+    });
 }
 
 void deEsserLive (benchmark::State& state) { runDeEsser (state, true); }

@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int chunk = 512;
-constexpr int chunks = 94; // about one second of audio per iteration
+using lirra::bench::chunk;
+using lirra::bench::chunks;
+using lirra::bench::sampleRate;
 
 void runFrame (benchmark::State& state, bool inputHighPass)
 {
@@ -37,19 +37,10 @@ void runFrame (benchmark::State& state, bool inputHighPass)
     s.output = -1.0f;
     engine.setSnapshot (s);
 
-    std::vector<float> left (sourceL), right (sourceR);
-    for (auto _ : state)
+    lirra::bench::runChunks (state, sourceL, sourceR, [&] (float* l, float* r, int count)
     {
-        left = sourceL;
-        right = sourceR;
-        for (int c = 0; c < chunks; ++c)
-            engine.process (left.data() + c * chunk, right.data() + c * chunk, chunk);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-    }
-
-    lirra::bench::setRealTimeFactor (state, static_cast<double> (n) / sampleRate);
+        engine.process (l, r, count);
+    });
 }
 
 void frameWithInputHighPass (benchmark::State& state) { runFrame (state, true); }
