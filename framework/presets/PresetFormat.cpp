@@ -81,7 +81,18 @@ juce::String cleanPresetText (const juce::String& text)
     while (kept.contains ("  "))
         kept = kept.replace ("  ", " ");
 
-    return kept.substring (0, 64).trim();
+    return kept.substring (0, maxPresetTextLength).trim();
+}
+
+PresetInfo cleanPresetInfo (const PresetInfo& info)
+{
+    PresetInfo clean;
+    clean.name = cleanPresetText (info.name);
+    clean.category = cleanPresetText (info.category);
+    clean.author = cleanPresetText (info.author);
+    clean.description = firstCharacters (info.description, 600);
+    clean.intendedUse = firstCharacters (info.intendedUse, 300);
+    return clean;
 }
 
 juce::String presetFileNameFor (const juce::String& name)
@@ -191,11 +202,9 @@ bool parsePreset (const juce::XmlElement& root, const Expectation& expectation,
         return false;
     }
 
-    record.info.name = cleanPresetText (info->getStringAttribute ("name"));
-    record.info.category = cleanPresetText (info->getStringAttribute ("category"));
-    record.info.author = cleanPresetText (info->getStringAttribute ("author"));
-    record.info.description = firstCharacters (info->getStringAttribute ("description"), 600);
-    record.info.intendedUse = firstCharacters (info->getStringAttribute ("intendedUse"), 300);
+    record.info = cleanPresetInfo ({ info->getStringAttribute ("name"), info->getStringAttribute ("category"),
+                                     info->getStringAttribute ("description"), info->getStringAttribute ("intendedUse"),
+                                     info->getStringAttribute ("author") });
     if (record.info.name.isEmpty())
     {
         message = "The preset has no name.";

@@ -17,8 +17,16 @@ inline constexpr int currentFormat = 1;
 // Bounds the memory one read can take; exactly this size is still read.
 inline constexpr juce::int64 maxPresetFileBytes = 167772160; // 160 MiB
 
+// The longest name, category or author a preset keeps.
+inline constexpr int maxPresetTextLength = 64;
+
 // Control characters dropped, runs of spaces folded, at most 64 characters, trimmed.
 juce::String cleanPresetText (const juce::String& text);
+
+// Every text of the info cut to the limits the reader applies (name, category and
+// author cleaned; description 600 and intended use 300 characters, trimmed), so
+// what is written reads back unchanged.
+PresetInfo cleanPresetInfo (const PresetInfo& info);
 
 // A file name (without extension) for a preset name that every platform accepts; never empty.
 juce::String presetFileNameFor (const juce::String& name);

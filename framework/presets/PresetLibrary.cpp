@@ -13,25 +13,10 @@ namespace tvn::presets
 {
 namespace
 {
-// Longest name the reader keeps; a longer one would come back cut.
-constexpr int maxNameLength = 64;
-
 // Joined by hand rather than with getChildFile, which reads a leading "~" as a home folder.
 juce::File childOf (const juce::File& folder, const juce::String& name)
 {
     return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
-}
-
-// The limits the file format applies to each text, so what is saved reads back unchanged.
-PresetInfo cleanedInfo (const PresetInfo& info)
-{
-    PresetInfo clean;
-    clean.name = cleanPresetText (info.name);
-    clean.category = cleanPresetText (info.category);
-    clean.description = info.description.substring (0, 600).trim();
-    clean.intendedUse = info.intendedUse.substring (0, 300).trim();
-    clean.author = cleanPresetText (info.author);
-    return clean;
 }
 
 juce::String alreadyExists (const juce::String& name)
@@ -200,7 +185,7 @@ PresetResult PresetManager::save()
 
 PresetResult PresetManager::saveAs (const PresetInfo& info, bool overwrite)
 {
-    auto clean = cleanedInfo (info);
+    auto clean = cleanPresetInfo (info);
     if (clean.name.isEmpty())
         return PresetResult::failure (ResultCode::invalidInput, "Enter a name.");
     if (clean.category.isEmpty())
@@ -316,7 +301,7 @@ juce::String PresetManager::uniqueImportName (const juce::String& name)
     {
         // The number stays inside the name limit, or reading the file back would cut it off.
         const auto suffix = " (" + juce::String (k) + ")";
-        const auto candidate = name.substring (0, maxNameLength - suffix.length()).trim() + suffix;
+        const auto candidate = name.substring (0, maxPresetTextLength - suffix.length()).trim() + suffix;
         if (userEntryNamed (candidate) == nullptr)
             return candidate;
     }
