@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/OnePoleHighPass.h"
+#include "dsp/SoftKnee.h"
 #include "dsp/StereoBiquad.h"
 
 #include <algorithm>
@@ -158,7 +159,6 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     const float offset = 22.0f - 16.0f * limited (settings.dsSens, 0.0f, 1.0f);
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
     const float mix = limited (settings.dsMix, 0.0f, 1.0f);
-    const float halfKnee = knee * 0.5f;
     const bool writesBand = bandLeft != nullptr && bandRight != nullptr;
     // The target holds for the whole call; its logarithm is taken once.
     const float logTarget = std::log (bandFrequencyFor (settings.dsFreq));
@@ -248,11 +248,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
                 baseline += (d - baseline) * (d > baseline ? baselineRise : baselineFall);
 
                 // How far the sibilance sits above its adaptive threshold, through a soft knee.
-                float e = d - static_cast<float> (baseline + offset);
-                if (e <= -halfKnee)
-                    e = 0.0f;
-                else if (e < halfKnee)
-                    e = (e + halfKnee) * (e + halfKnee) / (2.0f * knee);
+                const float e = softKnee (d - static_cast<float> (baseline + offset), knee);
 
                 // Full strength only when the band carries a real share of the whole
                 // signal and the signal is more than its body.

@@ -1,6 +1,7 @@
 #include "dsp/DynamicBand.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/SoftKnee.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,7 @@ struct DynamicBand::Detection
             else
             {
                 usual += (rel[i] - usual) * f.usual;
-                target = std::min (0.8f * softKnee (rel[i] - usual - band.threshold), band.rangeLimit);
+                target = std::min (0.8f * softKnee (rel[i] - usual - band.threshold, kneeDb), band.rangeLimit);
             }
         }
 

@@ -66,15 +66,8 @@ public:
 private:
     struct Detection;
 
-    // 4 dB soft knee: 0 up to -2, quadratic to +2, then the excess itself.
-    static float softKnee (float x) noexcept
-    {
-        if (x <= -2.0f)
-            return 0.0f;
-        if (x < 2.0f)
-            return (x + 2.0f) * (x + 2.0f) * 0.125f;
-        return x;
-    }
+    // The detector's excess goes through a 4 dB soft knee.
+    static constexpr float kneeDb = 4.0f;
 
     void clearDetection() noexcept;
 

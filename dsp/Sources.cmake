@@ -24,6 +24,7 @@ target_sources(lirra_core PRIVATE
     dsp/ProcessingChain.h
     dsp/SampleFifo.cpp
     dsp/SampleFifo.h
+    dsp/SoftKnee.h
     dsp/StereoBiquad.h
     dsp/StripEngine.cpp
     dsp/StripEngine.h)
