@@ -40,8 +40,9 @@ public:
 private:
     enum StaticFilter { hpf1, hpf2, lowShelf, bell1, bell2, bell3, highShelf, lpf, numStaticFilters };
 
-    void updateCoefficients() noexcept;
-    void updateSmartBand (int k) noexcept;
+    // Both return whether they changed anything (a design, a glide, a type).
+    bool updateCoefficients() noexcept;
+    bool updateSmartBand (int k) noexcept;
     void detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept;
     void filter (float* left, float* right, int count, bool active0, bool active1) noexcept;
     void finishBlock() noexcept;
@@ -61,6 +62,7 @@ private:
 
     std::int32_t smartTypeInUse[maxSmartBands] { 0, 0, 0, 0 };
     std::int32_t smartTypePrevious[maxSmartBands] { -1, -1, -1, -1 };
+    bool smartBandResting[maxSmartBands] {}; // beyond the count, and the last update changed nothing
 
     DynamicBand dynamic[2];
     DynamicBandSettings dynamicSettings[2];

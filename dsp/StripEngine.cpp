@@ -121,10 +121,9 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
 
     // In runs of 32 samples, the high-pass corner moving once per run; a settled
     // ramp would return its value unchanged, so it is read instead of stepped.
-    for (int start = 0; start < n; start += 32)
+    for (int start = 0; start < n;)
     {
         updateInputHighPass (logHpfTarget);
-        const int count = std::min (32, n - start);
         const bool polaritySettled = polarityRamp.isSettled();
         const bool hpfSettled = inHpfRamp.isSettled();
         // A gain that has stopped moving stays there: the step adds exactly 0.
@@ -133,10 +132,15 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         float* const r = right + start;
 
 #if LIRRA_SSE2_LOOPS
-        // The per-sample gains and mix values first, then the samples four at a time
-        // and the filter over the stretches where it is mixed in.
-        alignas (16) float gains[32], mixes[32], yl[32], yr[32];
+        // With nothing moving, the rest of the chunk is one run: the corner's next
+        // steps would change nothing. Otherwise the per-sample gains and mix values
+        // first, then the samples four at a time.
         const bool steadyGain = gainSettled && polaritySettled;
+        const bool steady = steadyGain && hpfSettled && inHpfCorner == glideFrom && logHpfTarget == glideTarget
+                         && glideTo == glideFrom;
+        const int count = steady ? n - start : std::min (32, n - start);
+
+        alignas (16) float gains[32], mixes[32];
         if (! steadyGain)
         {
             for (int i = 0; i < count; ++i)
@@ -146,61 +150,39 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
                 gains[i] = inputGain * (polaritySettled ? polarityRamp.current : polarityRamp.advance());
             }
         }
-        if (! hpfSettled)
-            for (int i = 0; i < count; ++i)
-                mixes[i] = inHpfRamp.advance();
 
-        const __m128 steady = _mm_set1_ps (inputGain * polarityRamp.current);
-        for (int i = 0; i + 4 <= count; i += 4)
+        const float steadyValue = inputGain * polarityRamp.current;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
         {
-            const __m128 g = steadyGain ? steady : _mm_load_ps (gains + i);
+            const __m128 g = steadyGain ? _mm_set1_ps (steadyValue) : _mm_load_ps (gains + i);
             _mm_storeu_ps (l + i, _mm_mul_ps (g, _mm_loadu_ps (l + i)));
             _mm_storeu_ps (r + i, _mm_mul_ps (g, _mm_loadu_ps (r + i)));
         }
-        for (int i = count & ~3; i < count; ++i)
+        for (; i < count; ++i)
         {
-            const float g = steadyGain ? inputGain * polarityRamp.current : gains[i];
+            const float g = steadyGain ? steadyValue : gains[i];
             l[i] = g * l[i];
             r[i] = g * r[i];
         }
 
-        if (hpfSettled)
-            std::fill (mixes, mixes + count, inHpfRamp.current);
-
-        // x += (hpf (x) - x) * h wherever h > 0; the filter only sees those samples.
-        for (int from = 0; from < count;)
+        // x += (hpf (x) - x) * h wherever h > 0; the filter sees only those samples.
+        if (! hpfSettled)
         {
-            int to = from;
-            while (to < count && mixes[to] > 0.0f)
-                ++to;
-            if (to > from)
-            {
-                blocks::filterStereo (inHpf, l + from, r + from, yl + from, yr + from, to - from);
-                int i = from;
-                for (; i + 4 <= to; i += 4)
-                {
-                    const __m128 h = _mm_loadu_ps (mixes + i);
-                    const __m128 xl = _mm_loadu_ps (l + i), xr = _mm_loadu_ps (r + i);
-                    _mm_storeu_ps (l + i, _mm_add_ps (xl, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (yl + i), xl), h)));
-                    _mm_storeu_ps (r + i, _mm_add_ps (xr, _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (yr + i), xr), h)));
-                }
-                for (; i < to; ++i)
-                {
-                    l[i] += (yl[i] - l[i]) * mixes[i];
-                    r[i] += (yr[i] - r[i]) * mixes[i];
-                }
-            }
-            while (to < count && ! (mixes[to] > 0.0f))
-                ++to;
-            from = to;
+            for (int j = 0; j < count; ++j)
+                mixes[j] = inHpfRamp.advance();
+            blocks::filterStereoMixed (inHpf, l, r, count, mixes);
+        }
+        else if (inHpfRamp.current > 0.0f)
+        {
+            blocks::filterStereoMixed (inHpf, l, r, count, inHpfRamp.current);
         }
 
         peakL = blocks::peakOf (l, count, peakL);
         peakR = blocks::peakOf (r, count, peakR);
 
         // The power sum in the order of the samples, the squares two at a time.
-        int i = 0;
-        for (; i + 2 <= count; i += 2)
+        for (i = 0; i + 2 <= count; i += 2)
         {
             const __m128d dl = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (l + i))));
             const __m128d dr = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (r + i))));
@@ -211,6 +193,7 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         for (; i < count; ++i)
             powerSum += (static_cast<double> (l[i]) * l[i] + static_cast<double> (r[i]) * r[i]) * 0.5;
 #else
+        const int count = std::min (32, n - start);
         StereoBiquadRun hpf (StereoBiquad (inHpf.c), inHpf);
         for (int i = 0; i < count; ++i)
         {
@@ -238,6 +221,7 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         }
         hpf.store();
 #endif
+        start += count;
     }
 
     if (inHpfRamp.isSettledAt (0.0f))
