@@ -2,6 +2,7 @@
 
 #include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
+#include "dsp/WideLoops.h"
 #include "dsp/OnePoleHighPass.h"
 #include "dsp/SoftKnee.h"
 #include "dsp/StereoBiquad.h"
@@ -144,6 +145,24 @@ void DeEsser::glideFrequency (float logTarget) noexcept
         designBandFilters();
 }
 
+#if LIRRA_SSE2_LOOPS
+ #define LIRRA_RUN_NAME runNarrow
+ #define LIRRA_RUN_WIDE 0
+ #include "dsp/DeEsserRun.h"
+ #undef LIRRA_RUN_NAME
+ #undef LIRRA_RUN_WIDE
+
+ #if LIRRA_WIDE_LOOPS
+LIRRA_WIDE_BEGIN
+  #define LIRRA_RUN_NAME runWide
+  #define LIRRA_RUN_WIDE 1
+  #include "dsp/DeEsserRun.h"
+  #undef LIRRA_RUN_NAME
+  #undef LIRRA_RUN_WIDE
+LIRRA_WIDE_END
+ #endif
+#endif
+
 void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
                        float* bandLeft, float* bandRight) noexcept
 {
@@ -191,20 +210,10 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     // same two samples.
     constexpr int run = 32;
 #if LIRRA_SSE2_LOOPS
-    // The detector and the body filter listen to the same mono signal: they run side
-    // by side in one pair of double lanes (0 detector, 1 body), their followers too.
-    struct Lanes
-    {
-        __m128d b0, b1, b2, a1, a2;
-        explicit Lanes (const BiquadCoefficients& d, const BiquadCoefficients& v) noexcept
-            : b0 (_mm_set_pd (v.b0, d.b0)), b1 (_mm_set_pd (v.b1, d.b1)), b2 (_mm_set_pd (v.b2, d.b2)),
-              a1 (_mm_set_pd (v.a1, d.a1)), a2 (_mm_set_pd (v.a2, d.a2))
-        {
-        }
-    };
-    const __m128d rise = _mm_set_pd (bodyRise, bandRise), fall = _mm_set_pd (bodyFall, bandFall);
-    alignas (16) float pairDb[2 * run], broadbandDb[run], mono[run], zl[run], zr[run];
-    alignas (16) float difference[run], bandWeight[run], bodyShare[run], fadedCut[run], gains[run];
+    const CallShape shape { knee, strength, offset, rangeLimit, mix };
+ #if LIRRA_WIDE_LOOPS
+    const bool wide = wideLoops::inUse();
+ #endif
 #else
     float levels[3 * run], fadedCut[run], gains[run];
     float* const bandDb = levels;
@@ -225,193 +234,18 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         float* const r = right + start;
 
 #if LIRRA_SSE2_LOOPS
-        blocks::monoOf (l, r, mono, count);
-
-        {
-            const Lanes k (detector.c, body.c);
-            __m128d s1 = _mm_set_pd (body.s1[0], detector.s1[0]), s2 = _mm_set_pd (body.s2[0], detector.s2[0]);
-            __m128d power = _mm_set_pd (bodyPower, bandPower);
-            __m128d broadband = _mm_set_sd (broadbandPower); // lane 0
-            const __m128d floor = _mm_set1_pd (1e-12);
-            const __m128d broadbandUp = _mm_set1_pd (broadbandRise), broadbandDown = _mm_set1_pd (broadbandFall);
-
-            const auto listen = [&] (int i) noexcept
-            {
-                const __m128d m = _mm_cvtps_pd (_mm_set1_ps (mono[i]));
-                const __m128d y = _mm_add_pd (_mm_mul_pd (k.b0, m), s1);
-                s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (k.b1, m), _mm_mul_pd (k.a1, y)), s2);
-                s2 = _mm_sub_pd (_mm_mul_pd (k.b2, m), _mm_mul_pd (k.a2, y));
-
-                // The filters hand on floats, as one-channel filters do.
-                const __m128d uv = _mm_cvtps_pd (_mm_cvtpd_ps (y));
-                const __m128d squares = _mm_mul_pd (uv, uv);
-                // Both directions, then the one that applies: the comparison waits beside them.
-                const __m128d rising = _mm_cmpgt_pd (squares, power);
-                const __m128d step = _mm_sub_pd (squares, power);
-                power = _mm_or_pd (_mm_and_pd (rising, _mm_add_pd (power, _mm_mul_pd (step, rise))),
-                                   _mm_andnot_pd (rising, _mm_add_pd (power, _mm_mul_pd (step, fall))));
-                StereoBiquad::storePair (pairDb + 2 * i, _mm_cvtpd_ps (_mm_add_pd (power, floor)));
-
-                broadband = blocks::followLow (broadband, _mm_mul_sd (m, m), broadbandUp, broadbandDown);
-                broadbandDb[i] = _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), _mm_add_sd (broadband, floor)));
-            };
-
-            // The split band does not depend on the cut, so it runs here beside the
-            // detector, in the same loop: the two chains of steps work side by side.
-            const StereoBiquad splitK (split.c);
-            __m128d t1 = _mm_loadu_pd (split.s1), t2 = _mm_loadu_pd (split.s2);
-            int i = 0;
-            for (; i + 4 <= count; i += 4)
-            {
-                __m128 yl, yr;
-                blocks::stepFour (splitK, t1, t2, _mm_loadu_ps (l + i), _mm_loadu_ps (r + i), yl, yr);
-                _mm_store_ps (zl + i, yl);
-                _mm_store_ps (zr + i, yr);
-                listen (i);
-                listen (i + 1);
-                listen (i + 2);
-                listen (i + 3);
-            }
-            for (; i < count; ++i)
-            {
-                zl[i] = l[i];
-                zr[i] = r[i];
-                blocks::stepOne (splitK, t1, t2, zl[i], zr[i]);
-                listen (i);
-            }
-            _mm_storeu_pd (split.s1, t1);
-            _mm_storeu_pd (split.s2, t2);
-
-            detector.s1[0] = _mm_cvtsd_f64 (s1);
-            detector.s2[0] = _mm_cvtsd_f64 (s2);
-            body.s1[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
-            body.s2[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
-            bandPower = _mm_cvtsd_f64 (power);
-            bodyPower = _mm_cvtsd_f64 (_mm_unpackhi_pd (power, power));
-            broadbandPower = _mm_cvtsd_f64 (broadband);
-        }
-
-        powerToDb (pairDb, pairDb, 2 * count);
-        powerToDb (broadbandDb, broadbandDb, count);
-
-        // What does not depend on the baseline, four samples at a time: the sibilance
-        // relative to the body and the two weights.
-        {
-            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
-            const auto unit = [&] (__m128 v) noexcept // limited (v, 0, 1)
-            {
-                const __m128 atLeastZero = _mm_cmpge_ps (v, zero);
-                return _mm_and_ps (atLeastZero, _mm_min_ps (one, v));
-            };
-            int i = 0;
-            for (; i + 4 <= count; i += 4)
-            {
-                const __m128 a = _mm_load_ps (pairDb + 2 * i), b = _mm_load_ps (pairDb + 2 * i + 4);
-                const __m128 band = _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
-                const __m128 bodyLevel = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
-                const __m128 whole = _mm_load_ps (broadbandDb + i);
-                _mm_store_ps (difference + i, _mm_sub_ps (band, bodyLevel));
-                _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (30.0f)),
-                                                                _mm_set1_ps (12.0f))));
-                const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (3.0f)),
-                                                            _mm_set1_ps (6.0f)));
-                _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (0.35f), _mm_mul_ps (_mm_set1_ps (0.65f), bodyWeight)));
-            }
-            for (; i < count; ++i)
-            {
-                const float band = pairDb[2 * i], bodyLevel = pairDb[2 * i + 1], whole = broadbandDb[i];
-                difference[i] = band - bodyLevel;
-                bandWeight[i] = limited ((band - whole + 30.0f) / 12.0f, 0.0f, 1.0f);
-                bodyShare[i] = 0.35f + 0.65f * limited ((whole - bodyLevel - 3.0f) / 6.0f, 0.0f, 1.0f);
-            }
-        }
-
-        const bool fadeSettled = modeFade.isSettled();
-        float largestCut = 0.0f;
-        {
-            // The baseline and the reduction stay in the low lanes of registers.
-            __m128d base = _mm_set_sd (baseline), cut = _mm_set_sd (reduction);
-            const __m128d baseUp = _mm_set1_pd (baselineRise), baseDown = _mm_set1_pd (baselineFall);
-            const __m128d cutUp = _mm_set1_pd (attack), cutDown = _mm_set1_pd (release);
-            const __m128d offsetLane = _mm_set_sd (offset);
-
-            for (int i = 0; i < count; ++i)
-            {
-                const float d = difference[i];
-
-                __m128d target = _mm_setzero_pd();
-                if (broadbandDb[i] > silenceDb)
-                {
-                    const __m128d dLane = _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (d));
-                    if (! baselineValid)
-                    {
-                        base = dLane;
-                        baselineValid = true;
-                    }
-
-                    base = blocks::followLow (base, dLane, baseUp, baseDown);
-                    const float e = softKnee (d - _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), _mm_add_sd (base, offsetLane))), knee);
-                    const float wanted = std::min (strength * e * bandWeight[i] * bodyShare[i], rangeLimit);
-                    target = _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (wanted));
-                }
-
-                cut = blocks::followLow (cut, target, cutUp, cutDown);
-
-                // A settled fade would return its value unchanged.
-                const float a = (fadeSettled ? modeFade.current : modeFade.advance())
-                              * _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), cut));
-                fadedCut[i] = a;
-                gains[i] = -a;
-                largestCut = std::max (largestCut, a);
-            }
-
-            baseline = _mm_cvtsd_f64 (base);
-            reduction = _mm_cvtsd_f64 (cut);
-        }
-
-        level = difference[count - 1];
-        threshold = static_cast<float> (baseline + offset);
-
-        {
-            // mix * a for each sample, as the meter takes it.
-            __m128 m = _mm_set1_ps (blockMax);
-            int i = 0;
-            for (; i + 4 <= count; i += 4)
-                m = blocks::keepLarger (m, _mm_mul_ps (_mm_set1_ps (mix), _mm_load_ps (fadedCut + i)));
-            blockMax = blocks::largestLane (m);
-            for (; i < count; ++i)
-                blockMax = std::max (blockMax, mix * fadedCut[i]);
-        }
-
-        // The gains are used only where the cut is above 0.0001 dB.
-        if (largestCut > 0.0001f)
-            dbToGain (gains, gains, count);
-
-        {
-            const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
-            int i = 0;
-            for (; i + 4 <= count; i += 4)
-            {
-                const __m128 cutting = _mm_cmpgt_ps (_mm_load_ps (fadedCut + i), threshold4);
-                const __m128 g = _mm_or_ps (_mm_and_ps (cutting, _mm_load_ps (gains + i)), _mm_andnot_ps (cutting, one));
-                const __m128 cut = _mm_mul_ps (_mm_sub_ps (one, g), mix4);
-                _mm_storeu_ps (l + i, _mm_sub_ps (_mm_loadu_ps (l + i), _mm_mul_ps (_mm_load_ps (zl + i), cut)));
-                _mm_storeu_ps (r + i, _mm_sub_ps (_mm_loadu_ps (r + i), _mm_mul_ps (_mm_load_ps (zr + i), cut)));
-            }
-            for (; i < count; ++i)
-            {
-                const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
-                const float cut = (1.0f - g) * mix;
-                l[i] -= zl[i] * cut;
-                r[i] -= zr[i] * cut;
-            }
-        }
-
-        if (writesBand)
-        {
-            std::copy (zl, zl + count, bandLeft + start);
-            std::copy (zr, zr + count, bandRight + start);
-        }
+        CallTotals totals { blockMax, level, threshold };
+        float* const bandL = writesBand ? bandLeft + start : nullptr;
+        float* const bandR = writesBand ? bandRight + start : nullptr;
+ #if LIRRA_WIDE_LOOPS
+        if (wide)
+            runWide (l, r, count, shape, totals, bandL, bandR);
+        else
+ #endif
+            runNarrow (l, r, count, shape, totals, bandL, bandR);
+        blockMax = totals.blockMax;
+        level = totals.level;
+        threshold = totals.threshold;
 #else
         float zl[run], zr[run];
         BiquadRun bandFilter (detector, 0), bodyFilter (body, 0);

@@ -37,6 +37,24 @@ public:
 private:
     static constexpr float nan = std::numeric_limits<float>::quiet_NaN(); // "not computed yet"
 
+    // What a call's runs share: the mode's shape and the settings in the section's units.
+    struct CallShape
+    {
+        float knee, strength, offset, rangeLimit, mix;
+    };
+
+    // What the runs hand to the meters.
+    struct CallTotals
+    {
+        float blockMax, level, threshold;
+    };
+
+    // One run of at most 32 samples (DeEsserRun.h), for SSE2 and for AVX2.
+    void runNarrow (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
+                    float* bandLeft, float* bandRight) noexcept;
+    void runWide (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
+                  float* bandLeft, float* bandRight) noexcept;
+
     void designBandFilters() noexcept;
     void glideFrequency (float logTarget) noexcept;
 

@@ -5,6 +5,7 @@
 
 #include "EngineRenders.h"
 #include "dsp/StripEngine.h"
+#include "dsp/WideLoops.h"
 #include "smart/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
@@ -212,23 +213,34 @@ TEST (EngineLoops, GiveThePlainLoopsResultsBitForBit)
         { "typical, invalid input", typical(), 512, 0, 48000.0, 23, true },
     };
 
+    // The SSE2 loops, and the AVX2 loops where the processor has them.
+    std::vector<bool> widths { false };
+    if (wideLoops::available())
+        widths.push_back (true);
+
     for (const auto& c : cases)
     {
         const FlushDenormals flush (c.flushDenormals);
         const auto scenario = scenarioFor (c);
-        const auto fast = lirra::test::renderEngine<StripEngine> (scenario);
         const auto plain = lirra::test::renderPlainEngine (scenario);
-        ASSERT_EQ (fast.size(), plain.size()) << c.name;
-        size_t differing = 0, first = fast.size();
-        for (size_t i = 0; i < fast.size(); ++i)
+        for (const bool wide : widths)
         {
-            if (fast[i] != plain[i])
+            wideLoops::allow (wide);
+            const auto fast = lirra::test::renderEngine<StripEngine> (scenario);
+            wideLoops::allow (true);
+            ASSERT_EQ (fast.size(), plain.size()) << c.name;
+            size_t differing = 0, first = fast.size();
+            for (size_t i = 0; i < fast.size(); ++i)
             {
-                ++differing;
-                first = std::min (first, i);
+                if (fast[i] != plain[i])
+                {
+                    ++differing;
+                    first = std::min (first, i);
+                }
             }
+            EXPECT_EQ (differing, 0u) << c.name << (wide ? " (AVX2)" : " (SSE2)") << ": first difference at value "
+                                      << first << " of " << fast.size();
         }
-        EXPECT_EQ (differing, 0u) << c.name << ": first difference at value " << first << " of " << fast.size();
     }
 }
 } // namespace
