@@ -2,10 +2,12 @@
 
 #include "dsp/BlockOps.h"
 #include "dsp/EqResponse.h"
+#include "dsp/WideLoops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <new>
 #include <utility>
 
 namespace lirra
@@ -67,7 +69,7 @@ void EqSection::reset() noexcept
     snapAll = true;
 }
 
-bool EqSection::updateCoefficients() noexcept
+bool EqSection::updateFilters() noexcept
 {
     const auto& s = settings;
     const double fs = sampleRate;
@@ -142,10 +144,14 @@ bool EqSection::updateCoefficients() noexcept
     for (int k = 0; k < maxSmartBands; ++k)
         changed = updateSmartBand (k) || changed;
 
+    return changed;
+}
+
+bool EqSection::updateBands() noexcept
+{
+    bool changed = false;
     for (int k = 0; k < 2; ++k)
         changed = dynamic[k].updateCoefficients (dynamicSettings[k], c16, snapAll) || changed;
-
-    snapAll = false;
     return changed;
 }
 
@@ -229,21 +235,30 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
 
     for (int start = 0; start < n;)
     {
-        const bool changed = updateCoefficients();
+        const bool filtersChanged = updateFilters();
+        const bool bandsChanged = updateBands();
+        snapAll = false;
 
         const bool clear0 = dynamic[0].isClear(), clear1 = dynamic[1].isClear();
         const bool active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
         const bool active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
 
 #if LIRRA_SSE2_LOOPS
-        // When this update changed nothing, no ramp moves and no dynamic band listens,
-        // every later update of the chunk would change nothing either: the rest of
-        // the chunk is one run.
-        const bool quiet = ! changed && ! active0 && ! active1 && clear0 && clear1
-                        && hpfRamp.isSettled() && lpfRamp.isSettled() && smartHpfRamp.isSettled();
+        // When this update changed none of the filters and no ramp moves, every later
+        // update of the chunk would change nothing either. With no dynamic band
+        // listening, the rest of the chunk is then one run; with bands listening, the
+        // filters before and after the bands are.
+        const bool steadyFilters = ! filtersChanged && hpfRamp.isSettled() && lpfRamp.isSettled()
+                                && smartHpfRamp.isSettled();
+        const bool quiet = steadyFilters && ! bandsChanged && ! active0 && ! active1 && clear0 && clear1;
+        if (steadyFilters && (active0 || active1) && n - start > subBlock)
+        {
+            processAroundBands (left + start, right + start, n - start, active0, active1);
+            break;
+        }
         const int count = quiet ? n - start : std::min (n - start, subBlock);
 #else
-        static_cast<void> (changed);
+        static_cast<void> (filtersChanged || bandsChanged);
         static_cast<void> (clear0 && clear1);
         const int count = std::min (n - start, subBlock);
 #endif
@@ -268,9 +283,14 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
 
 void EqSection::detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept
 {
-    float mono[subBlock], body[subBlock];
-
+    alignas (16) float mono[subBlock];
     blocks::monoOf (left, right, mono, count);
+    detectMono (mono, count, active0, active1);
+}
+
+void EqSection::detectMono (const float* mono, int count, bool active0, bool active1) noexcept
+{
+    alignas (16) float body[subBlock];
     BiquadRun reference (bodyFilter, 0);
     float power = bodyPower; // in a register: the arrays are floats too
     for (int i = 0; i < count; ++i)
@@ -483,6 +503,202 @@ void runSteady (const Stage* stages, int numStages, float* left, float* right, i
     }
 }
 
+#if LIRRA_WIDE_LOOPS
+} // namespace
+LIRRA_WIDE_BEGIN
+namespace
+{
+// Two neighbouring one-filter stages in the lanes of one register: stage k in the
+// low lanes on a group of samples, stage k + 1 in the high lanes on the group
+// before it (which stage k finished a step earlier).
+struct SteadyStagePair
+{
+    __m256d b0, b1, b2, a1, a2, s1, s2;
+    __m128 mix, mixed; // per lane: the steady mix, and all ones where the stage is mixed in
+
+    SteadyStagePair (const Stage& low, const Stage& high) noexcept
+    {
+        const auto& p = low.first->c;
+        const auto& q = high.first->c;
+        b0 = _mm256_setr_pd (p.b0, p.b0, q.b0, q.b0);
+        b1 = _mm256_setr_pd (p.b1, p.b1, q.b1, q.b1);
+        b2 = _mm256_setr_pd (p.b2, p.b2, q.b2, q.b2);
+        a1 = _mm256_setr_pd (p.a1, p.a1, q.a1, q.a1);
+        a2 = _mm256_setr_pd (p.a2, p.a2, q.a2, q.a2);
+        s1 = _mm256_setr_pd (low.first->s1[0], low.first->s1[1], high.first->s1[0], high.first->s1[1]);
+        s2 = _mm256_setr_pd (low.first->s2[0], low.first->s2[1], high.first->s2[0], high.first->s2[1]);
+        mix = _mm_setr_ps (low.steady, low.steady, high.steady, high.steady);
+        const float lowMixed = low.mixed ? -1.0f : 0.0f, highMixed = high.mixed ? -1.0f : 0.0f; // sign bits
+        mixed = _mm_setr_ps (lowMixed, lowMixed, highMixed, highMixed);
+    }
+
+    void store (const Stage& low, const Stage& high) const noexcept
+    {
+        alignas (32) double a[4], b[4];
+        _mm256_store_pd (a, s1);
+        _mm256_store_pd (b, s2);
+        low.first->s1[0] = a[0];
+        low.first->s1[1] = a[1];
+        high.first->s1[0] = a[2];
+        high.first->s1[1] = a[3];
+        low.first->s2[0] = b[0];
+        low.first->s2[1] = b[1];
+        high.first->s2[0] = b[2];
+        high.first->s2[1] = b[3];
+    }
+
+    // One sample of each stage's group: lo and hi point at a left/right pair.
+    void step (float* lo, float* hi) noexcept
+    {
+        const __m128 x = _mm_movelh_ps (StereoBiquad::loadPair (lo), StereoBiquad::loadPair (hi));
+        const __m256d xd = _mm256_cvtps_pd (x);
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, xd), s1);
+        s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, xd), _mm256_mul_pd (a1, y)), s2);
+        s2 = _mm256_sub_pd (_mm256_mul_pd (b2, xd), _mm256_mul_pd (a2, y));
+        const __m128 yf = _mm256_cvtpd_ps (y);
+        const __m128 out = _mm_blendv_ps (yf, _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (yf, x), mix)), mixed);
+        StereoBiquad::storePair (lo, out);
+        StereoBiquad::storePair (hi, _mm_movehl_ps (out, out));
+    }
+
+    // As step, for a stage whose group is shorter or missing: its lanes compute on
+    // a copy and keep their state.
+    void stepPartly (float* lo, float* hi, bool lowRuns, bool highRuns) noexcept
+    {
+        alignas (16) float spare[4] {};
+        const __m256d keep1 = s1, keep2 = s2;
+        step (lowRuns ? lo : spare, highRuns ? hi : spare + 2);
+        const long long keepLow = lowRuns ? 0 : -1, keepHigh = highRuns ? 0 : -1;
+        const __m256d kept = _mm256_castsi256_pd (_mm256_setr_epi64x (keepLow, keepLow, keepHigh, keepHigh));
+        s1 = _mm256_blendv_pd (s1, keep1, kept);
+        s2 = _mm256_blendv_pd (s2, keep2, kept);
+    }
+};
+
+// runSteady with neighbouring one-filter stages paired in the lanes of one register.
+void runSteadyWide (const Stage* stages, int numStages, float* left, float* right, int n) noexcept
+{
+    // Units in the order of the stages: a pair of one-filter stages, or one stage.
+    struct Unit
+    {
+        int stage;
+        bool paired;
+    };
+    Unit units[Pass::maxStages];
+    int numUnits = 0;
+    SteadyStage single[Pass::maxStages];
+    alignas (32) unsigned char pairSpace[Pass::maxStages][sizeof (SteadyStagePair)];
+    const auto pairAt = [&] (int k) noexcept { return reinterpret_cast<SteadyStagePair*> (pairSpace[k]); };
+
+    for (int k = 0; k < numStages;)
+    {
+        const bool paired = k + 1 < numStages && stages[k].second == nullptr && stages[k + 1].second == nullptr;
+        units[numUnits++] = { k, paired };
+        if (paired)
+        {
+            new (pairSpace[k]) SteadyStagePair (stages[k], stages[k + 1]);
+            k += 2;
+            continue;
+        }
+
+        const auto& st = stages[k];
+        auto& s = single[k];
+        s.k1 = StereoBiquad (st.first->c);
+        s.a1 = _mm_loadu_pd (st.first->s1);
+        s.a2 = _mm_loadu_pd (st.first->s2);
+        s.pair = st.second != nullptr;
+        if (s.pair)
+        {
+            s.k2 = StereoBiquad (st.second->c);
+            s.c1 = _mm_loadu_pd (st.second->s1);
+            s.c2 = _mm_loadu_pd (st.second->s2);
+        }
+        s.mixed = st.mixed;
+        s.mix = _mm_set1_ps (st.steady);
+        ++k;
+    }
+
+    alignas (32) float lr[2 * maxRun];
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        _mm_store_ps (lr + 2 * i, _mm_unpacklo_ps (l, r));
+        _mm_store_ps (lr + 2 * i + 4, _mm_unpackhi_ps (l, r));
+    }
+    for (; i < n; ++i)
+    {
+        lr[2 * i] = left[i];
+        lr[2 * i + 1] = right[i];
+    }
+
+    const int groups = (n + 3) / 4;
+    const auto samplesIn = [&] (int g) noexcept { return g >= 0 && g < groups ? std::min (4, n - 4 * g) : 0; };
+    for (int t = 0; t < groups + numStages - 1; ++t)
+    {
+        for (int u = 0; u < numUnits; ++u)
+        {
+            const int k = units[u].stage;
+            const int g = t - k;
+            if (! units[u].paired)
+            {
+                if (g >= 0 && g < groups)
+                    single[k].run (lr + 8 * g, samplesIn (g));
+                continue;
+            }
+
+            const int low = samplesIn (g), high = samplesIn (g - 1);
+            auto& pair = *pairAt (k);
+            float* const lo = lr + 8 * g;
+            float* const hi = lo - 8;
+            if (low == 4 && high == 4)
+            {
+                for (int j = 0; j < 4; ++j)
+                    pair.step (lo + 2 * j, hi + 2 * j);
+            }
+            else
+            {
+                for (int j = 0; j < std::max (low, high); ++j)
+                    pair.stepPartly (lo + 2 * j, hi + 2 * j, j < low, j < high);
+            }
+        }
+    }
+
+    for (i = 0; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_load_ps (lr + 2 * i), b = _mm_load_ps (lr + 2 * i + 4);
+        _mm_storeu_ps (left + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (right + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    for (; i < n; ++i)
+    {
+        left[i] = lr[2 * i];
+        right[i] = lr[2 * i + 1];
+    }
+
+    for (int u = 0; u < numUnits; ++u)
+    {
+        const int k = units[u].stage;
+        if (units[u].paired)
+        {
+            pairAt (k)->store (stages[k], stages[k + 1]);
+            continue;
+        }
+        _mm_storeu_pd (stages[k].first->s1, single[k].a1);
+        _mm_storeu_pd (stages[k].first->s2, single[k].a2);
+        if (single[k].pair)
+        {
+            _mm_storeu_pd (stages[k].second->s1, single[k].c1);
+            _mm_storeu_pd (stages[k].second->s2, single[k].c2);
+        }
+    }
+}
+} // namespace
+LIRRA_WIDE_END
+namespace
+{
+#endif
+
 // While a ramp moves (at most one sub-block): the filters staggered over the
 // sub-block, stage k taking pair t - k at step t, so that within a step the stages
 // work on different samples and do not wait for each other, while every sample
@@ -570,39 +786,46 @@ void runPlain (const Stage* stages, int numStages, float* left, float* right, in
 #endif
 } // namespace
 
-void EqSection::filter (float* left, float* right, int count, bool active0, bool active1) noexcept
+void EqSection::filter (float* left, float* right, int count, bool active0, bool active1, Filters which) noexcept
 {
     // Each sample goes through the filters in the section's order; the ramps are
     // advanced once per sample as the filters need them (only while they move, so
     // a run longer than a sub-block has every ramp settled).
     Pass pass;
 
-    pass.addMixed (filters[hpf1], &filters[hpf2], hpfRamp, pass.hpfMix, count);
-    pass.addMixed (smartHpf, nullptr, smartHpfRamp, pass.smartHpfMix, count);
-
-    // A filter at exactly 0 dB with an empty state passes every sample unchanged.
-    for (int f = lowShelf; f <= highShelf; ++f)
-        if (! filters[f].passesUnchanged())
-            pass.add (filters[f]);
-
-    for (auto& band : smartBandFilters)
-        if (! band.passesUnchanged())
-            pass.add (band);
-
-    const bool active[2] { active0, active1 };
-    for (int k = 0; k < 2; ++k)
+    if (which == Filters::all || which == Filters::beforeBands)
     {
-        if (! active[k])
-            continue;
+        pass.addMixed (filters[hpf1], &filters[hpf2], hpfRamp, pass.hpfMix, count);
+        pass.addMixed (smartHpf, nullptr, smartHpfRamp, pass.smartHpfMix, count);
 
-        auto& band = dynamic[k];
-        const int before = pass.numStages;
-        pass.addMixed (band.cutSection(), nullptr, band.onOffRamp(), pass.dynamicMix[k], count);
-        if (pass.numStages > before && band.cutSection().passesUnchanged())
-            --pass.numStages; // its ramp was advanced all the same
+        // A filter at exactly 0 dB with an empty state passes every sample unchanged.
+        for (int f = lowShelf; f <= highShelf; ++f)
+            if (! filters[f].passesUnchanged())
+                pass.add (filters[f]);
+
+        for (auto& band : smartBandFilters)
+            if (! band.passesUnchanged())
+                pass.add (band);
     }
 
-    pass.addMixed (filters[lpf], nullptr, lpfRamp, pass.lpfMix, count);
+    if (which == Filters::all || which == Filters::bands)
+    {
+        const bool active[2] { active0, active1 };
+        for (int k = 0; k < 2; ++k)
+        {
+            if (! active[k])
+                continue;
+
+            auto& band = dynamic[k];
+            const int before = pass.numStages;
+            pass.addMixed (band.cutSection(), nullptr, band.onOffRamp(), pass.dynamicMix[k], count);
+            if (pass.numStages > before && band.cutSection().passesUnchanged())
+                --pass.numStages; // its ramp was advanced all the same
+        }
+    }
+
+    if (which == Filters::all || which == Filters::afterBands)
+        pass.addMixed (filters[lpf], nullptr, lpfRamp, pass.lpfMix, count);
 
     if (pass.numStages == 0)
         return;
@@ -610,12 +833,49 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
 #if LIRRA_SSE2_LOOPS
     if (pass.perSample)
         runStaggered (pass.stages, pass.numStages, left, right, count);
+ #if LIRRA_WIDE_LOOPS
+    else if (count >= 4 * subBlock && wideLoops::inUse())
+        runSteadyWide (pass.stages, pass.numStages, left, right, count);
+ #endif
     else
         runSteady (pass.stages, pass.numStages, left, right, count);
 #else
     runPlain (pass.stages, pass.numStages, left, right, count);
 #endif
 }
+
+#if LIRRA_SSE2_LOOPS
+void EqSection::processAroundBands (float* left, float* right, int n, bool active0, bool active1) noexcept
+{
+    // The detectors listen to the section's input, which the filters before the bands
+    // are about to change.
+    alignas (16) float mono[maxRun];
+    blocks::monoOf (left, right, mono, n);
+
+    filter (left, right, n, false, false, Filters::beforeBands);
+
+    // The bands sub-block by sub-block, each sub-block after its own update (the
+    // first one's is done): the same steps, in the same order, as for the whole
+    // section sub-block by sub-block.
+    for (int start = 0; start < n; start += subBlock)
+    {
+        const int count = std::min (n - start, subBlock);
+        if (start > 0)
+        {
+            updateBands();
+            active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
+            active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
+        }
+
+        if (active0 || active1)
+            detectMono (mono + start, count, active0, active1);
+
+        filter (left + start, right + start, count, active0, active1, Filters::bands);
+    }
+
+    filter (left, right, n, false, false, Filters::afterBands);
+}
+#endif
 
 void EqSection::finishBlock() noexcept
 {

@@ -40,11 +40,24 @@ public:
 private:
     enum StaticFilter { hpf1, hpf2, lowShelf, bell1, bell2, bell3, highShelf, lpf, numStaticFilters };
 
-    // Both return whether they changed anything (a design, a glide, a type).
-    bool updateCoefficients() noexcept;
+    // The coefficient updates of one sub-block: every filter but the dynamic bands',
+    // then the bands'. Each returns whether it changed anything (a design, a glide, a
+    // type); the caller clears the snap flag after both.
+    bool updateFilters() noexcept;
     bool updateSmartBand (int k) noexcept;
+    bool updateBands() noexcept;
+
     void detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept;
-    void filter (float* left, float* right, int count, bool active0, bool active1) noexcept;
+    void detectMono (const float* mono, int count, bool active0, bool active1) noexcept;
+
+    // The filter pass in the section's order: the filters before the dynamic bands,
+    // the bands, the filters after them; or one of the three parts.
+    enum class Filters { all, beforeBands, bands, afterBands };
+    void filter (float* left, float* right, int count, bool active0, bool active1,
+                 Filters which = Filters::all) noexcept;
+
+    // While only the dynamic bands move: the filters around them over the whole run.
+    void processAroundBands (float* left, float* right, int n, bool active0, bool active1) noexcept;
     void finishBlock() noexcept;
 
     double sampleRate = 48000.0;

@@ -4,6 +4,7 @@ target_sources(lirra_core PRIVATE
     dsp/BlockOps.h
     dsp/Compressor.cpp
     dsp/Compressor.h
+    dsp/CompressorRun.h
     dsp/DeEsser.cpp
     dsp/DeEsser.h
     dsp/DeEsserRun.h
