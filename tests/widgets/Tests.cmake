@@ -1,0 +1,2 @@
+lirra_add_test(widgets_tests
+    widgets/DrawingTest.cpp)

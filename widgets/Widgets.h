@@ -1,0 +1,7 @@
+#pragma once
+
+// The maker's shared look and feel, drawing functions and widgets.
+#include "widgets/DisplayFont.h"
+#include "widgets/Drawing.h"
+#include "widgets/Palette.h"
+#include "widgets/ParameterValue.h"
