@@ -1,0 +1,4 @@
+lirra_add_test(ui_views_tests
+    ui/ControlViewsTest.cpp
+    ui/ViewImagesTest.cpp
+    ui/ViewTesting.h)
