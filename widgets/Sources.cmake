@@ -8,13 +8,25 @@ target_sources(lirra_editor PRIVATE
     widgets/Palette.h
     widgets/ParameterValue.cpp
     widgets/ParameterValue.h
+    widgets/PresetDrawing.cpp
+    widgets/PresetDrawing.h
+    widgets/PresetFileChooser.h
+    widgets/PresetView.h
     widgets/QuillmereCaption.cpp
     widgets/QuillmereCaption.h
     widgets/QuillmereLookAndFeel.cpp
     widgets/QuillmereLookAndFeel.h
     widgets/QuillmereParameterDisplay.cpp
     widgets/QuillmereParameterDisplay.h
+    widgets/QuillmerePresetBar.cpp
+    widgets/QuillmerePresetBar.h
+    widgets/QuillmerePresetBrowser.cpp
+    widgets/QuillmerePresetBrowser.h
+    widgets/QuillmerePresetUi.cpp
+    widgets/QuillmerePresetUi.h
     widgets/QuillmereTextButton.cpp
     widgets/QuillmereTextButton.h
+    widgets/SystemPresetFileChooser.cpp
+    widgets/SystemPresetFileChooser.h
     widgets/Widgets.h)
 target_link_libraries(lirra_editor PRIVATE quill_fonts)
