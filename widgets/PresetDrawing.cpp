@@ -1,5 +1,6 @@
 #include "widgets/PresetDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvn::quill::detail
@@ -23,6 +24,17 @@ DrawnText drawSqueezedText (juce::Graphics& g, const juce::String& text, juce::R
         drawn.baseline = glyphs.getGlyph (count - 1).getBaselineY();
     }
     return drawn;
+}
+
+void drawTextBlock (juce::Graphics& g, const juce::AttributedString& text, juce::Rectangle<float> area)
+{
+    if (text.getText().isEmpty() || area.isEmpty())
+        return;
+    juce::TextLayout layout;
+    layout.createLayout (text, area.getWidth());
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    layout.draw (g, area.withHeight (std::max (area.getHeight(), layout.getHeight())));
 }
 
 juce::Path starPath (juce::Point<float> centre, float diameter)

@@ -19,6 +19,10 @@ DrawnText drawSqueezedText (juce::Graphics& g, const juce::String& text, juce::R
                             const juce::Font& font, juce::Justification justification, int maxLines,
                             float minimumScale);
 
+// Lays the text out word-wrapped to the area's width from its top-left corner and
+// draws what fits in the area's height.
+void drawTextBlock (juce::Graphics& g, const juce::AttributedString& text, juce::Rectangle<float> area);
+
 // A five-pointed star of the given outer diameter, centred on the point.
 juce::Path starPath (juce::Point<float> centre, float diameter);
 

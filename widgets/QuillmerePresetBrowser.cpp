@@ -45,153 +45,6 @@ void setUpField (juce::TextEditor& field, float fontHeight)
 } // namespace
 
 //==============================================================================
-// Geometry
-
-int QuillmerePresetBrowser::Geometry::listBottom() const noexcept
-{
-    return std::max (listTop, height - bottomMargin);
-}
-
-int QuillmerePresetBrowser::Geometry::scopeButtonWidth() const noexcept
-{
-    const int remaining = width - 2 * margin - 24 - 8;
-    const int raw = (remaining - 200) / 4;
-    if (raw <= 55)
-        return 52;
-    if (raw < 89)
-        return raw - 4;
-    return 84;
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::closeButton() const noexcept
-{
-    return { width - margin - 24, controlTop, 24, controlHeight };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::scopeButton (int scope) const noexcept
-{
-    // Laid out right to left from the close button: FAVOURITES, USER, FACTORY, ALL.
-    const int w = scopeButtonWidth();
-    const int favouritesX = closeButton().getX() - 8 - (w + 18);
-    if (scope >= 3)
-        return { favouritesX, controlTop, w + 18, controlHeight };
-    const int x = favouritesX - (3 - std::max (0, scope)) * (w + 4);
-    return { x, controlTop, w, controlHeight };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::searchField() const noexcept
-{
-    const int right = scopeButton (0).getX() - 8;
-    return { margin, controlTop, std::max (0, right - margin), controlHeight };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::categoryHeader() const noexcept
-{
-    return categoryList().withY (headerTop).withHeight (headerHeight);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::presetHeader() const noexcept
-{
-    return presetList().withY (headerTop).withHeight (headerHeight);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::categoryList() const noexcept
-{
-    return { margin, listTop, std::clamp (width / 5, 110, 170), listBottom() - listTop };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::presetList() const noexcept
-{
-    return { categoryList().getRight() + 16, listTop, std::clamp (width / 3, 200, 280), listBottom() - listTop };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::detailPane() const noexcept
-{
-    const int x = presetList().getRight() + 16;
-    return { x, headerTop, std::max (0, width - margin - x), listBottom() - headerTop };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::actionButton (int index) const noexcept
-{
-    const auto pane = detailPane();
-    const int row = std::clamp (index / 2, 0, 2);
-    const int columnWidth = std::max (0, (pane.getWidth() - 6) / 2);
-    const int y = pane.getBottom() - actionHeight - (2 - row) * (actionHeight + 6);
-    const int x = index % 2 == 0 ? pane.getX() : pane.getRight() - columnWidth;
-    return { x, y, columnWidth, actionHeight };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::restoreButton() const noexcept
-{
-    const auto pane = detailPane();
-    return { pane.getX(), actionButton (0).getY() - 10 - actionHeight, pane.getWidth(), actionHeight };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::confirmButton() const noexcept
-{
-    return actionButton (4);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::cancelButton() const noexcept
-{
-    return actionButton (5);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::statusBand (bool browsing) const noexcept
-{
-    const auto pane = detailPane();
-    const int bottom = browsing ? restoreButton().getY() : confirmButton().getY();
-    return { pane.getX(), bottom - statusHeight, pane.getWidth(), statusHeight };
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::detailKind() const noexcept
-{
-    return detailPane().withHeight (headerHeight);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::detailName() const noexcept
-{
-    return detailPane().withY (detailKind().getBottom() + 2).withHeight (28);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::detailCategory() const noexcept
-{
-    return detailPane().withY (detailName().getBottom() + 2).withHeight (14);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::detailText() const noexcept
-{
-    const int top = detailCategory().getBottom() + 10;
-    return detailPane().withY (top).withHeight (std::max (0, statusBand (true).getY() - 8 - top));
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::dialogTitle() const noexcept
-{
-    return detailPane().withHeight (headerHeight);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::dialogText() const noexcept
-{
-    return detailPane().withY (dialogTitle().getBottom() + 8).withHeight (90);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::nameField() const noexcept
-{
-    return detailPane().withY (dialogTitle().getBottom() + 8).withHeight (28);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::categoryBox() const noexcept
-{
-    return detailPane().withY (nameField().getBottom() + 8).withHeight (26);
-}
-
-juce::Rectangle<int> QuillmerePresetBrowser::Geometry::descriptionField() const noexcept
-{
-    const int top = categoryBox().getBottom() + 8;
-    return detailPane().withY (top).withHeight (std::max (0, statusBand (false).getY() - 8 - top));
-}
-
-//==============================================================================
 // The category list: "All", then the library's categories.
 
 class QuillmerePresetBrowser::CategoryModel : public juce::ListBoxModel
@@ -943,15 +796,30 @@ void QuillmerePresetBrowser::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
     const auto w = static_cast<float> (getWidth());
+    // The views under the browser keep repainting, and the browser over them with
+    // each; only what lies in the region being painted is laid out.
+    const auto clip = g.getClipBounds();
 
-    // The body stops 3 px short of the bottom so its shadow shows below it.
-    const auto body = getLocalBounds().toFloat().withTrimmedBottom (3.0f);
-    g.setColour (withAlphaFactor (juce::Colours::black, 0.5f));
-    g.fillRoundedRectangle (body.translated (0.0f, 3.0f), 6.0f);
+    // The body stops 3 px short of the bottom so its shadow shows below it. The shadow
+    // is filled only along the bottom, where the body does not cover it, and the body's
+    // flat middle as a rectangle: both are far cheaper than whole rounded fills.
+    const auto body = getLocalBounds().withTrimmedBottom (3);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (getLocalBounds().withTop (std::max (0, body.getBottom() - 8)));
+        g.setColour (withAlphaFactor (juce::Colours::black, 0.5f));
+        g.fillRoundedRectangle (body.toFloat().translated (0.0f, 3.0f), 6.0f);
+    }
     g.setColour (withAlphaByte (palette::background, 251));
-    g.fillRoundedRectangle (body, 6.0f);
+    const auto middle = body.reduced (0, 6);
+    g.fillRect (middle);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (middle);
+        g.fillRoundedRectangle (body.toFloat(), 6.0f);
+    }
     g.setColour (palette::outline);
-    g.drawRoundedRectangle (body.reduced (0.5f), 6.0f, 1.0f);
+    g.drawRoundedRectangle (body.toFloat().reduced (0.5f), 6.0f, 1.0f);
 
     g.setColour (palette::divider);
     g.fillRect (juce::Rectangle<float> (Geometry::margin, Geometry::topRowHeight,
@@ -964,21 +832,29 @@ void QuillmerePresetBrowser::paint (juce::Graphics& g)
 
     const auto headerFont = displayFont (9.5f, plainStyle, 0.3f);
     g.setColour (palette::muted);
-    drawFittedLine (g, "CATEGORY", geo.categoryHeader().toFloat(), headerFont, juce::Justification::centredLeft);
-    const auto count = static_cast<int> (listed.size());
-    drawFittedLine (g, juce::String (count) + (count == 1 ? " PRESET" : " PRESETS"), geo.presetHeader().toFloat(),
-                    headerFont, juce::Justification::centredLeft);
+    if (clip.intersects (geo.categoryHeader()))
+        drawFittedLine (g, "CATEGORY", geo.categoryHeader().toFloat(), headerFont, juce::Justification::centredLeft);
+    if (clip.intersects (geo.presetHeader()))
+    {
+        const auto count = static_cast<int> (listed.size());
+        drawFittedLine (g, juce::String (count) + (count == 1 ? " PRESET" : " PRESETS"),
+                        geo.presetHeader().toFloat(), headerFont, juce::Justification::centredLeft);
+    }
+
+    if (! clip.intersects (geo.detailPane()))
+        return;
 
     if (currentMode == BrowserMode::browse)
         paintDetail (g, geo);
     else
         paintDialog (g, geo);
 
-    if (statusText.isNotEmpty())
+    const auto band = geo.statusBand (currentMode == BrowserMode::browse);
+    if (statusText.isNotEmpty() && clip.intersects (band))
     {
         g.setColour (statusError ? palette::accentLight : palette::textDim);
-        detail::drawSqueezedText (g, statusText, geo.statusBand (currentMode == BrowserMode::browse).toFloat(),
-                                  displayFont (12.0f), juce::Justification::centredLeft, 3, 0.9f);
+        detail::drawSqueezedText (g, statusText, band.toFloat(), displayFont (12.0f),
+                                  juce::Justification::centredLeft, 3, 0.9f);
     }
 }
 
@@ -1005,6 +881,9 @@ void QuillmerePresetBrowser::paintDetail (juce::Graphics& g, const Geometry& geo
                         displayFont (9.5f, plainStyle, 0.25f), juce::Justification::centredLeft);
     }
 
+    if (! g.getClipBounds().intersects (geo.detailText()))
+        return;
+
     juce::AttributedString block;
     block.setWordWrap (juce::AttributedString::byWord);
     block.setJustification (juce::Justification::topLeft);
@@ -1024,12 +903,7 @@ void QuillmerePresetBrowser::paintDetail (juce::Graphics& g, const Geometry& geo
     if (user && info.author.isNotEmpty())
         block.append ("\nBy " + info.author, displayFont (12.0f), palette::textDim);
 
-    const auto area = geo.detailText().toFloat();
-    juce::TextLayout layout;
-    layout.createLayout (block, area.getWidth());
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (geo.detailText());
-    layout.draw (g, area.withHeight (std::max (area.getHeight(), layout.getHeight())));
+    detail::drawTextBlock (g, block, geo.detailText().toFloat());
 }
 
 void QuillmerePresetBrowser::paintDialog (juce::Graphics& g, const Geometry& geo)
@@ -1042,11 +916,13 @@ void QuillmerePresetBrowser::paintDialog (juce::Graphics& g, const Geometry& geo
     drawFittedLine (g, title, geo.dialogTitle().toFloat(), displayFont (9.5f, plainStyle, 0.3f),
                     juce::Justification::centredLeft);
 
-    if (currentMode == BrowserMode::remove || currentMode == BrowserMode::overwrite)
+    if ((currentMode == BrowserMode::remove || currentMode == BrowserMode::overwrite)
+        && g.getClipBounds().intersects (geo.dialogText()))
     {
-        g.setColour (palette::text);
-        detail::drawSqueezedText (g, dialogMessage, geo.dialogText().toFloat(), displayFont (14.0f),
-                                  juce::Justification::topLeft, 5, 0.9f);
+        juce::AttributedString question;
+        question.setWordWrap (juce::AttributedString::byWord);
+        question.append (dialogMessage, displayFont (14.0f), palette::text);
+        detail::drawTextBlock (g, question, geo.dialogText().toFloat());
     }
 }
 } // namespace tvn::quill

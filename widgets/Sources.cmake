@@ -22,6 +22,7 @@ target_sources(lirra_editor PRIVATE
     widgets/QuillmerePresetBar.h
     widgets/QuillmerePresetBrowser.cpp
     widgets/QuillmerePresetBrowser.h
+    widgets/QuillmerePresetBrowserGeometry.cpp
     widgets/QuillmerePresetUi.cpp
     widgets/QuillmerePresetUi.h
     widgets/QuillmereTextButton.cpp
