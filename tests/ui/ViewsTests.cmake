@@ -1,4 +1,5 @@
 lirra_add_test(ui_views_tests
+    ui/ChainStripTest.cpp
     ui/ControlViewsTest.cpp
     ui/ViewImagesTest.cpp
     ui/ViewTesting.h)
