@@ -48,6 +48,8 @@ public:
 
     // The timer's step: repaints when the view is showing.
     void tick();
+    using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
 
     // The title for a settings record.
     static juce::String titleFor (const ParameterSnapshot& effective);

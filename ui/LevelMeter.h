@@ -27,6 +27,8 @@ public:
         float yOfLevel (float db) const noexcept;
     };
 
+    LevelMeter() = default;
+
     // -60 for a level of 0 or below (or not finite), otherwise 20 log10 x, at least -60.
     static float levelDb (float linear) noexcept;
 
