@@ -60,10 +60,15 @@ void DeEssScope::paint (juce::Graphics& g)
                                     labelFont, juce::Justification::centredLeft);
     }
 
-    g.setColour (withAlphaByte (palette::accent, 140));
+    // One path for all bars: neighbours share edges, and separate fills would
+    // leave light seams between them.
+    juce::Path bars;
+    bars.preallocateSpace (historyLength * 5);
     for (int j = 0; j < historyLength; ++j)
         if (const auto bar = geo.reductionBar (j, reductions[j]); ! bar.isEmpty())
-            g.fillRect (bar);
+            bars.addRectangle (bar);
+    g.setColour (withAlphaByte (palette::accent, 140));
+    g.fillPath (bars);
 
     const auto pathThrough = [&geo] (const History& history)
     {
