@@ -36,6 +36,8 @@ juce::Rectangle<float> ChainStrip::Geometry::activityBar (int i, float activity)
 
 int ChainStrip::Geometry::slotAt (juce::Point<float> p) const noexcept
 {
+    if (! hasSlots())
+        return -1;
     for (int i = 0; i < slotCount; ++i)
         if (slotBounds (i).contains (p))
             return i;
@@ -80,10 +82,10 @@ void ChainStrip::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
     const auto h = geo.height;
-    if (geo.width <= 0.0f || h <= 0.0f)
+    const auto sw = geo.slotWidth();
+    if (! geo.hasSlots())
         return;
 
-    const auto sw = geo.slotWidth();
     const auto titleFont = tvn::quill::displayFont (12.5f, tvn::quill::plainStyle, 0.3f);
     const auto detailFont = tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.12f);
 
@@ -154,6 +156,8 @@ void ChainStrip::paint (juce::Graphics& g)
 void ChainStrip::mouseDown (const juce::MouseEvent& e)
 {
     const auto geo = geometry();
+    if (! geo.hasSlots())
+        return;
     for (int i = 0; i < slotCount; ++i)
     {
         if (geo.powerDotBox (i).contains (e.position))

@@ -22,6 +22,8 @@ public:
         float width = 0.0f, height = 0.0f;
 
         float slotWidth() const noexcept { return (width - 88.0f) / 5.0f; }
+        // Narrower than its arrow gaps, or without height, the strip has no slots.
+        bool hasSlots() const noexcept { return slotWidth() > 0.0f && height > 0.0f; }
         float slotX (int i) const noexcept { return static_cast<float> (i) * (slotWidth() + 22.0f); }
         juce::Rectangle<float> slotBounds (int i) const noexcept { return { slotX (i), 0.0f, slotWidth(), height }; }
         juce::Rectangle<float> powerDotBox (int i) const noexcept;

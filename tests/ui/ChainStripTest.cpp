@@ -448,3 +448,19 @@ TEST_F (ChainSlotRulesTest, ModulesFollowTheRoutingAndTheSelectedPanelIsHighligh
     EXPECT_EQ (strip.highlightedSlot(), -1);
     EXPECT_EQ (strip.repaintCount(), before + 1);
 }
+
+TEST (ChainStrip, AStripWithoutRoomForItsSlotsPaintsNothing)
+{
+    StripFixture f;
+    f.strip.setSlot (0, slotWith ("INPUT", "0.0 dB", true, 0.5f));
+    for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (0, 50), juce::Point<int> (552, 0),
+                       juce::Point<int> (80, 50) })
+    {
+        f.strip.setSize (size.x, size.y);
+        EXPECT_TRUE (allPixels (renderComponent (f.strip, 2.0f, base), base)) << size.toString();
+        clickAt (f.strip, { 10.0f, 10.0f });
+        clickAt (f.strip, { 0.0f, 0.0f });
+    }
+    EXPECT_TRUE (f.selected.empty());
+    EXPECT_TRUE (f.toggled.empty());
+}
