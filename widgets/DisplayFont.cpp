@@ -66,6 +66,15 @@ juce::String displayTypefaceName()
     return face.name.isNotEmpty() ? face.name : face.embedded[0]->getName();
 }
 
+juce::Typeface::Ptr displayTypeface (int styleFlags)
+{
+    const auto& face = chosenFace();
+    if (face.name.isEmpty())
+        return face.embedded[styleFlags & 3];
+    // Straight to the platform, not through a look and feel that may itself ask here.
+    return juce::Font::getDefaultTypefaceForFont (juce::Font (face.name, 14.0f, styleFlags & 3));
+}
+
 juce::Font displayFont (float height, int styleFlags)
 {
     const auto& face = chosenFace();

@@ -28,4 +28,8 @@ juce::String displayTypefaceName();
 
 // The embedded serif for a style; never null.
 juce::Typeface::Ptr embeddedTypeface (int styleFlags);
+
+// The typeface of the display face in a style: the installed face when one was
+// chosen, otherwise the embedded serif. Never null.
+juce::Typeface::Ptr displayTypeface (int styleFlags);
 } // namespace tvn::quill
