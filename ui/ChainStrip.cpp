@@ -78,6 +78,55 @@ void ChainStrip::setHoveredSlot (int index)
     requestRepaint();
 }
 
+namespace
+{
+const float detailHeight = 9.0f;
+
+juce::Font detailFont (float height)
+{
+    return tvn::quill::displayFont (height, tvn::quill::plainStyle, 0.12f);
+}
+
+// The height a line is drawn at when fitted to the width.
+float fittedHeight (const juce::String& line, float width)
+{
+    const auto w = tvn::quill::measureLine (line, detailFont (detailHeight));
+    return w > width && w > 0.0f ? detailHeight * width / w : detailHeight;
+}
+} // namespace
+
+ChainStrip::DetailLayout ChainStrip::layoutDetail (const juce::String& detail, float width)
+{
+    DetailLayout layout { { detail }, fittedHeight (detail, width) };
+    if (layout.fontHeight >= smallestReadableDetail)
+        return layout;
+
+    // Split at the separator nearest the middle; keep the one line if that reads no better.
+    int bestSplit = -1;
+    int bestLength = 0;
+    for (const auto* separator : { "  /  ", " + " })
+    {
+        for (int at = detail.indexOf (separator); at > 0; at = detail.indexOf (at + 1, separator))
+            if (bestSplit < 0 || std::abs (at - detail.length() / 2) < std::abs (bestSplit - detail.length() / 2))
+            {
+                bestSplit = at;
+                bestLength = juce::String (separator).length();
+            }
+        if (bestSplit > 0)
+            break;
+    }
+    if (bestSplit <= 0)
+        return layout;
+
+    const auto first = detail.substring (0, bestSplit).trim();
+    // A " + " separator stays with the second line; "  /  " is dropped.
+    const auto second = detail.substring (bestSplit + (bestLength == 3 ? 1 : bestLength)).trim();
+    const auto height = std::min (fittedHeight (first, width), fittedHeight (second, width));
+    if (height <= layout.fontHeight)
+        return layout;
+    return { { first, second }, height };
+}
+
 void ChainStrip::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
@@ -87,7 +136,6 @@ void ChainStrip::paint (juce::Graphics& g)
         return;
 
     const auto titleFont = tvn::quill::displayFont (12.5f, tvn::quill::plainStyle, 0.3f);
-    const auto detailFont = tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.12f);
 
     for (int i = 0; i < slotCount; ++i)
     {
@@ -116,8 +164,14 @@ void ChainStrip::paint (juce::Graphics& g)
         tvn::quill::drawFittedLine (g, s.title, geo.titleBox (i), titleFont, juce::Justification::centredLeft);
 
         g.setColour (s.on ? palette::textDim : withAlphaByte (palette::muted, 178));
-        tvn::quill::drawFittedLine (g, (s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailBox (i), detailFont,
-                                    juce::Justification::centredLeft);
+        const auto detail = layoutDetail ((s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailWidth());
+        if (detail.lines.size() == 1)
+            tvn::quill::drawFittedLine (g, detail.lines[0], geo.detailBox (i), detailFont (detailHeight),
+                                        juce::Justification::centredLeft);
+        else
+            for (int line = 0; line < detail.lines.size(); ++line)
+                tvn::quill::drawFittedLine (g, detail.lines[line], geo.detailLineBox (i, line),
+                                            detailFont (detail.fontHeight), juce::Justification::centredLeft);
 
         const auto px = geo.dotX (i);
         if (s.on)

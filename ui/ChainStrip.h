@@ -3,6 +3,7 @@
 #include "ui/ChainSlot.h"
 #include "ui/ViewComponent.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -31,7 +32,14 @@ public:
         float textX (int i) const noexcept { return slotX (i) + 12.0f; }
         float textWidth() const noexcept;
         juce::Rectangle<float> titleBox (int i) const noexcept { return { textX (i), 6.0f, textWidth(), 18.0f }; }
-        juce::Rectangle<float> detailBox (int i) const noexcept { return { textX (i), 25.0f, textWidth(), 14.0f }; }
+        // The detail runs under the dot, so it takes the slot's whole inner width.
+        float detailWidth() const noexcept { return std::max (0.0f, slotWidth() - 24.0f); }
+        juce::Rectangle<float> detailBox (int i) const noexcept { return { textX (i), 25.0f, detailWidth(), 14.0f }; }
+        // Two detail lines between the title and the activity bar.
+        juce::Rectangle<float> detailLineBox (int i, int line) const noexcept
+        {
+            return { textX (i), 23.0f + 9.5f * static_cast<float> (line), detailWidth(), 9.5f };
+        }
         float dotX (int i) const noexcept { return slotX (i) + slotWidth() - 19.0f; }
         juce::Rectangle<float> dot (int i) const noexcept { return { dotX (i) + 2.0f, 9.0f, 8.0f, 8.0f }; }
         juce::Rectangle<float> activityTrack (int i) const noexcept;
@@ -39,6 +47,16 @@ public:
         // The slot under a point, or -1 (gaps and outside).
         int slotAt (juce::Point<float> p) const noexcept;
     };
+
+    // How a slot's detail is drawn: one line, or two split at the separator
+    // nearest the middle when one line would shrink below a readable height.
+    struct DetailLayout
+    {
+        juce::StringArray lines;
+        float fontHeight = 0.0f;  // the height the longest line is drawn at
+    };
+    static constexpr float smallestReadableDetail = 7.5f;
+    static DetailLayout layoutDetail (const juce::String& detail, float width);
 
     ChainStrip();
 

@@ -464,3 +464,33 @@ TEST (ChainStrip, AStripWithoutRoomForItsSlotsPaintsNothing)
     EXPECT_TRUE (f.selected.empty());
     EXPECT_TRUE (f.toggled.empty());
 }
+
+TEST (ChainStrip, LongDetailsSplitIntoTwoReadableLinesInTheEditorsStrip)
+{
+    // The editor's strip is 552 wide: each slot's detail has 68.8 px.
+    const auto width = ChainStrip::Geometry { 552.0f, 50.0f }.detailWidth();
+    ASSERT_NEAR (width, 68.8f, 0.01f);
+
+    struct Case
+    {
+        const char* detail;
+        juce::StringArray lines;
+    };
+    const Case cases[] = {
+        { "BYPASSED", { "BYPASSED" } },
+        { "+2.0 DB  /  HPF 90 HZ", { "+2.0 DB", "HPF 90 HZ" } },
+        { "+12.0 DB  /  INV  /  HPF 120 HZ", { "+12.0 DB  /  INV", "HPF 120 HZ" } },
+        { "SHAPED + SMART + DYN", { "SHAPED", "+ SMART + DYN" } },
+        { "FLAT + DYN", { "FLAT + DYN" } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto layout = ChainStrip::layoutDetail (c.detail, width);
+        EXPECT_EQ (layout.lines, c.lines) << c.detail;
+        EXPECT_GE (layout.fontHeight, 6.5f) << c.detail;
+    }
+
+    // A long detail without separators stays one (shrunk) line.
+    const auto single = ChainStrip::layoutDetail ("ABCDEFGHIJKLMNOPQRSTUVWXYZ", width);
+    EXPECT_EQ (single.lines.size(), 1);
+}
