@@ -141,6 +141,33 @@ const juce::Image& grainTile()
     }();
     return tile;
 }
+
+juce::Image grainTileAt (float scale)
+{
+    // The tile drawn once at each whole-pixel tile size, so a render can tile it
+    // without resampling every pixel of the window. Message thread only.
+    static std::vector<std::pair<int, juce::Image>> scaled;
+    const auto size = 256.0f * scale;
+    if (scale == 1.0f)
+        return grainTile();
+    if (size != std::floor (size) || size > 4096.0f)
+        return {};
+
+    const auto pixels = static_cast<int> (size);
+    for (const auto& [tileSize, image] : scaled)
+        if (tileSize == pixels)
+            return image;
+
+    juce::Image image (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setFillType (juce::FillType (grainTile(), juce::AffineTransform::scale (scale)));
+        g.fillAll();
+    }
+    scaled.emplace_back (pixels, image);
+    return image;
+}
 } // namespace detail
 
 QuillmereBackground::QuillmereBackground (int initialSeed) : seed (initialSeed)
@@ -177,32 +204,50 @@ juce::Image QuillmereBackground::render (int width, int height, float scale, int
 {
     const auto w = static_cast<float> (width);
     const auto h = static_cast<float> (height);
-    juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt (w * scale)),
+    // The artwork is opaque: without an alpha channel every window repaint copies it
+    // instead of blending it.
+    juce::Image image (juce::Image::RGB, std::max (1, juce::roundToInt (w * scale)),
                        std::max (1, juce::roundToInt (h * scale)), true, juce::SoftwareImageType());
+
+    // The full-image layers are filled in pixel coordinates (the points scaled here),
+    // which keeps the renderer on its untransformed paths; the sprigs are drawn in
+    // logical coordinates.
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     g.setGradientFill (juce::ColourGradient (lightened (palette::background, 0.9615385f), 0.0f, 0.0f,
-                                             darkened (palette::background, 0.89285713f), 0.0f, h, false));
+                                             darkened (palette::background, 0.89285713f), 0.0f, h * scale, false));
     g.fillAll();
 
-    g.drawImage (detail::hazeImage (seed), { 0.0f, 0.0f, w, h });
+    g.drawImage (detail::hazeImage (seed), { 0.0f, 0.0f, w * scale, h * scale });
 
-    drawBotanical (g, { 0.0f, h }, 0.44f * h, 1.0f, static_cast<int> (detail::mix (seed, 7, 3)), 1.0f);
-    drawBotanical (g, { w, h }, 0.2f * h, -1.0f, static_cast<int> (detail::mix (seed, 13, 5)), 0.22f);
+    {
+        juce::Graphics logical (image);
+        logical.addTransform (juce::AffineTransform::scale (scale));
+        drawBotanical (logical, { 0.0f, h }, 0.44f * h, 1.0f, static_cast<int> (detail::mix (seed, 7, 3)), 1.0f);
+        drawBotanical (logical, { w, h }, 0.2f * h, -1.0f, static_cast<int> (detail::mix (seed, 13, 5)), 0.22f);
+    }
 
-    juce::ColourGradient vignette (juce::Colours::transparentBlack, 0.5f * w, 0.42f * h,
-                                   withAlphaByte (juce::Colours::black, 128), 0.0f, -0.05f * h, true);
+    juce::ColourGradient vignette (juce::Colours::transparentBlack, 0.5f * w * scale, 0.42f * h * scale,
+                                   withAlphaByte (juce::Colours::black, 128), 0.0f, -0.05f * h * scale, true);
     vignette.addColour (0.55, juce::Colours::transparentBlack);
     g.setGradientFill (vignette);
     g.fillAll();
 
-    g.setTiledImageFill (detail::grainTile(), 0, 0, 0.07f);
+    const auto grain = detail::grainTileAt (scale);
+    if (grain.isValid())
+    {
+        g.setTiledImageFill (grain, 0, 0, 0.07f);
+    }
+    else
+    {
+        g.setFillType (juce::FillType (detail::grainTile(), juce::AffineTransform::scale (scale)));
+        g.setOpacity (0.07f);
+    }
     g.fillAll();
 
     g.setColour (withAlphaByte (juce::Colours::white, 9));
-    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, w, h), 1.0f);
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, w * scale, h * scale), scale);
     return image;
 }
 

@@ -47,5 +47,9 @@ juce::Image hazeImage (int seed);
 
 // The film grain: 256 x 256 white and black specks, made once per process.
 const juce::Image& grainTile();
+
+// The grain tile as drawn at a display scale (256 times the scale pixels square), or
+// an invalid image when that size is not a whole number of pixels.
+juce::Image grainTileAt (float scale);
 } // namespace detail
 } // namespace tvn::quill

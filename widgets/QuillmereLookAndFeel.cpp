@@ -256,7 +256,8 @@ void QuillmereLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     if (isSeparator)
     {
         g.setColour (palette::divider);
-        g.fillRect (juce::Rectangle<float> (a.getX() + 10.0f, a.getCentreY() - 0.5f,
+        // On a whole pixel row, so the hairline stays crisp.
+        g.fillRect (juce::Rectangle<float> (a.getX() + 10.0f, static_cast<float> (area.getY() + area.getHeight() / 2),
                                             std::max (0.0f, a.getWidth() - 20.0f), 1.0f));
         return;
     }

@@ -74,6 +74,15 @@ TEST (RotaryKnob, PaintsTrackValueArcBodyAndPointerInTheirColours)
             const auto ink = lirra::test::strongestInk (image, base, { 50.0f, 0.0f, 50.0f, 14.0f }, scale);
             EXPECT_LE (colourDistance (ink, over (base, label)), 14) << tag;
 
+            // The value box below: its own translucent fill and outline, centred 68 x 17.
+            const auto box = over (base, palette::background.withAlpha ((juce::uint8) 102));
+            EXPECT_LE (colourDistance (colourAt (image, 45.0f, 141.0f, scale), box), 1) << tag;
+            EXPECT_LE (colourDistance (colourAt (image, 41.25f, 141.0f, scale),
+                                       over (over (base, palette::background.withAlpha ((juce::uint8) 51)),
+                                             palette::outline.withAlpha ((juce::uint8) 191))),
+                       3)
+                << tag;
+
             if (enabled)
                 lirra::test::savePng (image, lirra::test::testImageFolder().getChildFile (
                                                  "knob-" + juce::String (scale) + "x.png"));
