@@ -166,8 +166,10 @@ void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
     g.drawLine ({ geo.pointAt (0.42f * k, geo.angle), geo.pointAt (0.86f * k, geo.angle) }, std::max (0.022f * s, 1.6f));
 }
 
-juce::Label* QuillmereLookAndFeel::createSliderTextBox (juce::Slider&)
+juce::Label* QuillmereLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
+    if (! slider.isRotary())
+        return juce::LookAndFeel_V4::createSliderTextBox (slider);
     return new QuillmereParameterDisplay();
 }
 

@@ -247,3 +247,41 @@ TEST (LookAndFeel, IdealPopupMenuItemSizes)
         EXPECT_EQ (h, c.height) << c.separator << " " << c.standard;
     }
 }
+
+TEST (LookAndFeel, RotarySlidersGetTheValueBoxAndTheirLayout)
+{
+    QuillmereLookAndFeel look;
+    juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+    for (auto* slider : { &rotary, &linear })
+        slider->setLookAndFeel (&look);
+
+    const auto box = [] (juce::Slider& s) -> juce::Label*
+    {
+        for (auto* child : s.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    };
+    EXPECT_NE (dynamic_cast<QuillmereParameterDisplay*> (box (rotary)), nullptr);
+    EXPECT_EQ (dynamic_cast<QuillmereParameterDisplay*> (box (linear)), nullptr);
+
+    // The text box sits at the bottom, centred, limited to the slider's width.
+    rotary.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 68, 17);
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> dial, text;
+    };
+    for (const auto& c : { Case { 104, 83, { 0, 0, 104, 66 }, { 18, 66, 68, 17 } },
+                           Case { 50, 83, { 0, 0, 50, 66 }, { 0, 66, 50, 17 } },
+                           Case { 104, 10, { 0, 0, 104, 0 }, { 18, -3, 68, 17 } } })
+    {
+        rotary.setSize (c.width, c.height);
+        const auto layout = look.getSliderLayout (rotary);
+        EXPECT_EQ (layout.sliderBounds, c.dial) << c.width << " x " << c.height;
+        EXPECT_EQ (layout.textBoxBounds, c.text) << c.width << " x " << c.height;
+    }
+    for (auto* slider : { &rotary, &linear })
+        slider->setLookAndFeel (nullptr);
+}
