@@ -104,23 +104,22 @@ TEST (ModeSelector, APressOnAnotherSegmentSelectsItInOneGestureAndTheSelectedOne
 TEST (ModeSelector, SegmentsSplitTheWidthWhateverTheNumberOfChoices)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (choiceParameter ("one", { "Only" }), choiceParameter ("four", { "Abcd", "Abcd", "Abcd", "Abcd" }),
+    // (The framework refuses a choice parameter with a single choice, so one segment
+    // across the whole width is not a case a real parameter can make.)
+    layout.add (choiceParameter ("four", { "Abcd", "Abcd", "Abcd", "Abcd" }),
                 choiceParameter ("three", { "Abcd", "Abcd", "Abcd" }));
     lirra::test::TestProcessor processor (std::move (layout));
     QuillmereLookAndFeel look;
 
-    QuillmereModeSelector one (processor.state, "one");
-    one.setSize (200, 24);
-    EXPECT_EQ (one.segmentCount(), 1);
-    EXPECT_EQ (one.segmentBounds (0), juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 24.0f));
-    EXPECT_EQ (one.segmentAt (199.0f), 0);
-    EXPECT_EQ (one.segmentAt (200.0f), -1);
-
     QuillmereModeSelector four (processor.state, "four");
     four.setSize (400, 24);
+    EXPECT_EQ (four.segmentCount(), 4);
+    EXPECT_EQ (four.segmentBounds (1), juce::Rectangle<float> (100.0f, 0.0f, 100.0f, 24.0f));
+    EXPECT_EQ (four.segmentAt (-0.1f), -1);
     EXPECT_EQ (four.segmentAt (99.9f), 0);
     EXPECT_EQ (four.segmentAt (100.0f), 1);
     EXPECT_EQ (four.segmentAt (399.0f), 3);
+    EXPECT_EQ (four.segmentAt (400.0f), -1);
 
     // Four or more choices set their labels closer: kerning 0.1 in place of 0.24.
     QuillmereModeSelector three (processor.state, "three");
