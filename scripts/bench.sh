@@ -14,7 +14,7 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench views_bench)
+         analysis_bench smart_correction_bench preset_bench views_bench widgets_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -54,6 +54,10 @@ describe() {
         deEssBandView/2) echo "de-ess band view at display scale 2" ;;
         percentBar/1) echo "Intensity percent bar, 180 x 30" ;;
         bandPicker/1) echo "band picker, 640 x 24, nine segments" ;;
+        backgroundRenderScale1) echo "editor background artwork rendered at 1024 x 600, scale 1 (only on a new size or display scale)" ;;
+        backgroundRenderScale2) echo "editor background artwork rendered at 1024 x 600, scale 2" ;;
+        editorPaintScale1) echo "whole editor window painted with its artwork cached, scale 1" ;;
+        editorPaintScale2) echo "whole editor window painted with its artwork cached, scale 2" ;;
         *) echo "" ;;
     esac
 }
