@@ -14,7 +14,7 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench)
+         analysis_bench smart_correction_bench preset_bench views_bench widgets_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -43,6 +43,21 @@ describe() {
         learn120s) echo "Learn analysis of 120 s of a sung passage (frames and measurements)" ;;
         applySmartCorrectionCalls) echo "\`applySmartCorrection\`, a full correction laid over a snapshot" ;;
         readPresetFileRate) echo "reading a factory preset written as a user file" ;;
+        chainStrip/1) echo "chain strip, 552 x 50, five slots with activity bars" ;;
+        levelMeter/1) echo "level meter, 26 x 408" ;;
+        reductionMeter/1) echo "reduction meter, 12 x 390" ;;
+        inputScope/1) echo "input scope, 560 x 408, 200 entries" ;;
+        inputScope/2) echo "input scope at display scale 2" ;;
+        deEssScope/1) echo "de-ess scope, 560 x 236, 150 entries with reduction bars" ;;
+        deEssScope/2) echo "de-ess scope at display scale 2" ;;
+        deEssBandView/1) echo "de-ess band view, 560 x 128, two curves of 160 responses" ;;
+        deEssBandView/2) echo "de-ess band view at display scale 2" ;;
+        percentBar/1) echo "Intensity percent bar, 180 x 30" ;;
+        bandPicker/1) echo "band picker, 640 x 24, nine segments" ;;
+        backgroundRenderScale1) echo "editor background artwork rendered at 1024 x 600, scale 1 (only on a new size or display scale)" ;;
+        backgroundRenderScale2) echo "editor background artwork rendered at 1024 x 600, scale 2" ;;
+        editorPaintScale1) echo "whole editor window painted with its artwork cached, scale 1" ;;
+        editorPaintScale2) echo "whole editor window painted with its artwork cached, scale 2" ;;
         *) echo "" ;;
     esac
 }
@@ -53,7 +68,7 @@ medians() {
     awk -v reps="$reps" '
         /"name":/           { name = $2; gsub (/[",]/, "", name); agg = "" }
         /"aggregate_name":/ { agg = $2; gsub (/[",]/, "", agg) }
-        /"(rtf|callsPerSecond|filesPerSecond)":/ {
+        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint)":/ {
             counter = $1; gsub (/[":]/, "", counter)
             value = $2; gsub (/,/, "", value)
             if (agg == "median" || (reps == 1 && agg == "")) {
@@ -68,6 +83,7 @@ format_value() {
     awk -v c="$1" -v v="$2" 'BEGIN {
         if (c == "rtf") printf "%.0fx real time", v
         else if (c == "callsPerSecond") printf "%.2f million calls/s", v / 1e6
+        else if (c == "msPerPaint") printf "%.3f ms per paint", v
         else printf "%.0f files/s", v
     }'
 }

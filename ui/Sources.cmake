@@ -1,11 +1,33 @@
 target_sources(lirra_editor PRIVATE
     ui/ActionButton.cpp
     ui/ActionButton.h
+    ui/ChainSlot.cpp
+    ui/ChainSlot.h
+    ui/ChainSlotRules.cpp
+    ui/ChainSlotRules.h
+    ui/ChainStrip.cpp
+    ui/ChainStrip.h
+    ui/DeEssBandView.cpp
+    ui/DeEssBandView.h
+    ui/DeEssScope.cpp
+    ui/DeEssScope.h
+    ui/History.cpp
+    ui/History.h
+    ui/InputScope.cpp
+    ui/InputScope.h
+    ui/LevelMeter.cpp
+    ui/LevelMeter.h
     ui/LirraEditor.cpp
     ui/LirraEditor.h
+    ui/PanelForSlot.h
     ui/PercentBar.cpp
     ui/PercentBar.h
+    ui/PlotScale.h
+    ui/ReductionMeter.cpp
+    ui/ReductionMeter.h
     ui/SegmentPicker.cpp
     ui/SegmentPicker.h
+    ui/SmartTag.cpp
+    ui/SmartTag.h
     ui/ViewComponent.h
     ui/Views.h)
