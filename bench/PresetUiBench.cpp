@@ -112,7 +112,7 @@ void presetBarPoll (benchmark::State& state)
     Fixture f;
     for (auto _ : state)
         f.ui->bar().refresh();
-    lirra::bench::setRate (state, "pollsPerSecond");
+    lirra::bench::setRate (state, "callsPerSecond");
 }
 
 void presetBrowserPoll (benchmark::State& state)
@@ -121,7 +121,7 @@ void presetBrowserPoll (benchmark::State& state)
     f.ui->browser().openBrowser();
     for (auto _ : state)
         f.ui->browser().tick();
-    lirra::bench::setRate (state, "pollsPerSecond");
+    lirra::bench::setRate (state, "callsPerSecond");
 }
 } // namespace
 
