@@ -106,7 +106,8 @@ TEST_F (PresetBrowserBadInputTest, AwkwardNamesAreSavedInsideTheLibraryOrRefused
     click (Button::cancel);
 
     // Renaming to a name with slashes or to nothing.
-    ASSERT_TRUE (manager().loadPreset (entryNamed ("CON")->key).ok());
+    const auto conKey = entryNamed ("CON")->key;
+    ASSERT_TRUE (manager().loadPreset (conKey).ok());
     browser().refreshList (true);
     click (Button::rename);
     type (browser().nameField(), "  ");
