@@ -55,9 +55,10 @@ bool hasSmartLayer (const EqSettings& eq)
     return eq.smartBandCount > 0 || eq.smartHpfHz > 0.0f;
 }
 
-void addPoint (juce::Path& path, float x, float y)
+// Adds point j of a curve: the first starts the path.
+void addPoint (juce::Path& path, int j, float x, float y)
 {
-    if (path.isEmpty())
+    if (j == 0)
         path.startNewSubPath (x, y);
     else
         path.lineTo (x, y);
@@ -263,7 +264,7 @@ void EqGraph::paint (juce::Graphics& g)
                 const float x = G::left + static_cast<float> (j) * pw / static_cast<float> (n);
                 const double hz = geo.frequencyAtX (x);
                 before.lineTo (x, geo.bottom() - ph * height (analyserA, hz));
-                addPoint (after, x, geo.bottom() - ph * height (analyserB, hz));
+                addPoint (after, j, x, geo.bottom() - ph * height (analyserB, hz));
             }
             before.lineTo (geo.right(), geo.bottom());
             before.closeSubPath();
@@ -288,14 +289,14 @@ void EqGraph::paint (juce::Graphics& g)
             const float y = geo.yOfGain (c + d + k);
 
             fill.lineTo (x, y);
-            addPoint (total, x, y);
+            addPoint (total, j, x, y);
             if (smart)
             {
-                addPoint (manualCurve, x, geo.yOfGain (c));
-                addPoint (smartCurve, x, geo.yOfGain (d));
+                addPoint (manualCurve, j, x, geo.yOfGain (c));
+                addPoint (smartCurve, j, x, geo.yOfGain (d));
             }
             if (recommended)
-                addPoint (proposedCurve, x, geo.yOfGain (smartEqResponseDb (proposed, hz, sr)));
+                addPoint (proposedCurve, j, x, geo.yOfGain (smartEqResponseDb (proposed, hz, sr)));
         }
         fill.lineTo (geo.right(), geo.zeroDbY());
         fill.closeSubPath();
