@@ -55,14 +55,68 @@ bool hasSmartLayer (const EqSettings& eq)
     return eq.smartBandCount > 0 || eq.smartHpfHz > 0.0f;
 }
 
-// Adds point j of a curve: the first starts the path.
-void addPoint (juce::Path& path, int j, float x, float y)
+// A polyline that leaves out every point lying within a twentieth of a pixel of
+// the straight line through its kept neighbours. Flat stretches of a curve then
+// cost nothing to stroke, fill or dash, and what is drawn does not change.
+class Polyline
 {
-    if (j == 0)
-        path.startNewSubPath (x, y);
-    else
-        path.lineTo (x, y);
-}
+public:
+    void add (float x, float y)
+    {
+        const juce::Point<float> p (x, y);
+        if (empty)
+        {
+            path.startNewSubPath (p);
+            anchor = p;
+            empty = false;
+            return;
+        }
+        if (pendingCount == maxPending || ! skips (p))
+        {
+            anchor = pending[static_cast<size_t> (pendingCount - 1)];
+            path.lineTo (anchor);
+            pendingCount = 0;
+        }
+        pending[static_cast<size_t> (pendingCount++)] = p;
+    }
+
+    // The path, closed back to its first point when asked.
+    juce::Path& finish (bool close = false)
+    {
+        if (pendingCount > 0)
+            path.lineTo (pending[static_cast<size_t> (pendingCount - 1)]);
+        pendingCount = 0;
+        if (close)
+            path.closeSubPath();
+        return path;
+    }
+
+private:
+    static constexpr int maxPending = 32;
+    static constexpr float tolerance = 0.05f;
+
+    // Whether a line from the anchor to p passes every point since the anchor.
+    bool skips (juce::Point<float> p) const
+    {
+        const auto d = p - anchor;
+        const float length = std::hypot (d.x, d.y);
+        if (! (length > 0.0f))
+            return false;
+        for (int i = 0; i < pendingCount; ++i)
+        {
+            const auto q = pending[static_cast<size_t> (i)] - anchor;
+            if (! (std::abs (d.x * q.y - d.y * q.x) < tolerance * length))
+                return false;
+        }
+        return true;
+    }
+
+    juce::Path path;
+    juce::Point<float> anchor;
+    std::array<juce::Point<float>, maxPending> pending;
+    int pendingCount = 0;
+    bool empty = true;
+};
 
 void strokeDashed (juce::Graphics& g, const juce::Path& path, float dash, float gap, float width,
                    juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::mitered,
@@ -257,69 +311,73 @@ void EqGraph::paint (juce::Graphics& g)
             const auto height = [&] (const SpectrumAnalyser& a, double hz)
             { return std::clamp ((a.peakDb (hz, sr) + 90.0f) / 90.0f, 0.0f, 1.0f); };
 
-            juce::Path before, after;
-            before.startNewSubPath (G::left, geo.bottom());
+            Polyline before, after;
+            before.add (G::left, geo.bottom());
             for (int j = 0; j <= n; ++j)
             {
                 const float x = G::left + static_cast<float> (j) * pw / static_cast<float> (n);
                 const double hz = geo.frequencyAtX (x);
-                before.lineTo (x, geo.bottom() - ph * height (analyserA, hz));
-                addPoint (after, j, x, geo.bottom() - ph * height (analyserB, hz));
+                before.add (x, geo.bottom() - ph * height (analyserA, hz));
+                after.add (x, geo.bottom() - ph * height (analyserB, hz));
             }
-            before.lineTo (geo.right(), geo.bottom());
-            before.closeSubPath();
+            before.add (geo.right(), geo.bottom());
 
             g.setColour (withAlphaByte (palette::text, 13));
-            g.fillPath (before);
+            g.fillPath (before.finish (true));
             g.setColour (withAlphaByte (palette::textDim, 89));
-            g.strokePath (after, juce::PathStrokeType (1.0f));
+            g.strokePath (after.finish(), juce::PathStrokeType (1.0f));
         }
 
         const auto proposed = recommended ? recommendationSettings (*result) : EqSettings {};
 
-        juce::Path fill, total, manualCurve, smartCurve, proposedCurve;
-        fill.startNewSubPath (G::left, geo.zeroDbY());
+        // Every chain is designed once per paint and evaluated at each point.
+        const auto manualChain = manualEqSections (effective.eq, sr);
+        const auto smartChain = smartEqSections (effective.eq, sr);
+        const auto dynamicChain = dynamicBandSections (effective.eq, activity[0], activity[1], sr);
+        const auto proposedChain = smartEqSections (proposed, sr);
+
+        Polyline fill, total, manualCurve, smartCurve, proposedCurve;
+        fill.add (G::left, geo.zeroDbY());
         for (int j = 0; j < curvePoints; ++j)
         {
             const float x = G::left + static_cast<float> (j) * pw / static_cast<float> (curvePoints - 1);
-            const double hz = geo.frequencyAtX (x);
-            const double c = manualEqResponseDb (effective.eq, hz, sr);
-            const double d = smartEqResponseDb (effective.eq, hz, sr);
-            const double k = dynamicBandResponseDb (effective.eq, activity[0], activity[1], hz, sr);
+            const auto at = ResponseSections::at (geo.frequencyAtX (x), sr);
+            const double c = manualChain.responseDb (at);
+            const double d = smartChain.responseDb (at);
+            const double k = dynamicChain.responseDb (at);
             const float y = geo.yOfGain (c + d + k);
 
-            fill.lineTo (x, y);
-            addPoint (total, j, x, y);
+            fill.add (x, y);
+            total.add (x, y);
             if (smart)
             {
-                addPoint (manualCurve, j, x, geo.yOfGain (c));
-                addPoint (smartCurve, j, x, geo.yOfGain (d));
+                manualCurve.add (x, geo.yOfGain (c));
+                smartCurve.add (x, geo.yOfGain (d));
             }
             if (recommended)
-                addPoint (proposedCurve, j, x, geo.yOfGain (smartEqResponseDb (proposed, hz, sr)));
+                proposedCurve.add (x, geo.yOfGain (proposedChain.responseDb (at)));
         }
-        fill.lineTo (geo.right(), geo.zeroDbY());
-        fill.closeSubPath();
+        fill.add (geo.right(), geo.zeroDbY());
 
         g.setColour (withAlphaFactor (palette::accent, eqOn ? 0.11f : 0.04f));
-        g.fillPath (fill);
+        g.fillPath (fill.finish (true));
 
         if (smart)
         {
             g.setColour (withAlphaFactor (palette::text, eqOn ? 0.55f : 0.2f));
-            strokeDashed (g, smartCurve, 5.0f, 4.0f, 1.2f);
+            strokeDashed (g, smartCurve.finish(), 5.0f, 4.0f, 1.2f);
             g.setColour (withAlphaFactor (palette::textDim, eqOn ? 0.45f : 0.2f));
-            g.strokePath (manualCurve, juce::PathStrokeType (1.0f));
+            g.strokePath (manualCurve.finish(), juce::PathStrokeType (1.0f));
         }
 
         if (recommended)
         {
             g.setColour (withAlphaByte (palette::accentLight, 217));
-            strokeDashed (g, proposedCurve, 1.5f, 4.0f, 1.6f, juce::PathStrokeType::curved,
+            strokeDashed (g, proposedCurve.finish(), 1.5f, 4.0f, 1.6f, juce::PathStrokeType::curved,
                           juce::PathStrokeType::rounded);
         }
 
-        strokeGlowPath (g, total, eqOn ? palette::accent : palette::muted, 1.7f, 1.0f);
+        strokeGlowPath (g, total.finish(), eqOn ? palette::accent : palette::muted, 1.7f, 1.0f);
     }
 
     // Handles.

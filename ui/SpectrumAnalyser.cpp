@@ -50,14 +50,15 @@ bool SpectrumAnalyser::pull()
     std::fill (work.begin() + size, work.end(), 0.0f);
     fft.performRealOnlyForwardTransform (work.data(), true);
 
-    // A full-scale sine centred on a bin reads 0 dB: N/2 times the window's mean of 0.5.
-    constexpr float reference = size / 4.0f;
+    // A full-scale sine centred on a bin reads 0 dB: its magnitude is N/2 times the
+    // window's mean of 0.5. Levels come from the power, without a square root.
+    const float referenceDb = 20.0f * std::log10 (size / 4.0f);
     for (int k = 0; k < numBins; ++k)
     {
         const float re = work[static_cast<size_t> (2 * k)];
         const float im = work[static_cast<size_t> (2 * k + 1)];
-        const float magnitude = std::sqrt (re * re + im * im);
-        float level = magnitude > 0.0f ? 20.0f * std::log10 (magnitude / reference) : floorDb;
+        const float power = re * re + im * im;
+        float level = power > 0.0f ? 10.0f * std::log10 (power) - referenceDb : floorDb;
         if (! std::isfinite (level) || level < floorDb)
             level = floorDb;
 
