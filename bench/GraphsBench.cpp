@@ -178,8 +178,9 @@ void analyserPull (benchmark::State& state)
     setMsPerIteration (state, "msPerPull");
 }
 
-// One second of the open EQ panel: 30 timer ticks, each pulling both analysers
-// with a tick of new samples and repainting the whole graph. "corePercent" is
+// One second of the open EQ panel while a voice plays: 30 timer ticks, each
+// pulling both analysers with a tick of new samples and repainting what the tick
+// asked for (with the spectra moving and nothing else, the plot). "corePercent" is
 // the CPU time of that second as a percentage of one core.
 void eqPanelAt30Fps (benchmark::State& state, float scale)
 {
@@ -196,9 +197,11 @@ void eqPanelAt30Fps (benchmark::State& state, float scale)
         for (int frame = 0; frame < 30; ++frame)
         {
             s.playTick();
+            // What the window would repaint: the area the tick asked for.
             juce::Graphics g (image);
-            g.fillAll (tvn::quill::palette::background);
             g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (s.graph->lastRepaintArea());
+            g.fillAll (tvn::quill::palette::background);
             s.graph->paintEntireComponent (g, true);
         }
         benchmark::ClobberMemory();

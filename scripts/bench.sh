@@ -14,7 +14,7 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench)
+         analysis_bench smart_correction_bench preset_bench graphs_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -43,6 +43,11 @@ describe() {
         learn120s) echo "Learn analysis of 120 s of a sung passage (frames and measurements)" ;;
         applySmartCorrectionCalls) echo "\`applySmartCorrection\`, a full correction laid over a snapshot" ;;
         readPresetFileRate) echo "reading a factory preset written as a user file" ;;
+        eqGraphPaintScale1) echo "one full paint of the EQ graph, 968 x 262, both spectra and every curve, scale 1" ;;
+        eqGraphPaintScale2) echo "the same paint at scale 2" ;;
+        analyserPull) echo "one spectrum analyser pull: a tick of new samples, window, FFT, bins" ;;
+        eqPanelAt30FpsScale1) echo "the EQ graph's timer for one second: 30 ticks (two pulls each) and 30 full paints, scale 1" ;;
+        eqPanelAt30FpsScale2) echo "the same at scale 2" ;;
         *) echo "" ;;
     esac
 }
@@ -53,7 +58,7 @@ medians() {
     awk -v reps="$reps" '
         /"name":/           { name = $2; gsub (/[",]/, "", name); agg = "" }
         /"aggregate_name":/ { agg = $2; gsub (/[",]/, "", agg) }
-        /"(rtf|callsPerSecond|filesPerSecond)":/ {
+        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint|msPerPull|corePercent)":/ {
             counter = $1; gsub (/[":]/, "", counter)
             value = $2; gsub (/,/, "", value)
             if (agg == "median" || (reps == 1 && agg == "")) {
@@ -68,6 +73,9 @@ format_value() {
     awk -v c="$1" -v v="$2" 'BEGIN {
         if (c == "rtf") printf "%.0fx real time", v
         else if (c == "callsPerSecond") printf "%.2f million calls/s", v / 1e6
+        else if (c == "msPerPaint") printf "%.2f ms per paint", v
+        else if (c == "msPerPull") printf "%.3f ms per pull", v
+        else if (c == "corePercent") printf "%.1f %% of one core", v
         else printf "%.0f files/s", v
     }'
 }

@@ -149,7 +149,8 @@ EqGraph::EqGraph (LirraProcessor& p)
     : processor (p),
       parameters (p.parameterState()),
       analyserA (p.engine().preEqQueue()),
-      analyserB (p.engine().postEqQueue())
+      analyserB (p.engine().postEqQueue()),
+      labelFont (displayFont (9.0f, plainStyle, 0.25f))
 {
     startTimer (timerMs);
 }
@@ -191,7 +192,32 @@ void EqGraph::tick()
         if (newA || newB)
             spectrumAvailable = true;
     }
-    requestRepaint();
+
+    // Most ticks move only the spectra and the dynamic cuts, which stay in the plot.
+    if (surround() == lastSurround)
+    {
+        ++repaints;
+        repaintArea = geometry().plot().getSmallestIntegerContainer();
+        repaint (repaintArea);
+    }
+    else
+    {
+        requestRepaint();
+    }
+}
+
+EqGraph::Surround EqGraph::surround() const
+{
+    const auto geo = geometry();
+    const auto eq = processor.manualSnapshot().eq;
+    Surround s { titleText(), readoutText() };
+    for (int band = 0; band < numGraphBands; ++band)
+    {
+        const bool active = band == dragged || band == hovered || band == highlighted;
+        s.handles[static_cast<size_t> (band)] = geo.handlePosition (band, eq);
+        s.states[static_cast<size_t> (band)] = (active ? 1 : 0) + (isBandEnabled (band) ? 2 : 0);
+    }
+    return s;
 }
 
 double EqGraph::displaySampleRate() const noexcept
@@ -208,6 +234,8 @@ EqGraphGeometry EqGraph::geometry() const noexcept
 void EqGraph::requestRepaint()
 {
     ++repaints;
+    lastSurround = surround();
+    repaintArea = getLocalBounds();
     repaint();
 }
 
@@ -291,11 +319,15 @@ void EqGraph::paint (juce::Graphics& g)
     g.setColour (withAlphaByte (palette::outline, 153));
     g.fillRect (juce::Rectangle<float> (G::left, geo.zeroDbY(), pw, 1.0f));
 
+    // Texts outside the area being repainted are not laid out at all.
+    const auto visible = [&g] (juce::Rectangle<float> area)
+    { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
+
     for (const auto& line : frequencyGrid)
-        drawViewTitle (g, line.text, { geo.xOfFrequency (line.hz) - 20.0f, ph + 25.0f, 40.0f, 12.0f },
-                       juce::Justification::centred, 0.55f);
+        if (const juce::Rectangle<float> area (geo.xOfFrequency (line.hz) - 20.0f, ph + 25.0f, 40.0f, 12.0f);
+            visible (area))
+            drawViewTitle (g, line.text, area, juce::Justification::centred, 0.55f);
     g.setColour (withAlphaByte (palette::textDim, 128));
-    const auto labelFont = displayFont (9.0f, plainStyle, 0.25f);
     for (const auto& line : gainGrid)
         drawFittedLine (g, line.text, { 21.0f, geo.yOfGain (line.db) - 12.0f, 30.0f, 11.0f }, labelFont,
                         juce::Justification::left);
@@ -412,23 +444,31 @@ void EqGraph::paint (juce::Graphics& g)
         const float cut = isDynamicBand (band) ? activity[static_cast<size_t> (band - 7)] : 0.0f;
         if (enabled && cut > 0.05f)
         {
-            // The bar hangs under the diamond, cut off at the plot's bottom.
-            const float barTop = p.y + 8.0f;
-            const float barHeight = std::min (cut / G::gainSpanDb * geo.halfHeight, geo.bottom() - barTop);
-            if (barHeight > 0.0f)
+            // The bar hangs under the diamond, cut off at the plot's edges.
+            const auto bar = juce::Rectangle<float> (p.x - 1.5f, p.y + 8.0f, 3.0f, cut / G::gainSpanDb * geo.halfHeight)
+                                 .getIntersection (geo.plot());
+            if (! bar.isEmpty())
             {
                 g.setColour (withAlphaByte (palette::accentLight, 217));
-                g.fillRect (juce::Rectangle<float> (p.x - 1.5f, barTop, 3.0f, barHeight));
+                g.fillRect (bar);
             }
         }
 
-        g.setColour (withAlphaFactor (palette::textDim, active ? 1.0f : 0.65f));
-        drawFittedLine (g, bandParameters[static_cast<size_t> (band)].label, { p.x - 22.0f, p.y - 22.0f, 44.0f, 12.0f },
-                        labelFont, juce::Justification::centred);
+        if (const juce::Rectangle<float> area (p.x - 22.0f, p.y - 22.0f, 44.0f, 12.0f); visible (area))
+        {
+            g.setColour (withAlphaFactor (palette::textDim, active ? 1.0f : 0.65f));
+            drawFittedLine (g, bandParameters[static_cast<size_t> (band)].label, area, labelFont,
+                            juce::Justification::centred);
+        }
     }
 
-    drawViewTitle (g, titleFor (smart, recommended), { G::left, 5.0f, 0.65f * pw, 13.0f }, juce::Justification::left, 0.7f);
-    drawViewTitle (g, readoutText(), { geo.right() - 360.0f, 5.0f, 360.0f, 13.0f }, juce::Justification::right, 1.0f);
+    if (visible ({ G::left, 5.0f, pw, 13.0f }))
+    {
+        drawViewTitle (g, titleFor (smart, recommended), { G::left, 5.0f, 0.65f * pw, 13.0f },
+                       juce::Justification::left, 0.7f);
+        drawViewTitle (g, readoutText(), { geo.right() - 360.0f, 5.0f, 360.0f, 13.0f }, juce::Justification::right,
+                       1.0f);
+    }
 }
 
 void EqGraph::mouseMove (const juce::MouseEvent& e)

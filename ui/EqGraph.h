@@ -59,6 +59,9 @@ public:
     juce::String titleText() const;
     juce::String readoutText() const;
     int repaintCount() const noexcept { return repaints; }
+    // What the last repaint asked for: the whole graph, or on a tick that changed
+    // nothing outside the plot (spectra and dynamic cuts only), the plot alone.
+    juce::Rectangle<int> lastRepaintArea() const noexcept { return repaintArea; }
 
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& e) override;
@@ -74,7 +77,22 @@ protected:
     virtual bool isShownOnScreen() const { return isShowing(); }
 
 private:
+    // Everything drawn outside the plot: the texts and the handles, which reach
+    // over its edges.
+    struct Surround
+    {
+        juce::String title, readout;
+        std::array<juce::Point<float>, 9> handles {};
+        std::array<int, 9> states {};
+        bool operator== (const Surround& other) const
+        {
+            return title == other.title && readout == other.readout && handles == other.handles
+                   && states == other.states;
+        }
+    };
+
     void timerCallback() override { tick(); }
+    Surround surround() const;
     void requestRepaint();
     void endDrag();
     static juce::String titleFor (bool smart, bool recommended);
@@ -86,6 +104,7 @@ private:
     LirraProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
     SpectrumAnalyser analyserA, analyserB;
+    const juce::Font labelFont; // gain and handle labels
     bool spectrumAvailable = false;
     std::array<float, 2> activity {};
     int dragged = -1;
@@ -93,6 +112,8 @@ private:
     int highlighted = 2;
     std::array<juce::RangedAudioParameter*, 2> dragGestures {};
     int repaints = 0;
+    juce::Rectangle<int> repaintArea;
+    Surround lastSurround;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)
 };

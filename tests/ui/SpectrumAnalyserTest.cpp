@@ -1,5 +1,6 @@
 #include "support/Signals.h"
 #include "tests/ui/GraphsTestSupport.h"
+#include "tests/ui/RenderChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,68 @@ TEST_F (GraphSpectrum, AnUnknownSampleRateIsTakenAsFortyEightKilohertz)
     LirraProcessor at44;
     test::prepare (at44, 44100.0);
     EXPECT_DOUBLE_EQ (EqGraph (at44).displaySampleRate(), 44100.0);
+}
+} // namespace
+} // namespace lirra::ui
+
+namespace lirra::ui
+{
+namespace
+{
+TEST_F (GraphSpectrum, TicksThatMoveOnlyTheSpectraAndCutsRepaintOnlyThePlot)
+{
+    processor.setParameterPlain ("d1On", 1.0f);
+    test::ShownEqGraph graph (processor);
+    graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
+    const auto whole = graph.getLocalBounds();
+    const auto plot = graph.geometry().plot().getSmallestIntegerContainer();
+    const auto tone = test::sine (700.0, rate, 1536, 0.3f);
+
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), whole);
+    test::playThrough (processor, tone);
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), plot);
+
+    // What such a tick leaves outside the plot is what a whole repaint would draw.
+    const auto before = test::renderComponent (graph, 1.0f, test::renderBase);
+    test::playThrough (processor, test::sine (3000.0, rate, 1536, 0.5f));
+    graph.holdDynamicActivity (6.0f, 0.0f);
+    graph.tick();
+    ASSERT_EQ (graph.lastRepaintArea(), plot);
+    auto partial = before.createCopy();
+    {
+        juce::Graphics g (partial);
+        g.reduceClipRegion (plot);
+        g.fillAll (test::renderBase);
+        graph.paintEntireComponent (g, true);
+    }
+    const auto full = test::renderComponent (graph, 1.0f, test::renderBase);
+    int differing = 0;
+    for (int y = 0; y < full.getHeight(); ++y)
+        for (int x = 0; x < full.getWidth(); ++x)
+            differing += test::colourDistance (full.getPixelAt (x, y), partial.getPixelAt (x, y)) > 1 ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+    int moved = 0;
+    for (int y = plot.getY(); y < plot.getBottom(); ++y)
+        for (int x = plot.getX(); x < plot.getRight(); ++x)
+            moved += test::colourDistance (full.getPixelAt (x, y), before.getPixelAt (x, y)) > 1 ? 1 : 0;
+    EXPECT_GT (moved, 1000); // the spectra and the cut did move
+
+    // A parameter moved from elsewhere (a knob, the host) moves texts and handles.
+    processor.setParameterPlain ("b1Gain", 4.0f);
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), whole);
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), plot);
+    processor.setParameterPlain ("intensity", 50.0f); // nothing drawn depends on it without a correction
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), plot);
+    graph.setHighlightedBand (5);
+    EXPECT_EQ (graph.lastRepaintArea(), whole);
+    processor.setParameterPlain ("eqHighGain", -3.0f);
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), whole);
 }
 } // namespace
 } // namespace lirra::ui
