@@ -210,6 +210,39 @@ void eqPanelAt30Fps (benchmark::State& state, float scale)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same second with the playback stopped, once the spectra have faded: the
+// ticks find nothing new to draw.
+void eqPanelStoppedAt30Fps (benchmark::State& state)
+{
+    auto& s = scene();
+    if (! s.ready)
+    {
+        state.SkipWithError ("the scene did not build (Learn or spectra missing)");
+        return;
+    }
+    for (int i = 0; i < 120; ++i)
+        s.graph->tick();
+    juce::Image image (juce::Image::ARGB, graphWidth, graphHeight, true, juce::SoftwareImageType());
+    int painted = s.graph->repaintCount();
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            s.graph->tick();
+            if (s.graph->repaintCount() == painted)
+                continue;
+            painted = s.graph->repaintCount();
+            juce::Graphics g (image);
+            g.reduceClipRegion (s.graph->lastRepaintArea());
+            g.fillAll (tvn::quill::palette::background);
+            s.graph->paintEntireComponent (g, true);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["corePercent"] = benchmark::Counter (0.01 * static_cast<double> (state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void eqPanelAt30FpsScale1 (benchmark::State& state) { eqPanelAt30Fps (state, 1.0f); }
 void eqPanelAt30FpsScale2 (benchmark::State& state) { eqPanelAt30Fps (state, 2.0f); }
 } // namespace
@@ -219,4 +252,5 @@ BENCHMARK (eqGraphPaintScale2)->Unit (benchmark::kMillisecond);
 BENCHMARK (analyserPull)->Unit (benchmark::kMicrosecond);
 BENCHMARK (eqPanelAt30FpsScale1)->Unit (benchmark::kMillisecond);
 BENCHMARK (eqPanelAt30FpsScale2)->Unit (benchmark::kMillisecond);
+BENCHMARK (eqPanelStoppedAt30Fps)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

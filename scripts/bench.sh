@@ -48,6 +48,7 @@ describe() {
         analyserPull) echo "one spectrum analyser pull: a tick of new samples, window, FFT, bins" ;;
         eqPanelAt30FpsScale1) echo "the EQ graph's timer for one second: 30 ticks (two pulls each) and 30 full paints, scale 1" ;;
         eqPanelAt30FpsScale2) echo "the same at scale 2" ;;
+        eqPanelStoppedAt30Fps) echo "the same second with the playback stopped and the spectra faded (nothing to repaint)" ;;
         *) echo "" ;;
     esac
 }

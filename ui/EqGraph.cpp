@@ -193,17 +193,49 @@ void EqGraph::tick()
             spectrumAvailable = true;
     }
 
-    // Most ticks move only the spectra and the dynamic cuts, which stay in the plot.
-    if (surround() == lastSurround)
+    // Most ticks move only the spectra and the dynamic cuts, which stay in the plot;
+    // with the spectra below the plot's floor and nothing moved, none change at all.
+    if (! (surround() == lastSurround))
+    {
+        requestRepaint();
+        return;
+    }
+    auto inputs = plotInputs();
+    if (inputs.spectraVisible || ! (inputs == lastPlotInputs))
     {
         ++repaints;
+        lastPlotInputs = std::move (inputs);
         repaintArea = geometry().plot().getSmallestIntegerContainer();
         repaint (repaintArea);
     }
-    else
+}
+
+EqGraph::PlotInputs EqGraph::plotInputs() const
+{
+    PlotInputs in;
+    for (auto* p : processor.getParameters())
+        in.parameterValues.push_back (p->getValue());
+
+    const auto& correction = processor.currentCorrection();
+    in.correction[0] = correction.active ? correction.hpfHz : -1.0f;
+    for (int i = 0; i < std::clamp (static_cast<int> (correction.bandCount), 0, maxSmartBands); ++i)
     {
-        requestRepaint();
+        const auto& band = correction.bands[static_cast<size_t> (i)];
+        const size_t at = 1 + 4 * static_cast<size_t> (i);
+        in.correction[at] = static_cast<float> (band.type);
+        in.correction[at + 1] = band.hz;
+        in.correction[at + 2] = band.db;
+        in.correction[at + 3] = band.q;
     }
+
+    in.recommendation = processor.learnResult().get();
+    in.sampleRate = displaySampleRate();
+    in.activity = activity;
+    in.spectrumAvailable = spectrumAvailable;
+    // Levels at or below -90 dB draw on the plot's floor.
+    in.spectraVisible = spectrumAvailable
+                        && std::max (analyserA.maxDb(), analyserB.maxDb()) > SpectrumAnalyser::displayFloorDb;
+    return in;
 }
 
 EqGraph::Surround EqGraph::surround() const
@@ -235,6 +267,7 @@ void EqGraph::requestRepaint()
 {
     ++repaints;
     lastSurround = surround();
+    lastPlotInputs = plotInputs();
     repaintArea = getLocalBounds();
     repaint();
 }
@@ -341,7 +374,10 @@ void EqGraph::paint (juce::Graphics& g)
         {
             const int n = std::max (1, juce::roundToInt (pw / 2.0f));
             const auto height = [&] (const SpectrumAnalyser& a, double hz)
-            { return std::clamp ((a.peakDb (hz, sr) + 90.0f) / 90.0f, 0.0f, 1.0f); };
+            {
+                constexpr float floor = SpectrumAnalyser::displayFloorDb;
+                return std::clamp ((a.peakDb (hz, sr) - floor) / -floor, 0.0f, 1.0f);
+            };
 
             Polyline before, after;
             before.add (G::left, geo.bottom());

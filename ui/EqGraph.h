@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace lirra
 {
@@ -60,7 +61,9 @@ public:
     juce::String readoutText() const;
     int repaintCount() const noexcept { return repaints; }
     // What the last repaint asked for: the whole graph, or on a tick that changed
-    // nothing outside the plot (spectra and dynamic cuts only), the plot alone.
+    // nothing outside the plot (spectra and dynamic cuts only), the plot alone. A
+    // tick that would draw nothing new (no audible spectrum, nothing moved) asks
+    // for none.
     juce::Rectangle<int> lastRepaintArea() const noexcept { return repaintArea; }
 
     void paint (juce::Graphics& g) override;
@@ -91,8 +94,28 @@ private:
         }
     };
 
+    // Everything the plot is drawn from besides the spectra's bins.
+    struct PlotInputs
+    {
+        std::vector<float> parameterValues;
+        std::array<float, 1 + 4 * 4> correction {};
+        const void* recommendation = nullptr;
+        double sampleRate = 0.0;
+        std::array<float, 2> activity {};
+        bool spectrumAvailable = false;
+        bool spectraVisible = false;
+        bool operator== (const PlotInputs& other) const
+        {
+            return parameterValues == other.parameterValues && correction == other.correction
+                   && recommendation == other.recommendation && sampleRate == other.sampleRate
+                   && activity == other.activity && spectrumAvailable == other.spectrumAvailable
+                   && spectraVisible == other.spectraVisible;
+        }
+    };
+
     void timerCallback() override { tick(); }
     Surround surround() const;
+    PlotInputs plotInputs() const;
     void requestRepaint();
     void endDrag();
     static juce::String titleFor (bool smart, bool recommended);
@@ -114,6 +137,7 @@ private:
     int repaints = 0;
     juce::Rectangle<int> repaintArea;
     Surround lastSurround;
+    PlotInputs lastPlotInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)
 };

@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     static constexpr int numBins = size / 2 + 1;
     static constexpr float floorDb = -120.0f;
     static constexpr float decayDb = 1.5f;
+    // The level drawn at the bottom of the graph; everything below looks the same.
+    static constexpr float displayFloorDb = -90.0f;
 
     explicit SpectrumAnalyser (SampleFifo& tap);
 
@@ -28,6 +31,8 @@ public:
     bool pull();
 
     float binDb (int bin) const noexcept { return bins[static_cast<size_t> (bin)]; }
+    // The highest bin that can be drawn (1 .. 2048).
+    float maxDb() const noexcept { return *std::max_element (bins.begin() + 1, bins.end()); }
 
     // The highest bin over a 3 % window from `hz` up, so narrow peaks stay visible
     // however few points are drawn.

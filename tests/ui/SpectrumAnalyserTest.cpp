@@ -282,5 +282,63 @@ TEST_F (GraphSpectrum, TicksThatMoveOnlyTheSpectraAndCutsRepaintOnlyThePlot)
     graph.tick();
     EXPECT_EQ (graph.lastRepaintArea(), whole);
 }
+
+TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothing)
+{
+    test::ShownEqGraph graph (processor);
+    graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
+    graph.tick();
+    test::playThrough (processor, test::sine (1000.0, rate, 6144, 0.5f));
+    graph.tick();
+
+    // The playback stops: the spectra fall 1.5 dB per tick and are repainted until
+    // the tick that lays them on the floor (-90 dB) of the plot, then not again.
+    int ticks = 0;
+    while (std::max (graph.analyserBefore().maxDb(), graph.analyserAfter().maxDb()) > -90.0f && ticks < 200)
+    {
+        const int before = graph.repaintCount();
+        graph.tick();
+        EXPECT_EQ (graph.repaintCount(), before + 1);
+        ++ticks;
+    }
+    EXPECT_GT (ticks, 40);
+    int count = graph.repaintCount();
+    for (int i = 0; i < 5; ++i)
+        graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count);
+
+    // Anything the plot is drawn from repaints it: a band that is not selected, a
+    // correction, a dynamic band's cut.
+    processor.setParameterPlain ("b3Q", 5.0f);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), ++count);
+    EXPECT_EQ (graph.lastRepaintArea(), graph.geometry().plot().getSmallestIntegerContainer());
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count);
+
+    SmartCorrection correction;
+    correction.active = true;
+    correction.bandCount = 1;
+    correction.bands[0] = { 0, 5000.0f, -6.0f, 2.0f };
+    processor.setSmartCorrection (correction, {});
+    graph.tick();
+    EXPECT_GT (graph.repaintCount(), count);
+    count = graph.repaintCount();
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count);
+
+    processor.setParameterPlain ("d2On", 1.0f);
+    graph.tick();
+    count = graph.repaintCount();
+    graph.holdDynamicActivity (0.0f, 3.0f);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1);
+
+    // New samples bring the spectra back.
+    count = graph.repaintCount();
+    test::playThrough (processor, test::sine (1000.0, rate, 1536, 0.5f));
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1);
+}
 } // namespace
 } // namespace lirra::ui
