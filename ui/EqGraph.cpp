@@ -71,7 +71,7 @@ public:
             empty = false;
             return;
         }
-        if (pendingCount == maxPending || ! skips (p))
+        if (pendingCount > 0 && (pendingCount == maxPending || ! skips (p)))
         {
             anchor = pending[static_cast<size_t> (pendingCount - 1)];
             path.lineTo (anchor);
@@ -185,13 +185,13 @@ void EqGraph::tick()
 {
     const bool showing = isShownOnScreen();
     processor.engine().meters().analyserEnabled.exchange (showing);
-    if (showing)
-    {
-        const bool newA = analyserA.pull();
-        const bool newB = analyserB.pull();
-        if (newA || newB)
-            spectrumAvailable = true;
-    }
+    if (! showing)
+        return; // a hidden graph is repainted whole when it shows again
+
+    const bool newA = analyserA.pull();
+    const bool newB = analyserB.pull();
+    if (newA || newB)
+        spectrumAvailable = true;
 
     // Most ticks move only the spectra and the dynamic cuts, which stay in the plot;
     // with the spectra below the plot's floor and nothing moved, none change at all.

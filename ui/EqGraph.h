@@ -45,7 +45,7 @@ public:
     float dynamicActivity (int dynamicBand) const noexcept { return activity[static_cast<size_t> (dynamicBand & 1)]; }
 
     // The timer's work: sets the engine's analysis flag to whether the graph shows,
-    // pulls both analysers while it does, and repaints.
+    // and while it does pulls both analysers and repaints what changed.
     void tick();
 
     bool isSpectrumAvailable() const noexcept { return spectrumAvailable; }
