@@ -46,7 +46,7 @@ describe() {
         eqGraphPaintScale1) echo "one full paint of the EQ graph, 968 x 262, both spectra and every curve, scale 1" ;;
         eqGraphPaintScale2) echo "the same paint at scale 2" ;;
         analyserPull) echo "one spectrum analyser pull: a tick of new samples, window, FFT, bins" ;;
-        eqPanelAt30FpsScale1) echo "the EQ graph's timer for one second: 30 ticks (two pulls each) and 30 full paints, scale 1" ;;
+        eqPanelAt30FpsScale1) echo "the EQ panel for one second while a voice plays: 30 ticks (two pulls each) and the repaints they ask for, scale 1" ;;
         eqPanelAt30FpsScale2) echo "the same at scale 2" ;;
         eqPanelStoppedAt30Fps) echo "the same second with the playback stopped and the spectra faded (nothing to repaint)" ;;
         *) echo "" ;;
