@@ -150,15 +150,19 @@ TEST_F (EqGraphRender, ADynamicBandsHeldCutHangsABarUnderItsDiamond)
     processor.setParameterPlain ("d1On", 1.0f);
     const auto geo = graph.geometry();
     const auto d1 = geo.handlePosition (7, processor.manualSnapshot().eq);
-    const auto bar = withAlphaByte (palette::accentLight, 217);
+    const auto bar = over (plain, withAlphaByte (palette::accentLight, 217));
 
     graph.holdDynamicActivity (7.5f, 0.0f); // half of 15 dB: a bar of half the half height
     EXPECT_FLOAT_EQ (graph.dynamicActivity (0), 7.5f);
     auto image = test::renderComponent (graph, 1.0f, base);
     const float length = 0.5f * geo.halfHeight;
-    EXPECT_GT (colourAt (image, d1.x, d1.y + 8.0f + length - 2.0f).getRed(), 150);
-    EXPECT_LT (colourAt (image, d1.x, d1.y + 8.0f + length + 2.0f).getRed(), 150);
-    juce::ignoreUnused (bar);
+    EXPECT_LE (colourDistance (colourAt (image, d1.x, d1.y + 8.0f + length - 2.0f), bar), 3);
+    EXPECT_LE (colourDistance (colourAt (image, d1.x, d1.y + 8.0f + length + 2.0f), plain), 3);
+
+    // Off, the band shows no cut.
+    processor.setParameterPlain ("d1On", 0.0f);
+    image = test::renderComponent (graph, 1.0f, base);
+    EXPECT_LE (colourDistance (colourAt (image, d1.x, d1.y + 8.0f + length - 2.0f), plain), 3);
 
     // The hold falls 0.5 dB per tick of the editor and rises at once.
     graph.holdDynamicActivity (0.0f, 2.0f);
