@@ -1,16 +1,28 @@
 target_sources(lirra_editor PRIVATE
     ui/ActionButton.cpp
     ui/ActionButton.h
+    ui/BandParameters.h
     ui/ChainSlot.cpp
     ui/ChainSlot.h
     ui/ChainSlotRules.cpp
     ui/ChainSlotRules.h
     ui/ChainStrip.cpp
     ui/ChainStrip.h
+    ui/CompCurve.cpp
+    ui/CompCurve.h
+    ui/CompCurveGeometry.h
+    ui/CompHistory.cpp
+    ui/CompHistory.h
+    ui/CompHistoryGeometry.h
     ui/DeEssBandView.cpp
     ui/DeEssBandView.h
     ui/DeEssScope.cpp
     ui/DeEssScope.h
+    ui/EqGraph.cpp
+    ui/EqGraph.h
+    ui/EqGraphGeometry.cpp
+    ui/EqGraphGeometry.h
+    ui/Graphs.h
     ui/History.cpp
     ui/History.h
     ui/InputScope.cpp
@@ -29,5 +41,7 @@ target_sources(lirra_editor PRIVATE
     ui/SegmentPicker.h
     ui/SmartTag.cpp
     ui/SmartTag.h
+    ui/SpectrumAnalyser.cpp
+    ui/SpectrumAnalyser.h
     ui/ViewComponent.h
     ui/Views.h)
