@@ -50,6 +50,9 @@ void LearnEngine::requestStop()
 
 void LearnEngine::requestCancel()
 {
+    // A start the worker has not taken yet is dropped too, so that the later
+    // of two quick presses (Learn, then Cancel) is the one that holds.
+    startRequest.store (false);
     capturing.store (false);
     cancelRequest.store (true);
     wake();

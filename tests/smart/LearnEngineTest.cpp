@@ -294,6 +294,22 @@ TEST (LearnEngine, UntilStopEndsByItselfAfter120Seconds)
     EXPECT_NEAR (result->measurements.analysedSeconds, 120.0, 1.0e-9);
 }
 
+// Learn pressed and Cancel pressed at once: whether or not the worker took the
+// start first, the cancel is the later press and ends with no capture.
+TEST (LearnEngine, CancelRightAfterStartLeavesNoCapture)
+{
+    LearnEngine engine;
+    for (int i = 0; i < 60; ++i)
+    {
+        engine.requestStart (10.0);
+        engine.requestCancel();
+        // Both requests are woken for at once; give the worker a pass or two.
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }, 2000)) << "press " << i;
+        ASSERT_FALSE (engine.capturingFlag().load()) << "press " << i;
+    }
+}
+
 TEST (LearnEngine, NoAudioMeansWaiting)
 {
     LearnEngine engine;
