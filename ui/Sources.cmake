@@ -1,10 +1,18 @@
 target_sources(lirra_editor PRIVATE
     ui/ActionButton.cpp
     ui/ActionButton.h
+    ui/LearnBar.cpp
+    ui/LearnBar.h
+    ui/LearnPanel.cpp
+    ui/LearnPanel.h
     ui/LirraEditor.cpp
     ui/LirraEditor.h
+    ui/Paragraph.cpp
+    ui/Paragraph.h
     ui/PercentBar.cpp
     ui/PercentBar.h
+    ui/ProposalItem.cpp
+    ui/ProposalItem.h
     ui/SegmentPicker.cpp
     ui/SegmentPicker.h
     ui/ViewComponent.h
