@@ -179,9 +179,7 @@ TEST_F (LearnUi, TextsOfEveryState)
     {
         const auto& state = states()[i];
         SCOPED_TRACE (state.name);
-        player.reset();
-        processor = std::make_unique<LirraProcessor>();
-        SetUp();
+        restart();
         state.enter (*this);
 
         // Both read the processor once at construction.
@@ -258,9 +256,7 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
     {
         const auto& state = states()[i];
         SCOPED_TRACE (state.name);
-        player.reset();
-        processor = std::make_unique<LirraProcessor>();
-        SetUp();
+        restart();
         state.enter (*this);
 
         for (const auto width : { 968, 760 })

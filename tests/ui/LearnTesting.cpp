@@ -160,6 +160,13 @@ void LearnUi::SetUp()
     processor->prepareToPlay (learnRate, learnBlock);
 }
 
+void LearnUi::restart()
+{
+    player.reset();
+    processor = std::make_unique<LirraProcessor>();
+    SetUp();
+}
+
 void LearnUi::TearDown()
 {
     // The host's order: the audio thread stops before the processor goes.

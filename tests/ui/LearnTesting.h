@@ -95,6 +95,8 @@ struct LearnUi : ::testing::Test
     void TearDown() override;
 
     LirraProcessor& proc() { return *processor; }
+    // A new processor (and no player), prepared as at the start of a test.
+    void restart();
     AudioPlayer& audio (std::vector<float> signal = singing (12.0));
 
     // Waits for the worker to take a start request.

@@ -3,4 +3,5 @@ lirra_add_test(ui_learn_tests
     ui/LearnImagesTest.cpp
     ui/LearnPanelTest.cpp
     ui/LearnTesting.cpp
-    ui/LearnTesting.h)
+    ui/LearnTesting.h
+    ui/LearnWorkflowTest.cpp)
