@@ -14,7 +14,7 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench)
+         analysis_bench smart_correction_bench preset_bench learn_views_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -43,6 +43,12 @@ describe() {
         learn120s) echo "Learn analysis of 120 s of a sung passage (frames and measurements)" ;;
         applySmartCorrectionCalls) echo "\`applySmartCorrection\`, a full correction laid over a snapshot" ;;
         readPresetFileRate) echo "reading a factory preset written as a user file" ;;
+        learnPanelPaint/0) echo "Learn panel painted (968 x 410, scale 1, children included), Ready: two long paragraphs" ;;
+        learnPanelPaint/1) echo "Learn panel painted during a capture: figure, line, paragraph, Stop and Cancel" ;;
+        learnPanelPaint/2) echo "Learn panel painted with a result: summary and three proposals" ;;
+        learnPanelRelayoutAndPaint) echo "Learn panel after a change of state: texts laid out anew, then painted (Ready)" ;;
+        learnBarPaint) echo "Learn bar painted (404 x 58) during a capture, with its progress bar" ;;
+        learnTimerTicks) echo "one timer tick of the Learn bar and one of the panel, nothing new to show" ;;
         *) echo "" ;;
     esac
 }
@@ -53,7 +59,7 @@ medians() {
     awk -v reps="$reps" '
         /"name":/           { name = $2; gsub (/[",]/, "", name); agg = "" }
         /"aggregate_name":/ { agg = $2; gsub (/[",]/, "", agg) }
-        /"(rtf|callsPerSecond|filesPerSecond)":/ {
+        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint)":/ {
             counter = $1; gsub (/[":]/, "", counter)
             value = $2; gsub (/,/, "", value)
             if (agg == "median" || (reps == 1 && agg == "")) {
@@ -67,7 +73,9 @@ medians() {
 format_value() {
     awk -v c="$1" -v v="$2" 'BEGIN {
         if (c == "rtf") printf "%.0fx real time", v
+        else if (c == "callsPerSecond" && v < 1e6) printf "%.0f thousand calls/s", v / 1e3
         else if (c == "callsPerSecond") printf "%.2f million calls/s", v / 1e6
+        else if (c == "msPerPaint") printf "%.2f ms per paint", v
         else printf "%.0f files/s", v
     }'
 }

@@ -163,6 +163,10 @@ void LearnPanel::refresh()
     auto next = buildContent();
     if (next != shown)
     {
+        // A paragraph that did not change keeps its layout.
+        for (size_t i = 0; i < next.paragraphs.size() && i < shown.paragraphs.size(); ++i)
+            if (next.paragraphs[i] == shown.paragraphs[i])
+                next.paragraphs[i] = shown.paragraphs[i];
         shown = std::move (next);
         requestRepaint();
     }

@@ -160,10 +160,14 @@ TEST_F (LearnUi, NoAudioForMoreThanASecondShowsWaitingOnBothAndAudioEndsIt)
     // Right after the audio stopped both still show the capture.
     EXPECT_TRUE (matches (bar.line(), R"(2\.0 / 20 s  voice \d+\.\d s)")) << bar.line();
     EXPECT_EQ (panel.content().paragraphs[0].text(), listening);
+    const auto barRepaints = bar.repaintCount(), panelRepaints = panel.repaintCount();
 
     ASSERT_TRUE (pumpUntil ([&] { return bar.line() == "Waiting for audio"; }, 5000));
     EXPECT_GT (proc().learn().secondsSinceAudio(), 1.0);
     ASSERT_TRUE (pumpUntil ([&] { return panel.content().paragraphs[0].text() == waiting; }, 500));
+    // Nothing but the waiting changed, and each view repainted once for it.
+    EXPECT_EQ (bar.repaintCount(), barRepaints + 1);
+    EXPECT_EQ (panel.repaintCount(), panelRepaints + 1);
     EXPECT_EQ (panel.content().figure, "2.0 / 20 s") << "only audio that arrives counts";
     EXPECT_NEAR (bar.progress(), proc().learn().capturedSeconds() / 20.0, 1.0e-6) << "the progress bar stays";
 
