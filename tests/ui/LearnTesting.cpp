@@ -4,6 +4,7 @@
 #include "support/Waiting.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace lirra::test
 {
@@ -63,11 +64,12 @@ void AudioPlayer::run()
 {
     using clock = std::chrono::steady_clock;
     const auto blockTime = std::chrono::duration<double> (learnBlock / learnRate / speed);
-    const auto backlogLimit = static_cast<int> (4.0 * learnRate);
+    const auto backlogLimit = static_cast<int> (0.25 * learnRate);
 
     juce::AudioBuffer<float> buffer (2, learnBlock);
     juce::MidiBuffer midi;
     auto& queue = processor.learn().captureQueue();
+    auto& capturing = processor.learn().capturingFlag();
     size_t position = 0;
     auto next = clock::now();
 
@@ -91,8 +93,11 @@ void AudioPlayer::run()
             buffer.setSample (0, i, x);
             buffer.setSample (1, i, x);
         }
+        const bool intoACapture = capturing.load();
         processor.processBlock (buffer, midi);
         played.fetch_add (learnBlock);
+        if (intoACapture)
+            intoCapture.fetch_add (learnBlock);
         inBlock.store (false);
 
         next += std::chrono::duration_cast<clock::duration> (blockTime);
@@ -184,16 +189,26 @@ AudioPlayer& LearnUi::audio (std::vector<float> signal)
 void LearnUi::waitForCapture()
 {
     ASSERT_TRUE (waitFor ([this] { return processor->learn().capturingFlag().load(); }));
+    if (player != nullptr)
+        player->resetCaptureCount();
 }
 
 void LearnUi::settle()
 {
     if (player != nullptr)
         player->finish();
+    // The worker has fed and published every sample played into the capture (or
+    // the capture has ended).
     auto& learn = processor->learn();
-    ASSERT_TRUE (waitFor ([&] { return learn.captureQueue().available() == 0; }));
-    // One more worker pass publishes what it drained.
-    std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    const auto expected = player != nullptr ? player->samplesIntoCapture() : 0;
+    ASSERT_TRUE (waitFor ([&] {
+        if (learn.state() != smart::LearnState::Capturing)
+            return true;
+        const auto fed = std::llround (learn.capturedSeconds() * learnRate);
+        return fed >= expected && (expected == 0 || learn.secondsSinceAudio() < 1.0e9);
+    }));
+    // Voice and level are published right after the seconds.
+    std::this_thread::sleep_for (std::chrono::milliseconds (5));
 }
 
 void LearnUi::analyse (double seconds)

@@ -27,8 +27,10 @@ inline constexpr int learnBlock = 512;
 std::vector<float> singing (double seconds);
 
 // Plays a passage (looped) through processBlock on its own thread, faster than
-// real time, never further ahead of the Learn worker than a few seconds of audio
-// so no capture sample is dropped. Starts holding: nothing is played until asked.
+// real time but never more than a quarter of a second of audio ahead of the Learn
+// worker, so that no capture sample is dropped and each worker pass stays short
+// (it marks audio as arrived at the end of a pass). Starts holding: nothing is
+// played until asked.
 class AudioPlayer
 {
 public:
@@ -41,6 +43,9 @@ public:
     void finish();                  // waits for what playFor allowed, or holds at once
     bool holding() const noexcept;
     double secondsPlayed() const noexcept { return static_cast<double> (played.load()) / learnRate; }
+    // Samples played while the capturing flag was set, since the last reset.
+    std::int64_t samplesIntoCapture() const noexcept { return intoCapture.load(); }
+    void resetCaptureCount() noexcept { intoCapture.store (0); }
 
 private:
     void run();
@@ -48,7 +53,7 @@ private:
     LirraProcessor& processor;
     std::vector<float> signal;
     double speed;
-    std::atomic<std::int64_t> played { 0 }, allowed { 0 };
+    std::atomic<std::int64_t> played { 0 }, allowed { 0 }, intoCapture { 0 };
     std::atomic<bool> quit { false }, inBlock { false };
     std::thread thread;
 };
@@ -99,7 +104,8 @@ struct LearnUi : ::testing::Test
     void restart();
     AudioPlayer& audio (std::vector<float> signal = singing (12.0));
 
-    // Waits for the worker to take a start request.
+    // Waits for the worker to take a start request; from here the player counts
+    // what it plays into the capture.
     void waitForCapture();
     // Lets the audio allowed by playFor finish (or holds audio that plays on) and
     // waits until the worker has fed and published everything played.

@@ -155,8 +155,11 @@ TEST_F (LearnUi, NoAudioForMoreThanASecondShowsWaitingOnBothAndAudioEndsIt)
     const auto* waiting = "Waiting for audio. Start playback in the DAW; the analysis counts only audio that arrives.";
 
     press (bar.learnButton());
+    waitForCapture();
     audio().playFor (2.0);
+    settle();
     ASSERT_TRUE (pumpUntil ([&] { return panel.content().figure == "2.0 / 20 s"; }));
+    pump (150);  // both timers have shown the last figures
     // Right after the audio stopped both still show the capture.
     EXPECT_TRUE (matches (bar.line(), R"(2\.0 / 20 s  voice \d+\.\d s)")) << bar.line();
     EXPECT_EQ (panel.content().paragraphs[0].text(), listening);
