@@ -51,11 +51,15 @@ void LearnBar::refresh()
             const auto& learn = processor.learn();
             const auto captured = learn.capturedSeconds();
             const auto length = learn.learnSeconds();
-            text << smart::fixed (captured, 1);
-            text << (length > 0.0 ? " / " + smart::rounded (length) + " s" : juce::String (" s"));
-            text << "  voice " << smart::fixed (learn.voiceSeconds(), 1) << " s";
             if (learn.secondsSinceAudio() > 1.0)
+            {
                 text = "Waiting for audio";
+            }
+            else
+            {
+                text << smart::fixed (captured, 1) << (length > 0.0 ? " / " + smart::rounded (length) + " s" : " s")
+                     << "  voice " << smart::fixed (learn.voiceSeconds(), 1) << " s";
+            }
             if (length > 0.0)
                 fraction = static_cast<float> (captured / length);
             break;
@@ -63,12 +67,14 @@ void LearnBar::refresh()
         case LearnStatus::ResultReady:
         {
             const auto result = processor.learnResult();
-            text = result != nullptr && result->ok ? juce::String (static_cast<int> (result->proposals.size())) + " proposals to review"
-                                                   : juce::String ("Not enough audio");
+            if (result != nullptr && result->ok)
+                text << static_cast<int> (result->proposals.size()) << " proposals to review";
+            else
+                text = "Not enough audio";
             break;
         }
         case LearnStatus::Applied:
-            text = juce::String (processor.currentReport().titles.size()) + " corrections x intensity";
+            text << processor.currentReport().titles.size() << " corrections x intensity";
             break;
         case LearnStatus::Ready:
             text = "Play the vocal, then learn";

@@ -1,6 +1,5 @@
 #include "plugin/ApplyRecommendation.h"
 #include "support/GuiTesting.h"
-#include "support/Waiting.h"
 #include "ui/LearnTesting.h"
 #include "ui/ViewTesting.h"
 #include "widgets/Palette.h"
@@ -10,7 +9,6 @@
 using namespace lirra::test;
 using lirra::LirraProcessor;
 using lirra::smart::LearnStatus;
-using lirra::ui::LearnBar;
 using lirra::ui::LearnPanel;
 using lirra::ui::Paragraph;
 using lirra::ui::ProposalItem;

@@ -1,7 +1,6 @@
 #include "plugin/ApplyRecommendation.h"
 #include "smart/ReportText.h"
 #include "support/GuiTesting.h"
-#include "support/Waiting.h"
 #include "ui/LearnTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "support/GuiTesting.h"
-#include "support/Waiting.h"
 #include "ui/LearnTesting.h"
 
 #include <gtest/gtest.h>
