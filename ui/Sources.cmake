@@ -27,14 +27,22 @@ target_sources(lirra_editor PRIVATE
     ui/History.h
     ui/InputScope.cpp
     ui/InputScope.h
+    ui/LearnBar.cpp
+    ui/LearnBar.h
+    ui/LearnPanel.cpp
+    ui/LearnPanel.h
     ui/LevelMeter.cpp
     ui/LevelMeter.h
     ui/LirraEditor.cpp
     ui/LirraEditor.h
     ui/PanelForSlot.h
+    ui/Paragraph.cpp
+    ui/Paragraph.h
     ui/PercentBar.cpp
     ui/PercentBar.h
     ui/PlotScale.h
+    ui/ProposalItem.cpp
+    ui/ProposalItem.h
     ui/ReductionMeter.cpp
     ui/ReductionMeter.h
     ui/SegmentPicker.cpp
