@@ -24,7 +24,7 @@ struct VocalMeasurements
     float rmsDb = -120.0f;          // energy mean of the active frames
     float peakDb = -120.0f;
     float crestDb = 0.0f;
-    float noiseFloorDb = -120.0f;   // 10th percentile of the frame levels
+    float noiseFloorDb = -120.0f;   // level of the pauses (see markFrames)
 
     float l10Db = -120.0f, l50Db = -120.0f, l90Db = -120.0f;  // 400 ms phrase levels
     float sdDb = 0.0f;

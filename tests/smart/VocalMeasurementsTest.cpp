@@ -121,18 +121,30 @@ TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
     }
 }
 
-TEST (VocalMeasurements, UnbrokenVoiceSetsItsOwnFloor)
+TEST (VocalMeasurements, VoiceWithFewOrNoPausesIsVoiceThroughout)
 {
-    // Without a pause the quietest tenth of the frames is voice, and only what
-    // rises 10 dB above it counts as active.
-    VoicePlan plan;
-    plan.pauseSeconds = 0.0;
-    plan.troughGain = 0.05f;
-    const auto r = measure (plan);
-    ASSERT_TRUE (r->m.ok) << r->m.message;
-    EXPECT_GT (r->m.noiseFloorDb, plan.levelDb - 40.0f);
-    EXPECT_GE (r->marks.activityGate, r->m.noiseFloorDb + 10.0f);
-    EXPECT_LT (r->m.activeSeconds, 0.8 * plan.seconds);
+    // With pauses in fewer than a tenth of the frames (or none), the quietest tenth
+    // of the frames is voice: the floor must come from the pauses, or gate nothing.
+    struct Case { const char* what; double phraseSeconds, pauseSeconds; bool pauses; };
+    for (const auto& c : { Case { "sung through", 10.0, 0.0, false },
+                           Case { "a short breath every 3.5 s", 3.5, 0.25, true } })
+    {
+        SCOPED_TRACE (c.what);
+        VoicePlan plan;
+        plan.seconds = 12.0;
+        plan.phraseSeconds = c.phraseSeconds;
+        plan.pauseSeconds = c.pauseSeconds;
+        plan.troughGain = 0.05f;
+        const auto r = measure (plan);
+        ASSERT_TRUE (r->m.ok) << r->m.message;
+        EXPECT_EQ (r->marks.floorFromPauses, c.pauses);
+        if (c.pauses)
+            EXPECT_NEAR (r->m.noiseFloorDb, plan.noiseFloorDb, 3.0f);
+        else
+            EXPECT_LT (r->marks.activityGate, r->m.noiseFloorDb);
+        EXPECT_GT (r->m.activeSeconds, test::voiceSeconds (plan) - 0.3);
+        EXPECT_LT (r->m.activeSeconds, test::voiceSeconds (plan) + 0.1 * test::phraseCount (plan));
+    }
 }
 
 TEST (VocalMeasurements, PhraseLevelsAndTheirSpread)
