@@ -13,6 +13,9 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr double tiny = 1.0e-20;
 
+// The spectrum of a frame ends at its highest bin within 30 dB of the range's mean power.
+constexpr double contentFloor = 1.0e-3;
+
 // Longest capture the analyser reserves for: keeps a bad request from
 // reserving gigabytes (an hour is about 170000 frames at 48 kHz).
 constexpr double longestCaptureSeconds = 3600.0;
@@ -147,7 +150,6 @@ void FrameAnalyser::analyseFrame() noexcept
 {
     const int n = fftSize;
     const int half = n / 2;
-    const double bw = sampleRate / n;
     FrameFeatures features;
 
     double sumSquares = 0.0;
@@ -189,22 +191,7 @@ void FrameAnalyser::analyseFrame() noexcept
     features.hiLoDb = static_cast<float> (10.0 * std::log10 (binEnergy (4000.0, fmax) + tiny)
                                           - 10.0 * std::log10 (binEnergy (150.0, 2000.0) + tiny));
 
-    {
-        const int from = static_cast<int> (std::floor (4000.0 / bw));
-        const int to = std::min (static_cast<int> (std::floor (fmax / bw)), half);
-        if (to >= from)
-        {
-            double logSum = 0.0, sum = 0.0;
-            for (int j = from; j <= to; ++j)
-            {
-                const double p = power[static_cast<size_t> (j)] + tiny;
-                logSum += std::log (p);
-                sum += p;
-            }
-            const double count = to - from + 1;
-            features.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
-        }
-    }
+    features.flatness = measureFlatness (4000.0, fmax);
 
     {
         double best = -1.0e9;
@@ -229,6 +216,35 @@ void FrameAnalyser::analyseFrame() noexcept
     lastLevelDb = features.levelDb;
     if (features.levelDb > -50.0f)
         voiceSeconds += static_cast<double> (hop) / sampleRate;
+}
+
+float FrameAnalyser::measureFlatness (double loHz, double hiHz) const noexcept
+{
+    const double bw = sampleRate / fftSize;
+    const int from = static_cast<int> (std::floor (loHz / bw));
+    int to = std::min (static_cast<int> (std::floor (hiHz / bw)), fftSize / 2);
+    if (to < from)
+        return 0.0f;
+
+    // Only up to where the spectrum ends: above a recording's band edge the bins
+    // hold silence, whose logarithm would sink the geometric mean of any sound.
+    double sum = 0.0;
+    for (int j = from; j <= to; ++j)
+        sum += power[static_cast<size_t> (j)];
+    const double floor = sum / (to - from + 1) * contentFloor;
+    while (to > from && power[static_cast<size_t> (to)] < floor)
+        --to;
+
+    double logSum = 0.0;
+    sum = 0.0;
+    for (int j = from; j <= to; ++j)
+    {
+        const double p = power[static_cast<size_t> (j)] + tiny;
+        logSum += std::log (p);
+        sum += p;
+    }
+    const double count = to - from + 1;
+    return static_cast<float> (std::exp (logSum / count) / (sum / count));
 }
 
 void FrameAnalyser::measurePitch (FrameFeatures& features) noexcept

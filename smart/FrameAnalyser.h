@@ -65,6 +65,7 @@ public:
 private:
     void analyseFrame() noexcept;
     void measurePitch (FrameFeatures& features) noexcept;
+    float measureFlatness (double loHz, double hiHz) const noexcept;
     double binEnergy (double loHz, double hiHz) const noexcept;
 
     double sampleRate = 0.0;

@@ -3,6 +3,7 @@
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cmath>
@@ -19,6 +20,23 @@ FrameAnalyser& analysed (FrameAnalyser& analyser, const std::vector<float>& x, d
     analyser.prepare (fs, maxSeconds);
     analyser.push (x.data(), static_cast<int> (x.size()));
     return analyser;
+}
+
+// White noise with nothing at all above `topHz`, as a recording made at twice
+// `topHz` holds: the bins above it are cleared in one long transform.
+std::vector<float> bandLimitedNoise (double fs, int n, double topHz)
+{
+    const int order = static_cast<int> (std::ceil (std::log2 (n)));
+    const int size = 1 << order;
+    auto work = test::whiteNoise (size, 0.5f, 23);
+    work.resize (static_cast<size_t> (2 * size), 0.0f);
+    juce::dsp::FFT fft (order);
+    fft.performRealOnlyForwardTransform (work.data(), true);
+    for (int j = static_cast<int> (std::ceil (topHz / (fs / size))); j <= size / 2; ++j)
+        work[static_cast<size_t> (2 * j)] = work[static_cast<size_t> (2 * j + 1)] = 0.0f;
+    fft.performRealOnlyInverseTransform (work.data());
+    work.resize (static_cast<size_t> (n));
+    return work;
 }
 } // namespace
 
@@ -145,6 +163,15 @@ TEST (FrameAnalyser, FeaturesOfSyntheticSignals)
               EXPECT_NEAR (f.flatness, 0.56f, 0.04f);
               // Equal density: the band widths 4 ... 11 kHz against 150 Hz ... 2 kHz.
               EXPECT_NEAR (f.hiLoDb, 10.0f * std::log10 (7000.0f / 1850.0f), 1.0f);
+          } },
+        // Flat up to where the recording ends; the empty bins above do not count.
+        { "white noise with nothing above 8 kHz",
+          [] (double fs, int n) { return bandLimitedNoise (fs, n, 8000.0); },
+          [] (const FrameFeatures& f)
+          {
+              EXPECT_LT (f.clarity, 0.45f);
+              EXPECT_NEAR (f.flatness, 0.56f, 0.06f);
+              EXPECT_NEAR (f.hiLoDb, 10.0f * std::log10 (4000.0f / 1850.0f), 1.0f);
           } },
         { "5 kHz tone",
           [] (double fs, int n) { return test::sine (5000.0, fs, n, 0.5f); },
