@@ -14,7 +14,7 @@ namespace
 constexpr int reach = 6;
 } // namespace
 
-void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
+void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, BandSpan held,
                      std::vector<Resonance>& fixed, std::vector<Resonance>& occasional)
 {
     fixed.clear();
@@ -25,6 +25,10 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
     const int nBands = analyser.getNumBands();
     if (nBands <= 2 * reach || analyser.getSampleRate() <= 0.0)
         return;
+
+    // The bands searched: `reach` inside both ends of the existing and of the held bands.
+    const int lowest = std::max (reach, held.first + reach);
+    const int highest = std::min (nBands - reach - 1, held.last - reach);
 
     const double hopSec = analyser.getHop() / analyser.getSampleRate();
     const int segLen = std::max (static_cast<int> (std::lround (0.5 / hopSec)), 4);
@@ -74,7 +78,7 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
         for (size_t b = 0; b < bands; ++b)
             segment[b] = 10.0 * std::log10 (sum[b] / k + 1.0e-20);
 
-        for (int b = reach; b <= nBands - reach - 1; ++b)
+        for (int b = lowest; b <= highest; ++b)
         {
             const auto bi = static_cast<size_t> (b);
             double localSum = 0.0;
@@ -118,7 +122,7 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
     if (usable < 4)
         return;
 
-    for (int b = reach; b <= nBands - reach - 1; ++b)
+    for (int b = lowest; b <= highest; ++b)
     {
         const auto bi = static_cast<size_t> (b);
         const double f = bandCentreHz (b);

@@ -252,6 +252,45 @@ TEST (VocalMeasurements, FixedResonanceWhileTheMelodyMoves)
         EXPECT_GT (semitonesBetween (res.hz, 3000.0), 2.0) << res.hz;
 }
 
+TEST (VocalMeasurements, NoResonanceNextToTheBandEdge)
+{
+    // A mild bump just inside the top of a band-limited recording: its surroundings
+    // end at the band edge, which must not make it a towering narrow peak.
+    for (double edge : { 6000.0, 7600.0 })
+    {
+        SCOPED_TRACE (edge);
+        VoicePlan plan;
+        plan.seconds = 12.0;
+        plan.resonanceHz = 0.9 * edge;
+        plan.resonanceDb = 6.0f;
+        plan.resonanceQ = 10.0;
+        plan.bandLimitHz = edge;
+        const auto r = measure (plan);
+        ASSERT_TRUE (r->m.ok) << r->m.message;
+        for (const auto* list : { &r->m.fixedResonances, &r->m.occasionalResonances })
+            for (const auto& res : *list)
+                EXPECT_GT (std::abs (std::log2 (edge / res.hz)), 1.0 / 3.0) << res.hz << " Hz, +" << res.prominenceDb << " dB";
+
+        // The full-band recording shows the bump for what it is: barely a peak.
+        plan.bandLimitHz = 0.0;
+        const auto full = measure (plan);
+        ASSERT_TRUE (full->m.ok);
+        for (const auto* list : { &full->m.fixedResonances, &full->m.occasionalResonances })
+            for (const auto& res : *list)
+                EXPECT_LT (res.prominenceDb, 8.0f) << res.hz;
+    }
+
+    // Well inside the band the search still finds a ring.
+    VoicePlan ringing;
+    ringing.seconds = 12.0;
+    ringing.resonanceHz = 3000.0;
+    ringing.bandLimitHz = 7600.0;
+    const auto r = measure (ringing);
+    ASSERT_TRUE (r->m.ok);
+    ASSERT_FALSE (r->m.fixedResonances.empty());
+    EXPECT_LE (semitonesBetween (r->m.fixedResonances.front().hz, 3000.0), 1.0);
+}
+
 TEST (VocalMeasurements, OneHeldNoteHasNoResonances)
 {
     // Its harmonics are peaks in every segment, but all at one pitch.
