@@ -282,6 +282,7 @@ TEST (RecommendationRules, CompressorFollowsThePhraseSpread)
         { "floored above the noise", -42.0f, -30.0f, -40.0f, 12.0f, 4.0f, 0, 2.2f, -28.0f, 6.0f, 125.0f, 8.0f },
         { "floor never below -50", -59.0f, -47.0f, -90.0f, 12.0f, 4.0f, 0, 2.2f, -50.0f, 6.0f, 125.0f, 8.0f },
         { "capped at -6 dBFS", -12.0f, 0.0f, -70.0f, 12.0f, 4.0f, 0, 2.2f, -6.0f, 6.0f, 125.0f, 8.0f },
+        { "capped at -6 dBFS above a loud floor", -12.0f, 0.0f, -12.0f, 12.0f, 4.0f, 0, 2.2f, -6.0f, 6.0f, 125.0f, 8.0f },
     };
     for (const auto& c : cases)
     {
