@@ -13,6 +13,10 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr double tiny = 1.0e-20;
 
+// Clipping: runs of at least this many samples at or above this magnitude.
+constexpr float fullScale = 0.99f;
+constexpr int clippedRun = 3;
+
 // The spectrum of a frame ends at its highest bin within 30 dB of the range's mean power.
 constexpr double contentFloor = 1.0e-3;
 
@@ -29,6 +33,8 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
     frames.clear();
     spectrumRows.clear();
     samplesFed = 0;
+    clippedSamples = 0;
+    fullScaleRun = 0;
     fill = 0;
     voiceSeconds = 0.0;
     lastLevelDb = -120.0f;
@@ -121,6 +127,18 @@ void FrameAnalyser::push (const float* samples, int count) noexcept
         const float x = samples[i];
         frameBuffer[static_cast<size_t> (fill++)] = std::isfinite (x) ? x : 0.0f;
         ++samplesFed;
+
+        if (std::abs (x) >= fullScale)
+        {
+            if (++fullScaleRun == clippedRun)
+                clippedSamples += clippedRun;
+            else if (fullScaleRun > clippedRun)
+                ++clippedSamples;
+        }
+        else
+        {
+            fullScaleRun = 0;
+        }
 
         if (fill == fftSize)
         {

@@ -42,6 +42,9 @@ public:
     std::int64_t getSamplesFed() const noexcept { return samplesFed; }
     std::int64_t getFrameCapacity() const noexcept { return frameCapacity; }
     double getVoiceSeconds() const noexcept { return voiceSeconds; }
+
+    // Samples pushed in runs of at least three at full scale (0.99 or more): clipping.
+    std::int64_t getClippedSamples() const noexcept { return clippedSamples; }
     float getLastLevelDb() const noexcept { return lastLevelDb; }
 
     const std::vector<FrameFeatures>& getFrames() const noexcept { return frames; }
@@ -82,6 +85,8 @@ private:
     std::vector<float> power;
 
     std::int64_t samplesFed = 0;
+    std::int64_t clippedSamples = 0;
+    int fullScaleRun = 0;
     std::vector<FrameFeatures> frames;
     std::int64_t frameCapacity = 0;
     std::vector<float> spectrumRows;

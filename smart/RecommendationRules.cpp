@@ -231,6 +231,15 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements)
     rec.ok = true;
     if (rec.proposals.size() == 1)
         rec.note = "The recording is already well balanced; only gentle levelling is suggested.";
+
+    // The measurements stay as they are; the note says what they stand on.
+    if (measurements.clippedSamples >= clippingWarningSamples)
+    {
+        if (rec.note.isNotEmpty())
+            rec.note << " ";
+        rec.note << "The recording clips (" << juce::String (measurements.clippedSamples)
+                 << " samples at full scale): it was measured as it is, distortion included.";
+    }
     return rec;
 }
 } // namespace lirra::smart

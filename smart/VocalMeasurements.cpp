@@ -235,6 +235,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     VocalMeasurements m;
     const double rate = analyser.getSampleRate();
     m.analysedSeconds = rate > 0.0 ? static_cast<double> (analyser.getSamplesFed()) / rate : 0.0;
+    m.clippedSamples = analyser.getClippedSamples();
 
     const auto& frames = analyser.getFrames();
     const int numFrames = analyser.getNumFrames();

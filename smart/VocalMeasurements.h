@@ -20,6 +20,7 @@ struct VocalMeasurements
 
     double analysedSeconds = 0.0;
     double activeSeconds = 0.0;     // voice present
+    std::int64_t clippedSamples = 0; // in runs at full scale: the recording clips
 
     float rmsDb = -120.0f;          // energy mean of the active frames
     float peakDb = -120.0f;

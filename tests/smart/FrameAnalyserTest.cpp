@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -238,6 +239,41 @@ TEST (FrameAnalyser, LevelVoiceSecondsAndNonFiniteInput)
         EXPECT_TRUE (std::isfinite (f.pitchHz));
         EXPECT_LE (f.peak, 0.1f);
     }
+}
+
+TEST (FrameAnalyser, ClippedSamplesAreFlatRunsAtFullScale)
+{
+    constexpr double fs = 48000.0;
+    const auto tone = test::sine (220.0, fs, 48000, 1.0f);
+    const auto driven = [&] (float gain)
+    {
+        auto x = tone;
+        for (auto& v : x)
+            v = std::clamp (v * gain, -1.0f, 1.0f);
+        return x;
+    };
+    struct Case { const char* what; std::vector<float> x; std::int64_t low, high; };
+    const std::vector<Case> cases {
+        { "a tone at -1 dBFS", driven (0.89f), 0, 0 },
+        // 6 dB too hot: every half cycle is flat for two thirds of its length.
+        { "a tone driven 6 dB into clipping", driven (2.0f), 31500, 33000 },
+        // Single samples at full scale are no run.
+        { "isolated full-scale samples", [] { std::vector<float> x (48000, 0.1f); for (size_t i = 0; i < x.size(); i += 2) x[i] = 1.0f; return x; }(), 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FrameAnalyser a;
+        analysed (a, c.x, fs);
+        EXPECT_GE (a.getClippedSamples(), c.low);
+        EXPECT_LE (a.getClippedSamples(), c.high);
+    }
+
+    // A new capture starts counting again.
+    FrameAnalyser a;
+    analysed (a, driven (2.0f), fs);
+    a.prepare (fs, 10.0);
+    EXPECT_EQ (a.getClippedSamples(), 0);
 }
 
 TEST (FrameAnalyser, FramesBeyondTheCapacityAreCountedButNotAnalysed)

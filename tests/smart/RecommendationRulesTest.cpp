@@ -352,6 +352,33 @@ TEST (RecommendationRules, NotesAndProposalOrder)
     EXPECT_TRUE (none.eqBands.empty());
 }
 
+TEST (RecommendationRules, ClippedRecordingIsNamedInTheNote)
+{
+    struct Case { std::int64_t clipped; bool balanced; const char* note; };
+    for (const auto& c : { Case { 0, true, "The recording is already well balanced; only gentle levelling is suggested." },
+                           Case { clippingWarningSamples - 1, false, "" },
+                           Case { 100000, false, "The recording clips (100000 samples at full scale): it was measured "
+                                                 "as it is, distortion included." },
+                           Case { 250, true, "The recording is already well balanced; only gentle levelling is suggested. "
+                                             "The recording clips (250 samples at full scale): it was measured as it is, "
+                                             "distortion included." } })
+    {
+        SCOPED_TRACE (c.clipped);
+        auto m = balanced();
+        m.clippedSamples = c.clipped;
+        if (! c.balanced)
+            m.balanceLowMid = 8.0f;
+        const auto r = buildRecommendation (m);
+        EXPECT_EQ (r.note, juce::String (c.note));
+
+        // The proposals are the same as for a clean take.
+        auto clean = m;
+        clean.clippedSamples = 0;
+        EXPECT_EQ (r.proposals.size(), buildRecommendation (clean).proposals.size());
+        EXPECT_EQ (r.cpThresh, buildRecommendation (clean).cpThresh);
+    }
+}
+
 TEST (ReportText, NumberFormats)
 {
     const std::pair<double, const char*> db[] = { { 6.24, "+6.2 dB" }, { -1.5, "-1.5 dB" }, { 0.0, "0.0 dB" }, { 0.06, "+0.1 dB" } };
