@@ -12,6 +12,11 @@ namespace
 {
 // Bands of the local mean on each side; the search keeps this far from the ends.
 constexpr int reach = 6;
+
+// A voice's partials stand at least two bands apart, each a narrow peak of its
+// own, up to the 8th (9/8 is just over two semitones): harmonics up to it are
+// the voice, not a resonance.
+constexpr int resolvedHarmonics = 8;
 } // namespace
 
 void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, BandSpan held,
@@ -104,7 +109,7 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, Ban
             const double f = bandCentreHz (b);
             bool harmonic = false;
             if (g > 0.0)
-                for (int h = 1; h <= 6 && ! harmonic; ++h)
+                for (int h = 1; h <= resolvedHarmonics && ! harmonic; ++h)
                     harmonic = f > 0.97 * h * pLo && f < 1.03 * h * pHi;
             if (harmonic)
                 continue;

@@ -4,6 +4,7 @@ lirra_add_test(tool_tests
     tools/ToolTestSupport.h
     tools/RenderCommandTest.cpp
     tools/LearnCommandTest.cpp
+    tools/LearnFixturesTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp)
 target_link_libraries(tool_tests PRIVATE lirra_tool_commands)

@@ -1,0 +1,123 @@
+#include "ToolTestSupport.h"
+
+#include "plugin/LirraProcessor.h"
+#include "tools/FilePlayback.h"
+#include "tools/LearnPass.h"
+#include "tools/SyntheticVoice.h"
+
+#include <cmath>
+#include <map>
+
+namespace lirra::test
+{
+namespace
+{
+using smart::ProposalKind;
+using smart::Recommendation;
+
+constexpr double fs = 48000.0;
+constexpr double seconds = 12.0;
+
+// The synthetic voice in the forms Learn meets in real recordings.
+struct Fixture
+{
+    const char* name;
+    tools::VoiceStyle style;
+    const char* fullBand = nullptr;  // the clean copy this one was made from
+};
+
+tools::VoiceStyle style (bool sung, bool fricatives, double bandLimitHz = 0.0, double clipDb = 0.0)
+{
+    tools::VoiceStyle s;
+    s.sung = sung;
+    s.fricatives = fricatives;
+    s.bandLimitHz = bandLimitHz;
+    s.clipDb = clipDb;
+    return s;
+}
+
+const Fixture fixtures[] {
+    { "speech", style (false, false) },
+    { "speech with fricatives", style (false, true) },
+    { "speech, nothing above 8 kHz", style (false, true, 8000.0), "speech with fricatives" },
+    { "sung", style (true, true) },
+    { "sung, nothing above 8 kHz", style (true, true, 8000.0), "sung" },
+    { "sung, nothing above 6 kHz", style (true, true, 6000.0) },
+    { "sung, clipped 8 dB", style (true, true, 0.0, 8.0) },
+};
+
+bool hasProposal (const Recommendation& r, ProposalKind kind)
+{
+    return std::any_of (r.proposals.begin(), r.proposals.end(), [kind] (const auto& p) { return p.kind == kind; });
+}
+} // namespace
+
+class LearnFixturesTest : public ToolTest
+{
+protected:
+    // What `lirra learn` finds in the fixture: the file played through the processor.
+    std::shared_ptr<const Recommendation> learn (const Fixture& f)
+    {
+        const auto voice = tools::syntheticVoice (fs, seconds, f.style);
+        const auto path = file ("fixture.wav");
+        writeAudio (path, { std::vector<float> (voice.getReadPointer (0), voice.getReadPointer (0) + voice.getNumSamples()) }, fs);
+
+        juce::String error;
+        auto reader = tools::openAudioFile (path, error);
+        if (reader == nullptr)
+            return nullptr;
+        LirraProcessor processor;
+        tools::setHostLayout (processor, 1);
+        processor.setRateAndBufferSizeDetails (fs, 512);
+        processor.prepareToPlay (fs, 512);
+        std::ostringstream out, err;
+        tools::ToolContext context { out, err };
+        return tools::learnFromFile (processor, *reader, 0.0, context).recommendation;
+    }
+};
+
+TEST_F (LearnFixturesTest, RecordingsAsLearnMeetsThem)
+{
+    std::map<std::string, std::shared_ptr<const Recommendation>> found;
+    for (const auto& f : fixtures)
+    {
+        SCOPED_TRACE (f.name);
+        const auto r = learn (f);
+        ASSERT_NE (r, nullptr);
+        ASSERT_TRUE (r->ok) << r->note;
+        found[f.name] = r;
+        const auto& m = r->measurements;
+
+        // Voice is found where there is voice: all but the breaths and the pause.
+        EXPECT_GT (m.activeSeconds, 0.9 * seconds);
+
+        // The voice has no resonance; band limits and harmonics make none.
+        for (const auto* list : { &m.fixedResonances, &m.occasionalResonances })
+            for (const auto& res : *list)
+                ADD_FAILURE() << "resonance at " << res.hz << " Hz, +" << res.prominenceDb << " dB";
+        EXPECT_FALSE (hasProposal (*r, ProposalKind::DynamicBand));
+
+        EXPECT_LE (r->cpThresh, -6.0f);
+        EXPECT_EQ (r->note.contains ("clips"), f.style.clipDb > 0.0) << r->note;
+
+        // A band-limited copy keeps the sibilants and the de-esser of its full-band original.
+        if (f.fullBand != nullptr)
+        {
+            const auto& original = *found.at (f.fullBand);
+            const auto& o = original.measurements;
+            EXPECT_NEAR (m.sibilantEvents, o.sibilantEvents, std::max (1.0, 0.15 * o.sibilantEvents));
+            ASSERT_EQ (hasProposal (*r, ProposalKind::DeEsser), hasProposal (original, ProposalKind::DeEsser));
+            EXPECT_LT (std::abs (12.0 * std::log2 (r->dsFreq / original.dsFreq)), 1.5) << r->dsFreq;
+            EXPECT_NEAR (r->dsRange, original.dsRange, 1.0f);
+            EXPECT_NEAR (r->dsSens, original.dsSens, 0.05f);
+        }
+    }
+
+    // The fixtures hold sibilants, and the clean ones are proposed a de-esser.
+    for (const char* name : { "speech", "speech with fricatives", "sung" })
+        EXPECT_TRUE (hasProposal (*found.at (name), ProposalKind::DeEsser)) << name;
+
+    // Clipping changes only the note: the voice is still found as the clean one is.
+    EXPECT_NEAR (found.at ("sung, clipped 8 dB")->measurements.activeSeconds, found.at ("sung")->measurements.activeSeconds, 0.3);
+}
+} // namespace lirra::test
