@@ -56,9 +56,10 @@ class LearnFixturesTest : public ToolTest
 {
 protected:
     // What `lirra learn` finds in the fixture: the file played through the processor.
-    std::shared_ptr<const Recommendation> learn (const Fixture& f)
+    std::shared_ptr<const Recommendation> learn (const Fixture& f, float gainDb = 0.0f)
     {
-        const auto voice = tools::syntheticVoice (fs, seconds, f.style);
+        auto voice = tools::syntheticVoice (fs, seconds, f.style);
+        voice.applyGain (juce::Decibels::decibelsToGain (gainDb));
         const auto path = file ("fixture.wav");
         writeAudio (path, { std::vector<float> (voice.getReadPointer (0), voice.getReadPointer (0) + voice.getNumSamples()) }, fs);
 
@@ -119,5 +120,32 @@ TEST_F (LearnFixturesTest, RecordingsAsLearnMeetsThem)
 
     // Clipping changes only the note: the voice is still found as the clean one is.
     EXPECT_NEAR (found.at ("sung, clipped 8 dB")->measurements.activeSeconds, found.at ("sung")->measurements.activeSeconds, 0.3);
+}
+TEST_F (LearnFixturesTest, ProposalsDoNotDependOnTheLevel)
+{
+    // The fixtures peak at -6 dBFS: from 10 dB quieter to 5 dB louder nothing but the
+    // levels may move, and those by exactly the gain.
+    for (const auto* f : { &fixtures[1], &fixtures[3] })
+    {
+        SCOPED_TRACE (f->name);
+        const auto reference = learn (*f);
+        ASSERT_TRUE (reference != nullptr && reference->ok);
+        for (float gain : { -10.0f, 5.0f })
+        {
+            SCOPED_TRACE (gain);
+            const auto r = learn (*f, gain);
+            ASSERT_TRUE (r != nullptr && r->ok) << (r != nullptr ? r->note : "");
+            const auto &m = r->measurements, &o = reference->measurements;
+            EXPECT_NEAR (m.activeSeconds, o.activeSeconds, 0.05);
+            EXPECT_NEAR (m.noiseFloorDb, o.noiseFloorDb + gain, 0.3f);
+            EXPECT_NEAR (m.l90Db, o.l90Db + gain, 0.1f);
+            EXPECT_EQ (m.sibilantEvents, o.sibilantEvents);
+            EXPECT_NEAR (r->cpThresh, reference->cpThresh + gain, 0.1f);
+            ASSERT_EQ (r->proposals.size(), reference->proposals.size());
+            for (size_t i = 0; i < r->proposals.size(); ++i)
+                if (r->proposals[i].kind != ProposalKind::Compressor)
+                    EXPECT_EQ (r->proposals[i].detail, reference->proposals[i].detail);
+        }
+    }
 }
 } // namespace lirra::test
