@@ -14,8 +14,9 @@ class FFT;
 
 namespace lirra::smart
 {
-// Cuts a mono capture into 75 %-overlapping Hann frames and reduces each frame,
-// as it completes, to its FrameFeatures and a row of semitone band levels.
+// Cuts a mono capture into 75 %-overlapping Hann frames of about 85 ms (the same
+// times at every rate up to 48 kHz) and reduces each frame, as it completes, to
+// its FrameFeatures and a row of semitone band levels.
 // Storage for the whole capture is reserved in prepare, so push never allocates.
 // Used by one thread at a time (the Learn worker).
 class FrameAnalyser
@@ -38,6 +39,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getFftOrder() const noexcept { return fftOrder; }
     int getFftSize() const noexcept { return fftSize; }
+    // Samples in a frame: the transform size from 48 kHz up, fewer below (zero-padded).
+    int getFrameLength() const noexcept { return frameLength; }
     int getHop() const noexcept { return hop; }
     std::int64_t getSamplesFed() const noexcept { return samplesFed; }
     std::int64_t getFrameCapacity() const noexcept { return frameCapacity; }
@@ -66,13 +69,14 @@ public:
     int getNumBands() const noexcept { return numBands; }
 
 private:
+    void chooseFrameSize() noexcept;
     void analyseFrame() noexcept;
     void measurePitch (FrameFeatures& features) noexcept;
     float measureFlatness (double loHz, double hiHz) const noexcept;
     double binEnergy (double loHz, double hiHz) const noexcept;
 
     double sampleRate = 0.0;
-    int fftOrder = 0, fftSize = 0, hop = 0;
+    int fftOrder = 0, fftSize = 0, frameLength = 0, hop = 0;
     std::unique_ptr<juce::dsp::FFT> fft;
 
     std::vector<float> window;

@@ -41,25 +41,34 @@ std::vector<float> bandLimitedNoise (double fs, int n, double topHz)
 }
 } // namespace
 
-TEST (FrameAnalyser, FftSizeAndHopFollowTheRate)
+TEST (FrameAnalyser, FrameSizeAndHopFollowTheRate)
 {
-    struct Case { double fs; int order, size, hop; };
-    for (const auto& c : { Case { 44100.0, 12, 4096, 1024 }, Case { 48000.0, 12, 4096, 1024 },
-                           Case { 88200.0, 13, 8192, 2048 }, Case { 96000.0, 13, 8192, 2048 } })
+    // Up to 48 kHz a frame lasts 85.3 ms (a hop of 21.3 ms), zero-padded to the next
+    // power of two; above, 4096 or 8192 samples.
+    struct Case { double fs; int order, size, length, hop; };
+    for (const auto& c : { Case { 8000.0, 10, 1024, 684, 171 }, Case { 11025.0, 10, 1024, 940, 235 },
+                           Case { 16000.0, 11, 2048, 1364, 341 }, Case { 22050.0, 11, 2048, 1880, 470 },
+                           Case { 32000.0, 12, 4096, 2732, 683 }, Case { 44100.0, 12, 4096, 3764, 941 },
+                           Case { 48000.0, 12, 4096, 4096, 1024 }, Case { 88200.0, 13, 8192, 8192, 2048 },
+                           Case { 96000.0, 13, 8192, 8192, 2048 } })
     {
+        SCOPED_TRACE (c.fs);
         FrameAnalyser a;
         a.prepare (c.fs, 10.0);
-        EXPECT_EQ (a.getFftOrder(), c.order) << c.fs;
-        EXPECT_EQ (a.getFftSize(), c.size) << c.fs;
-        EXPECT_EQ (a.getHop(), c.hop) << c.fs;
-        EXPECT_EQ (a.getFrameCapacity(), static_cast<std::int64_t> (std::floor (10.0 * c.fs / c.hop)) + 4) << c.fs;
+        EXPECT_EQ (a.getFftOrder(), c.order);
+        EXPECT_EQ (a.getFftSize(), c.size);
+        EXPECT_EQ (a.getFrameLength(), c.length);
+        EXPECT_EQ (a.getHop(), c.hop);
+        EXPECT_EQ (a.getFrameCapacity(), static_cast<std::int64_t> (std::floor (10.0 * c.fs / c.hop)) + 4);
+        if (c.fs <= 48000.0)
+            EXPECT_NEAR (c.hop / c.fs, 1024.0 / 48000.0, 0.5 / c.fs);
 
         // Frames overlap by 75 %: one frame per hop once the first is full.
         const int samples = static_cast<int> (2.0 * c.fs);
         const auto x = test::sine (300.0, c.fs, samples, 0.1f);
         a.push (x.data(), samples);
         EXPECT_EQ (a.getSamplesFed(), samples);
-        EXPECT_EQ (a.getNumFrames(), (samples - c.size) / c.hop + 1) << c.fs;
+        EXPECT_EQ (a.getNumFrames(), (samples - c.length) / c.hop + 1);
         EXPECT_EQ (a.getSpectrumRows().size(), static_cast<size_t> (a.getNumFrames()) * numSemitoneBands);
     }
 }

@@ -148,4 +148,19 @@ TEST_F (LearnFixturesTest, ProposalsDoNotDependOnTheLevel)
         }
     }
 }
+TEST_F (LearnFixturesTest, LearnWorksFrom8To48Kilohertz)
+{
+    // `lirra synth` at the rate, then `lirra learn`: the same voice at every rate.
+    for (const char* rate : { "8000", "11025", "16000", "22050", "32000", "44100", "48000" })
+    {
+        SCOPED_TRACE (rate);
+        ASSERT_EQ (run ({ "synth", "voice.wav", "--seconds", "10", "--rate", rate }).exitCode, 0);
+        const auto r = run ({ "learn", "voice.wav" });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        const auto out = juce::String (r.out);
+        const auto voice = out.fromFirstOccurrenceOf ("voice present ", false, false).getDoubleValue();
+        EXPECT_GT (voice, 9.0) << r.out;
+        EXPECT_TRUE (out.contains ("Pitch about 166 Hz (low) / 18")) << r.out;
+    }
+}
 } // namespace lirra::test
