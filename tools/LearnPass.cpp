@@ -2,6 +2,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "tools/FilePlayback.h"
+#include "tools/NumberText.h"
 #include "tools/ProgressBar.h"
 
 #include <chrono>
@@ -46,15 +47,14 @@ LearnOutcome failure (int code, const juce::String& message)
 
 std::optional<double> parseLearnSeconds (const juce::String& text, juce::String& error)
 {
-    const auto trimmed = text.trim();
-    const bool numeric = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.");
-    const double seconds = trimmed.getDoubleValue();
-    if (! numeric || ! (seconds == 0.0 || (seconds >= smart::LearnEngine::minSeconds && seconds <= smart::LearnEngine::maxSeconds)))
+    const auto seconds = parseDecimal (text);
+    if (! seconds || ! (*seconds == 0.0 || (*seconds >= smart::LearnEngine::minSeconds && *seconds <= smart::LearnEngine::maxSeconds)))
     {
-        error = "a Learn length is 3 to 120 seconds, or 0 for the whole file (at most 120 s); got \"" + text + "\"";
+        error = "a Learn length is 3 to 120 seconds, or 0 for the whole file (at most 120 s), as a plain number; got \""
+              + text + "\"";
         return std::nullopt;
     }
-    return seconds;
+    return *seconds;
 }
 
 LearnOutcome learnFromFile (LirraProcessor& processor, juce::AudioFormatReader& reader, double seconds,

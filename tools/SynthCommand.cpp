@@ -1,5 +1,6 @@
 #include "tools/SynthCommand.h"
 
+#include "tools/NumberText.h"
 #include "tools/SyntheticVoice.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,11 +13,11 @@ namespace
 {
 bool readPositive (const juce::String& text, double low, double high, double& value)
 {
-    const auto t = text.trim();
-    if (! t.containsOnly ("0123456789.") || t.isEmpty())
+    const auto number = parseDecimal (text);
+    if (! number || *number < low || *number > high)
         return false;
-    value = t.getDoubleValue();
-    return value >= low && value <= high;
+    value = *number;
+    return true;
 }
 } // namespace
 
@@ -58,7 +59,8 @@ int runSynth (const juce::StringArray& args, ToolContext& context)
                 || ! readPositive (args[++i], isSeconds ? 0.01 : 8000.0, isSeconds ? 600.0 : 384000.0,
                                    isSeconds ? seconds : rate))
             {
-                context.err << "lirra synth: " << a << (isSeconds ? " takes 0.01 to 600" : " takes 8000 to 384000") << "\n";
+                context.err << "lirra synth: " << a << (isSeconds ? " takes 0.01 to 600" : " takes 8000 to 384000")
+                            << ", as a plain number\n";
                 return exitUsage;
             }
         }
@@ -66,23 +68,27 @@ int runSynth (const juce::StringArray& args, ToolContext& context)
             style.sung = true;
         else if (a == "--fricatives")
             style.fricatives = true;
-        else if (a == "--band-limit" || a == "--clip" || a == "--seed")
+        else if (a == "--band-limit" || a == "--clip")
         {
-            const double low = a == "--band-limit" ? 1000.0 : 1.0;
-            const double high = a == "--band-limit" ? 192000.0 : (a == "--clip" ? 40.0 : 1000000.0);
+            const bool isBand = a == "--band-limit";
             double value = 0.0;
-            if (i + 1 >= args.size() || ! readPositive (args[++i], low, high, value))
+            if (i + 1 >= args.size() || ! readPositive (args[++i], isBand ? 1000.0 : 1.0, isBand ? 192000.0 : 40.0, value))
             {
-                context.err << "lirra synth: " << a << " takes " << juce::String (low, 0) << " to "
-                            << juce::String (high, 0) << "\n";
+                context.err << "lirra synth: " << a << (isBand ? " takes 1000 to 192000 (Hz)" : " takes 1 to 40 (dB)")
+                            << ", as a plain number\n";
                 return exitUsage;
             }
-            if (a == "--band-limit")
-                style.bandLimitHz = value;
-            else if (a == "--clip")
-                style.clipDb = value;
-            else
-                style.seed = static_cast<unsigned> (value);
+            (isBand ? style.bandLimitHz : style.clipDb) = value;
+        }
+        else if (a == "--seed")
+        {
+            const auto seed = i + 1 < args.size() ? parseWholeNumber (args[++i]) : std::nullopt;
+            if (! seed || *seed < 1 || *seed > 1000000)
+            {
+                context.err << "lirra synth: --seed takes a whole number, 1 to 1000000\n";
+                return exitUsage;
+            }
+            style.seed = static_cast<unsigned> (*seed);
         }
         else if (a.startsWith ("-") || path.isNotEmpty())
         {

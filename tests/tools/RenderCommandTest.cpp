@@ -2,6 +2,8 @@
 
 #include "support/Signals.h"
 
+#include "plugin/LirraProcessor.h"
+#include "tools/ParameterAssignment.h"
 #include "tools/RenderCommand.h"
 #include "tools/SyntheticVoice.h"
 
@@ -108,6 +110,15 @@ TEST_F (RenderCommandTest, RefusesBadSettingsWithOneLineNamingTheRange)
         { "noSuch=1", "unknown parameter \"noSuch\"" },
         { "cpratio=3", "did you mean cpRatio?" },
         { "cpRatio", "ID=VALUE" },
+        // Only plain decimal numbers, with the parameter's own unit at most.
+        { "inGain=0x5", "Input Gain takes -24 to 24 dB, as a plain decimal number such as 0 or 0 dB" },
+        { "inGain=1e1", "as a plain decimal number" },
+        { "inGain=5.5.5", "as a plain decimal number" },
+        { "inGain=.", "as a plain decimal number" },
+        { "inGain=inf", "as a plain decimal number" },
+        { "inGain=-3 Hz", "as a plain decimal number" },
+        { "cpRatio=4:1:1", "Ratio takes 1:1 to 10:1, as a plain decimal number such as 2 or 2:1" },
+        { "dsMode=0x1", "0 to 2 (0 Soft, 1 Natural, 2 Focused)" },
     };
 
     for (const auto& c : cases)
@@ -124,6 +135,23 @@ TEST_F (RenderCommandTest, RefusesBadSettingsWithOneLineNamingTheRange)
     const auto r = run ({ "render", "in.wav", "out.wav", "--intensity", "101" });
     EXPECT_NE (r.exitCode, 0);
     EXPECT_NE (r.err.find ("Intensity takes 0 to 100 %"), std::string::npos) << r.err;
+}
+
+TEST_F (RenderCommandTest, SettingsTakePlainNumbersWithTheirUnit)
+{
+    LirraProcessor processor;
+    struct Case { const char* text; float value; };
+    for (const auto& c : { Case { "inGain=-3", -3.0f }, Case { "inGain=-3 dB", -3.0f }, Case { "inGain=+2.5dB", 2.5f },
+                           Case { "inGain= .5 ", 0.5f }, Case { "eqLpf=8000 Hz", 8000.0f }, Case { "eqLpf=8 kHz", 8000.0f },
+                           Case { "eqLpf=12.5kHz", 12500.0f }, Case { "cpRatio=4:1", 4.0f }, Case { "intensity=70%", 70.0f },
+                           Case { "cpAttack=10 ms", 10.0f }, Case { "dsMode=2", 2.0f }, Case { "dsMode=Soft", 0.0f } })
+    {
+        SCOPED_TRACE (c.text);
+        juce::String error;
+        const auto a = tools::parseAssignment (c.text, processor.parameterState(), error);
+        ASSERT_TRUE (a.has_value()) << error;
+        EXPECT_FLOAT_EQ (a->value, c.value);
+    }
 }
 
 TEST_F (RenderCommandTest, UnreadableInputExitsNonZeroAndWritesNothing)
