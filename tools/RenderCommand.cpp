@@ -103,6 +103,8 @@ juce::String configure (LirraProcessor& processor, const RenderOptions& o)
             if (const auto problem = loadPresetFile (*manager, file); problem.isNotEmpty())
                 return problem;
         }
+        else if (file.isDirectory())
+            return "preset " + quoted (file) + " is a folder, not a preset file";
         else if (looksLikePresetFile (o.preset))
             return "cannot find preset file " + quoted (file);
         else
@@ -177,9 +179,14 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         }
         else if (a == "--preset")
         {
-            const auto v = next ("a factory preset name");
+            const auto v = next ("a factory preset name or a preset file");
             if (! v)
                 return std::nullopt;
+            if (v->trim().isEmpty())
+            {
+                error = "--preset needs a factory preset name or a preset file, got \"" + *v + "\"";
+                return std::nullopt;
+            }
             o.preset = *v;
         }
         else if (a.startsWith ("-") && a.length() > 1)

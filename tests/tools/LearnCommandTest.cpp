@@ -190,5 +190,23 @@ TEST_F (LearnCommandTest, PresetFileIsLoadedLikeTheLibraryLoadsIt)
     const auto unknown = run ({ "render", "tone.wav", "out2.wav", "--preset", "No Such Preset" });
     EXPECT_EQ (unknown.exitCode, 1);
     EXPECT_TRUE (contains (unknown.err, "unknown preset \"No Such Preset\"")) << unknown.err;
+
+    // A folder is named as one, with or without the preset extension; an empty name is refused.
+    file ("presets").createDirectory();
+    file ("kept.qmpreset").createDirectory();
+    for (const char* folder : { "presets", "kept.qmpreset", "./presets/" })
+    {
+        SCOPED_TRACE (folder);
+        const auto r = run ({ "render", "tone.wav", "out2.wav", "--preset", folder });
+        EXPECT_EQ (r.exitCode, 1);
+        EXPECT_TRUE (contains (r.err, "is a folder, not a preset file")) << r.err;
+    }
+    for (const char* empty : { "", " " })
+    {
+        const auto r = run ({ "render", "tone.wav", "out2.wav", "--preset", empty });
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_TRUE (contains (r.err, "--preset needs a factory preset name or a preset file")) << r.err;
+    }
+    EXPECT_FALSE (file ("out2.wav").exists());
 }
 } // namespace lirra::test
