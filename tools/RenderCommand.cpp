@@ -4,6 +4,7 @@
 #include "tools/LearnPass.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/ProgressBar.h"
+#include "tools/TemporaryOutput.h"
 
 #include "framework/presets/PresetFormat.h"
 #include "framework/presets/PresetManager.h"
@@ -235,8 +236,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     if (! setHostLayout (processor, inputChannels))
         return failure (exitFailure, "the processor refused a " + juce::String (inputChannels) + "-channel input");
 
-    // Hidden, in the target's folder, so the final rename stays on one file system.
-    juce::TemporaryFile temporary (options.output, juce::TemporaryFile::useHiddenFile);
+    TemporaryOutput temporary (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
@@ -331,7 +331,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
 
     // Closing the writer completes the header before the file takes the target's name.
     writer.reset();
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 
     result.summary = s;

@@ -2,6 +2,7 @@
 
 #include "tools/NumberText.h"
 #include "tools/SyntheticVoice.h"
+#include "tools/TemporaryOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -114,7 +115,7 @@ int runSynth (const juce::StringArray& args, ToolContext& context)
 
     const auto signal = syntheticVoice (rate, seconds, style);
 
-    juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
+    TemporaryOutput temporary (output);
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
         std::unique_ptr<juce::AudioFormatWriter> writer;
@@ -132,7 +133,7 @@ int runSynth (const juce::StringArray& args, ToolContext& context)
             return exitFailure;
         }
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
     {
         context.err << "lirra synth: cannot replace \"" << output.getFullPathName() << "\"\n";
         return exitFailure;
