@@ -2,6 +2,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "tools/FilePlayback.h"
+#include "tools/InputAudio.h"
 #include "tools/NumberText.h"
 #include "tools/ProgressBar.h"
 
@@ -57,8 +58,7 @@ std::optional<double> parseLearnSeconds (const juce::String& text, juce::String&
     return *seconds;
 }
 
-LearnOutcome learnFromFile (LirraProcessor& processor, juce::AudioFormatReader& reader, double seconds,
-                            ToolContext& context)
+LearnOutcome learnFromFile (LirraProcessor& processor, InputAudio& input, double seconds, ToolContext& context)
 {
     auto& learn = processor.learn();
     processor.setLearnSeconds (seconds);
@@ -68,10 +68,10 @@ LearnOutcome learnFromFile (LirraProcessor& processor, juce::AudioFormatReader& 
                         context.wasInterrupted() ? "interrupted" : "Learn did not start");
 
     ProgressBar progress (context.progress);
-    const auto length = static_cast<double> (std::max<juce::int64> (1, reader.lengthInSamples));
+    const auto length = static_cast<double> (std::max<juce::int64> (1, input.getClaimedLength()));
     bool interrupted = false;
 
-    const auto readError = playFile (reader, processor, 512, [&] (auto&, const auto&, juce::int64 position)
+    const auto readError = playFile (input, processor, 512, [&] (auto&, const auto&, juce::int64 position)
     {
         if (context.wasInterrupted())
         {

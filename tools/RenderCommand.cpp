@@ -1,6 +1,7 @@
 #include "tools/RenderCommand.h"
 
 #include "tools/FilePlayback.h"
+#include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/ProgressBar.h"
@@ -225,13 +226,13 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         return failure (exitFailure, problem);
 
     juce::String error;
-    auto reader = openAudioFile (options.input, error);
-    if (reader == nullptr)
+    auto input = InputAudio::open (options.input, error);
+    if (input == nullptr)
         return failure (exitFailure, error);
 
-    const int inputChannels = static_cast<int> (reader->numChannels);
-    const double rate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
+    const int inputChannels = input->getNumChannels();
+    const double rate = input->getSampleRate();
+    const juce::int64 length = input->getClaimedLength();
 
     if (! setHostLayout (processor, inputChannels))
         return failure (exitFailure, "the processor refused a " + juce::String (inputChannels) + "-channel input");
@@ -256,7 +257,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     RenderResult result;
     if (options.learnSeconds)
     {
-        const auto learned = learnFromFile (processor, *reader, *options.learnSeconds, context);
+        const auto learned = learnFromFile (processor, *input, *options.learnSeconds, context);
         if (! learned.ok())
             return failure (learned.exitCode, learned.exitCode == exitInterrupted
                                                   ? "interrupted; " + quoted (options.output) + " was not written"
@@ -282,7 +283,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     s.inputChannels = inputChannels;
 
     bool interrupted = false, writeFailed = false;
-    const auto readError = playFile (*reader, processor, renderBlockSize,
+    const auto readError = playFile (*input, processor, renderBlockSize,
                                      [&] (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input,
                                           juce::int64 position)
     {
@@ -334,6 +335,11 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     if (! temporary.replaceTarget())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 
+    if (input->endedEarly())
+    {
+        s.lengthInSamples = input->getRealLength();
+        result.warning = input->describeShortfall();
+    }
     result.summary = s;
     return result;
 }
@@ -402,6 +408,8 @@ int runRender (const juce::StringArray& args, ToolContext& context)
         return result.exitCode;
     }
 
+    if (result.warning.isNotEmpty())
+        context.err << "lirra render: " << result.warning << "\n";
     if (options->learnSeconds)
         context.out << "Learn applied " << result.applied.size() << " corrections: "
                     << result.applied.joinIntoString ("; ") << "\n";

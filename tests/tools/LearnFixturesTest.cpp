@@ -2,6 +2,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "tools/FilePlayback.h"
+#include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
 #include "tools/SyntheticVoice.h"
 
@@ -64,8 +65,8 @@ protected:
         writeAudio (path, { std::vector<float> (voice.getReadPointer (0), voice.getReadPointer (0) + voice.getNumSamples()) }, fs);
 
         juce::String error;
-        auto reader = tools::openAudioFile (path, error);
-        if (reader == nullptr)
+        auto input = tools::InputAudio::open (path, error);
+        if (input == nullptr)
             return nullptr;
         LirraProcessor processor;
         tools::setHostLayout (processor, 1);
@@ -73,7 +74,7 @@ protected:
         processor.prepareToPlay (fs, 512);
         std::ostringstream out, err;
         tools::ToolContext context { out, err };
-        return tools::learnFromFile (processor, *reader, 0.0, context).recommendation;
+        return tools::learnFromFile (processor, *input, 0.0, context).recommendation;
     }
 };
 
