@@ -35,6 +35,9 @@ std::vector<const Proposal*> proposalsOf (const Recommendation& r, ProposalKind 
     return found;
 }
 
+// The pointers would outlive a temporary recommendation: keep it in a variable.
+std::vector<const Proposal*> proposalsOf (Recommendation&&, ProposalKind) = delete;
+
 TEST (CutAmount, HalfTheExcessCappedWithTheSign)
 {
     EXPECT_FLOAT_EQ (cutAmount (8.0f, 4.0f, 3.0f), 2.0f);
@@ -260,7 +263,8 @@ TEST (RecommendationRules, DeEsserThresholdsAndSettings)
     m.sibilantCentreHz = 6500.0f;
     m.sibilantVsVowelsDb = -6.0f;
     m.sibilantDurationMs = 100.0f;
-    const auto ds = proposalsOf (buildRecommendation (m), ProposalKind::DeEsser).at (0);
+    const auto r = buildRecommendation (m);
+    const auto ds = proposalsOf (r, ProposalKind::DeEsser).at (0);
     EXPECT_EQ (ds->title, "De-esser Natural, up to -5.0 dB");
     EXPECT_EQ (ds->detail, "6.50 kHz, sensitivity 58 %, release 60 ms");
     EXPECT_EQ (ds->reason, "12 sibilant events (36/min) around 6.50 kHz, band level -6.0 dB against the vowels (estimate)");
@@ -305,7 +309,8 @@ TEST (RecommendationRules, CompressorFollowsThePhraseSpread)
 
     auto m = balanced();
     m.l10Db = -32.0f;
-    const auto cp = proposalsOf (buildRecommendation (m), ProposalKind::Compressor).at (0);
+    const auto r = buildRecommendation (m);
+    const auto cp = proposalsOf (r, ProposalKind::Compressor).at (0);
     EXPECT_EQ (cp->title, "Compressor Intimate, 2.2:1 at -24.2 dBFS");
     EXPECT_EQ (cp->detail, "about 2.3 dB on louder phrases; attack 6 ms, release 125 ms, knee 8 dB, auto makeup");
     EXPECT_EQ (cp->reason, "Phrase levels spread 12.0 dB (L10 -32.0, L90 -20.0 dBFS), crest 12.0 dB, "
