@@ -148,8 +148,8 @@ void FrameAnalyser::push (const float* samples, int count) noexcept
 
     for (int i = 0; i < count; ++i)
     {
-        const float x = samples[i];
-        frameBuffer[static_cast<size_t> (fill++)] = std::isfinite (x) ? x : 0.0f;
+        const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        frameBuffer[static_cast<size_t> (fill++)] = x;
         ++samplesFed;
 
         if (std::abs (x) >= fullScale)

@@ -45,10 +45,10 @@ public:
     std::int64_t getSamplesFed() const noexcept { return samplesFed; }
     std::int64_t getFrameCapacity() const noexcept { return frameCapacity; }
     double getVoiceSeconds() const noexcept { return voiceSeconds; }
+    float getLastLevelDb() const noexcept { return lastLevelDb; }
 
     // Samples pushed in runs of at least three at full scale (0.99 or more): clipping.
     std::int64_t getClippedSamples() const noexcept { return clippedSamples; }
-    float getLastLevelDb() const noexcept { return lastLevelDb; }
 
     const std::vector<FrameFeatures>& getFrames() const noexcept { return frames; }
     int getNumFrames() const noexcept { return static_cast<int> (frames.size()); }
