@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // Loops over runs of samples that the engine repeats in every chunk, four samples
 // at a time where SSE2 is there. Each lane takes the operations of the plain
@@ -40,6 +42,15 @@ inline __m128d followLow (__m128d value, __m128d input, __m128d up, __m128d down
     const __m128d risen = _mm_add_sd (value, _mm_mul_sd (step, up));
     const __m128d fallen = _mm_add_sd (value, _mm_mul_sd (step, down));
     return _mm_or_pd (_mm_and_pd (rising, risen), _mm_andnot_pd (rising, fallen));
+}
+
+// Whether the low lane holds +0 exactly (not -0).
+inline bool isPlusZero (__m128d v) noexcept
+{
+    const double x = _mm_cvtsd_f64 (v);
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits == 0;
 }
 
 inline float largestLane (__m128 m) noexcept

@@ -276,11 +276,17 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
 
                 base = blocks::followLow (base, dLane, baseUp, baseDown);
                 const float e = softKnee (d - _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), _mm_add_sd (base, offsetLane))), knee);
-                const float wanted = std::min (strength * e * bandWeight[i] * bodyShare[i], rangeLimit);
-                target = _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (wanted));
+                // Below the knee the target is exactly 0 (the weights are finite).
+                if (e != 0.0f)
+                {
+                    const float wanted = std::min (strength * e * bandWeight[i] * bodyShare[i], rangeLimit);
+                    target = _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (wanted));
+                }
             }
 
-            cut = blocks::followLow (cut, target, cutUp, cutDown);
+            // A reduction of exactly +0 following a target of +0 stays where it is.
+            if (! (blocks::isPlusZero (cut) && blocks::isPlusZero (target)))
+                cut = blocks::followLow (cut, target, cutUp, cutDown);
 
             // A settled fade would return its value unchanged.
             const float a = (fadeSettled ? modeFade.current : modeFade.advance())

@@ -71,8 +71,16 @@ public:
 
 private:
     struct Detection;
-    static void decideBoth (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,
-                            int n, const DynamicFollowers& f) noexcept;
+
+    // Both bands in shared lanes (DynamicBandRun.h), for SSE2 and for AVX2.
+    static void detectBothNarrow (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
+                                  const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+    static void detectBothWide (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
+                                const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+    static void decideBothNarrow (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,
+                                  int n, const DynamicFollowers& f) noexcept;
+    static void decideBothWide (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,
+                                int n, const DynamicFollowers& f) noexcept;
 
     // The detector's excess goes through a 4 dB soft knee.
     static constexpr float kneeDb = 4.0f;

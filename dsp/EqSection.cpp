@@ -467,9 +467,17 @@ void runSteady (const Stage* stages, int numStages, float* left, float* right, i
         lr[2 * i + 1] = right[i];
     }
 
-    const int groups = (n + 3) / 4;
+    const int groups = (n + 3) / 4, fullGroups = n / 4;
     for (int t = 0; t < groups + numStages - 1; ++t)
     {
+        // Once every stage has started, and before the last group: four samples each.
+        if (t >= numStages - 1 && t < fullGroups)
+        {
+            for (int k = 0; k < numStages; ++k)
+                steady[k].runFour (lr + 8 * (t - k));
+            continue;
+        }
+
         const int first = std::max (0, t - groups + 1);
         const int last = std::min (numStages - 1, t);
         for (int k = first; k <= last; ++k)
@@ -632,10 +640,29 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
         lr[2 * i + 1] = right[i];
     }
 
-    const int groups = (n + 3) / 4;
+    const int groups = (n + 3) / 4, fullGroups = n / 4;
     const auto samplesIn = [&] (int g) noexcept { return g >= 0 && g < groups ? std::min (4, n - 4 * g) : 0; };
     for (int t = 0; t < groups + numStages - 1; ++t)
     {
+        // Once every stage has started, and before the last group: four samples each.
+        if (t >= numStages - 1 && t < fullGroups)
+        {
+            for (int u = 0; u < numUnits; ++u)
+            {
+                const int k = units[u].stage;
+                float* const lo = lr + 8 * (t - k);
+                if (! units[u].paired)
+                {
+                    single[k].runFour (lo);
+                    continue;
+                }
+                auto& pair = *pairAt (k);
+                for (int j = 0; j < 4; ++j)
+                    pair.step (lo + 2 * j, lo - 8 + 2 * j);
+            }
+            continue;
+        }
+
         for (int u = 0; u < numUnits; ++u)
         {
             const int k = units[u].stage;

@@ -11,6 +11,7 @@ target_sources(lirra_core PRIVATE
     dsp/Dsp.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
+    dsp/DynamicBandRun.h
     dsp/EqResponse.cpp
     dsp/EqResponse.h
     dsp/EqSection.cpp
