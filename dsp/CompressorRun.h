@@ -5,7 +5,10 @@
 
 void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept
 {
-    const auto& [msCoeff, attackCoeff, threshold, ratio, knee, mix, manualMakeup, autoOn, u, peakCoeff, releaseSpread] = shape;
+    const float msCoeff = shape.msCoeff, threshold = shape.threshold, ratio = shape.ratio, knee = shape.knee;
+    const float mix = shape.mix, u = shape.u, peakCoeff = shape.peakCoeff;
+    const double attackCoeff = shape.attackCoeff, manualMakeup = shape.manualMakeup, releaseSpread = shape.releaseSpread;
+    const bool autoOn = shape.autoOn;
     double& blockMax = totals.blockMax;
     const double fs = sampleRate;
 

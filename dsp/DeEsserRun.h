@@ -7,7 +7,8 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
                               float* bandLeft, float* bandRight) noexcept
 {
     constexpr int run = 32;
-    const auto [knee, strength, offset, rangeLimit, mix] = shape;
+    const float knee = shape.knee, strength = shape.strength, offset = shape.offset;
+    const float rangeLimit = shape.rangeLimit, mix = shape.mix;
     float& blockMax = totals.blockMax;
     alignas (32) float mono[run], zl[run], zr[run], broadbandDb[run];
     alignas (32) float difference[run], bandWeight[run], bodyShare[run], fadedCut[run], gains[run];

@@ -435,8 +435,9 @@ void StripEngine::process (float* left, float* right, int n) noexcept
             const float g = steadyGain ? outputGain : gains[i];
             const float b = steadyBypass ? bypassRamp.current : bypasses[i];
             float outL, outR;
-            const bool ok = outputSample (l[i], dl[i], g, b, outL) & outputSample (r[i], dr[i], g, b, outR);
-            valid = valid && ok;
+            const bool okL = outputSample (l[i], dl[i], g, b, outL);
+            const bool okR = outputSample (r[i], dr[i], g, b, outR);
+            valid = valid && okL && okR;
             l[i] = std::clamp (outL, -8.0f, 8.0f);
             r[i] = std::clamp (outR, -8.0f, 8.0f);
             peakL = std::max (peakL, std::abs (l[i]));
@@ -453,7 +454,9 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         outputGain += (outputTarget - outputGain) * gainCoefficient;
         const float b = bypassRamp.advance();
         float outL, outR;
-        if (! (outputSample (left[i], inL[i], outputGain, b, outL) & outputSample (right[i], inR[i], outputGain, b, outR)))
+        const bool okL = outputSample (left[i], inL[i], outputGain, b, outL);
+        const bool okR = outputSample (right[i], inR[i], outputGain, b, outR);
+        if (! (okL && okR))
         {
             valid = false;
             continue;
