@@ -130,34 +130,6 @@ inline void stepOne (const StereoBiquad& k, __m128d& s1, __m128d& s2, float& l, 
 }
 #endif
 
-// Both channels of planar buffers through one Biquad (its own coefficients and
-// state), n samples in place.
-inline void filterStereo (Biquad& f, float* left, float* right, int n) noexcept
-{
-#if LIRRA_SSE2_LOOPS
-    const StereoBiquad k (f.c);
-    __m128d s1 = _mm_loadu_pd (f.s1), s2 = _mm_loadu_pd (f.s2);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        __m128 yl, yr;
-        stepFour (k, s1, s2, _mm_loadu_ps (left + i), _mm_loadu_ps (right + i), yl, yr);
-        _mm_storeu_ps (left + i, yl);
-        _mm_storeu_ps (right + i, yr);
-    }
-    for (; i < n; ++i)
-        stepOne (k, s1, s2, left[i], right[i]);
-    _mm_storeu_pd (f.s1, s1);
-    _mm_storeu_pd (f.s2, s2);
-#else
-    for (int i = 0; i < n; ++i)
-    {
-        left[i] = f.process (0, left[i]);
-        right[i] = f.process (1, right[i]);
-    }
-#endif
-}
-
 // The filter mixed in: x += (filter (x) - x) * mix, for mix > 0 (constant here).
 inline void filterStereoMixed (Biquad& f, float* left, float* right, int n, float mix) noexcept
 {

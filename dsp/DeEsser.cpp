@@ -201,7 +201,9 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     float blockMax = 0.0f;
     // Every sample sets both; what the last one set goes to the meters.
     float level = 0.0f, threshold = 0.0f;
+#if ! LIRRA_SSE2_LOOPS
     StereoBiquad splitStereo (split.c);
+#endif
 
     // In runs of up to 32 samples: the detector's filters and followers, then the
     // run's logarithms together, then the decisions, the run's gains together, and
@@ -226,7 +228,9 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         if ((start & 31) == 0)
         {
             glideFrequency (logTarget);
+#if ! LIRRA_SSE2_LOOPS
             splitStereo = StereoBiquad (split.c);
+#endif
         }
 
         const int count = switching ? 1 : std::min (run - (start & 31), n - start);
@@ -349,7 +353,9 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
             // Faded out: swap the filter and relearn the baseline, then fade back in.
             modeInUse = modeIndex (settings.dsMode);
             designBandFilters();
+#if ! LIRRA_SSE2_LOOPS
             splitStereo = StereoBiquad (split.c);
+#endif
             detector.clear();
             split.clear();
             baselineValid = false;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <new>
 #include <utility>
 
 namespace lirra
@@ -524,7 +523,7 @@ struct SteadyStagePair
     __m256d b0, b1, b2, a1, a2, s1, s2;
     __m128 mix, mixed; // per lane: the steady mix, and all ones where the stage is mixed in
 
-    SteadyStagePair (const Stage& low, const Stage& high) noexcept
+    void load (const Stage& low, const Stage& high) noexcept
     {
         const auto& p = low.first->c;
         const auto& q = high.first->c;
@@ -569,11 +568,12 @@ struct SteadyStagePair
         StereoBiquad::storePair (hi, _mm_movehl_ps (out, out));
     }
 
-    // As step, for a stage whose group is shorter or missing: its lanes compute on
-    // a copy and keep their state.
-    void stepPartly (float* lo, float* hi, bool lowRuns, bool highRuns) noexcept
+    // As step, for a stage whose group is shorter or missing (null): its lanes
+    // compute on a spare pair and keep their state.
+    void stepPartly (float* lo, float* hi) noexcept
     {
         alignas (16) float spare[4] {};
+        const bool lowRuns = lo != nullptr, highRuns = hi != nullptr;
         const __m256d keep1 = s1, keep2 = s2;
         step (lowRuns ? lo : spare, highRuns ? hi : spare + 2);
         const long long keepLow = lowRuns ? 0 : -1, keepHigh = highRuns ? 0 : -1;
@@ -595,8 +595,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
     Unit units[Pass::maxStages];
     int numUnits = 0;
     SteadyStage single[Pass::maxStages];
-    alignas (32) unsigned char pairSpace[Pass::maxStages][sizeof (SteadyStagePair)];
-    const auto pairAt = [&] (int k) noexcept { return reinterpret_cast<SteadyStagePair*> (pairSpace[k]); };
+    SteadyStagePair pairs[Pass::maxStages]; // at the index of the pair's first stage
 
     for (int k = 0; k < numStages;)
     {
@@ -604,7 +603,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
         units[numUnits++] = { k, paired };
         if (paired)
         {
-            new (pairSpace[k]) SteadyStagePair (stages[k], stages[k + 1]);
+            pairs[k].load (stages[k], stages[k + 1]);
             k += 2;
             continue;
         }
@@ -656,7 +655,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
                     single[k].runFour (lo);
                     continue;
                 }
-                auto& pair = *pairAt (k);
+                auto& pair = pairs[k];
                 for (int j = 0; j < 4; ++j)
                     pair.step (lo + 2 * j, lo - 8 + 2 * j);
             }
@@ -675,18 +674,18 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
             }
 
             const int low = samplesIn (g), high = samplesIn (g - 1);
-            auto& pair = *pairAt (k);
-            float* const lo = lr + 8 * g;
-            float* const hi = lo - 8;
+            auto& pair = pairs[k];
             if (low == 4 && high == 4)
             {
+                float* const lo = lr + 8 * g;
                 for (int j = 0; j < 4; ++j)
-                    pair.step (lo + 2 * j, hi + 2 * j);
+                    pair.step (lo + 2 * j, lo - 8 + 2 * j);
             }
             else
             {
                 for (int j = 0; j < std::max (low, high); ++j)
-                    pair.stepPartly (lo + 2 * j, hi + 2 * j, j < low, j < high);
+                    pair.stepPartly (j < low ? lr + 8 * g + 2 * j : nullptr,
+                                     j < high ? lr + 8 * (g - 1) + 2 * j : nullptr);
             }
         }
     }
@@ -708,7 +707,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
         const int k = units[u].stage;
         if (units[u].paired)
         {
-            pairAt (k)->store (stages[k], stages[k + 1]);
+            pairs[k].store (stages[k], stages[k + 1]);
             continue;
         }
         _mm_storeu_pd (stages[k].first->s1, single[k].a1);
