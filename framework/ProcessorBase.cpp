@@ -36,6 +36,30 @@ void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
                                                             static_cast<double> (range.end), value), nullptr);
     }
 }
+
+// The parameter tree hands a restored value to a parameter only when it differs from
+// the parameter's current plain value. A host may have left a parameter between two
+// legal values (a switch at 0.38 reads as off); restoring "off" would then leave it at
+// 0.38. Every parameter is set to the normalised form of its stored value instead.
+void matchNormalisedValues (juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto* p : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        const auto stored = parameters.state.getChildWithProperty (idProperty, ranged->getParameterID());
+        if (! stored.hasProperty (valueProperty))
+            continue;
+
+        const float target = ranged->convertTo0to1 (static_cast<float> (stored.getProperty (valueProperty)));
+        if (ranged->getValue() != target)
+            ranged->setValueNotifyingHost (target);
+    }
+}
 } // namespace
 
 ProcessorBase::ProcessorBase (const BusesProperties& buses,
@@ -86,7 +110,7 @@ void ProcessorBase::setCurrentProgram (int index)
 {
     if (presetLibrary != nullptr && index >= 0 && index < presetLibrary->factoryCount()
         && index != presetLibrary->currentProgram())
-        presetLibrary->loadFactory (index);
+        presetLibrary->loadFactory (index, presets::PresetManager::ProgramChoice::host);
 }
 
 const juce::String ProcessorBase::getProgramName (int index)
@@ -138,9 +162,22 @@ void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 
     repairStoredValues (state, parameters);
     parameters.replaceState (state);
+    matchNormalisedValues (parameters);
 
     if (presetLibrary != nullptr)
         presetLibrary->restoreFromState();
+}
+
+void ProcessorBase::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    ownChanges.listenerAdded (listener);
+}
+
+void ProcessorBase::removeListener (juce::AudioProcessorListener* listener)
+{
+    ownChanges.listenerRemoved (listener);
+    juce::AudioProcessor::removeListener (listener);
 }
 
 bool ProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/OwnChangeReports.h"
 #include "framework/presets/FactoryPreset.h"
 #include "framework/presets/PresetHooks.h"
 #include "framework/presets/PresetHost.h"
@@ -43,6 +44,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
+
     presets::PresetManager* presetManager() noexcept override { return presetLibrary.get(); }
 
     // Creates the preset manager for the product, replacing an earlier one. An empty
@@ -59,10 +63,16 @@ protected:
     // Called while restoring a state whose stored version is lower than the current one.
     virtual void upgradeState (juce::ValueTree& state, int storedVersion);
 
+    // Audio thread, at the start of every block (see OwnChangeReports).
+    void reportOwnChanges() noexcept { ownChanges.reportPending(); }
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
     int currentStateVersion = 1;
+
+    // After the parameter tree: it listens to the parameters the tree creates.
+    OwnChangeReports ownChanges { *this };
 
     // Declared after the parameter tree, so it is destroyed before it.
     std::unique_ptr<presets::PresetManager> presetLibrary;

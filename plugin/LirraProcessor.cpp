@@ -152,6 +152,7 @@ void LirraProcessor::reset()
 void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    reportOwnChanges();
 
     const int numSamples = buffer.getNumSamples();
     const int inputs = getTotalNumInputChannels();

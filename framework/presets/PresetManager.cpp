@@ -175,7 +175,7 @@ float PresetManager::factoryValue (const FactoryPreset& preset, const juce::Rang
     return defaultPlainValue (parameter);
 }
 
-PresetResult PresetManager::loadFactory (int index)
+PresetResult PresetManager::loadFactory (int index, ProgramChoice choice)
 {
     if (index < 0 || index >= factoryCount())
         return PresetResult::failure (ResultCode::notFound, "No such factory preset.");
@@ -200,7 +200,8 @@ PresetResult PresetManager::loadFactory (int index)
 
     const auto notes = joinedLoadNotes();
     setLastMessage (notes);
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    if (choice == ProgramChoice::plugin)
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
     return PresetResult::success (notes, next.key);
 }
 

@@ -59,7 +59,17 @@ public:
     // every user-preset parameter (the default where a value is missing, each in a
     // change gesture), then the extras. Does not touch the record of the loaded preset.
     void applyPresetData (const PresetData& data);
-    PresetResult loadFactory (int index);
+
+    // Who chose a factory program. A program the host chose is not announced back to
+    // it: the host knows, and the announcement makes a VST3 host re-read every value
+    // from the plug-in's controller, which, when the host chose from a thread other
+    // than the message thread, still holds the values from before the program.
+    enum class ProgramChoice
+    {
+        plugin,
+        host
+    };
+    PresetResult loadFactory (int index, ProgramChoice choice = ProgramChoice::plugin);
 
     CurrentPreset current() const;
     juce::String currentKey() const;
