@@ -130,7 +130,9 @@ void LearnEngine::run()
                 lastAudioMs.store (nowMs());
             publishProgress();
 
-            if (stopRequest.exchange (false) || captured.load() >= lengthOrCap())
+            // The end is counted in samples: the length in seconds times the rate is
+            // truncated to whole samples, so the seconds fed can fall just short of it.
+            if (stopRequest.exchange (false) || analyser.getSamplesFed() >= limitSamples())
                 finish();
         }
 
@@ -159,8 +161,17 @@ void LearnEngine::startCapture()
     level.store (-120.0f);
     lastAudioMs.store (0);
 
+    captureRateValue.store (captureRate);
     setState (LearnState::Capturing);
     capturing.store (true);
+
+    // A rate change that came after the rate was read above, but before the capture
+    // was marked running, found no capture to cancel; it is caught here.
+    if (sampleRate.load() != captureRate)
+    {
+        capturing.store (false);
+        setState (LearnState::Idle);
+    }
 }
 
 bool LearnEngine::drain (bool untilEmpty) noexcept
