@@ -1,6 +1,7 @@
 #include "framework/presets/PresetManager.h"
 
 #include "framework/ParameterChange.h"
+#include "framework/StateTree.h"
 #include "framework/presets/Favourites.h"
 #include "framework/presets/PresetFormat.h"
 
@@ -435,7 +436,9 @@ void PresetManager::writeToState()
     state.setProperty (nameProperty, cur.name, nullptr);
     state.setProperty (programProperty, cur.kind == PresetKind::factory ? cur.factoryIndex : -1, nullptr);
 
-    state.removeChild (state.getChildWithName (baselineType), nullptr);
+    // A damaged state may carry more than one; a stale one left behind would come back
+    // on the next restore. The new one takes the first one's place.
+    const int position = removeChildrenNamed (state, baselineType);
     if (cur.key.isEmpty() || cur.baseline.empty())
         return;
 
@@ -443,7 +446,7 @@ void PresetManager::writeToState()
     for (const auto& [id, value] : cur.baseline)
         baseline.setProperty (id, static_cast<double> (value), nullptr);
     baseline.setProperty (fingerprintProperty, cur.fingerprint, nullptr);
-    state.appendChild (baseline, nullptr);
+    state.addChild (baseline, position, nullptr);
 }
 
 void PresetManager::restoreFromState()
