@@ -81,7 +81,7 @@ void ProcessorBase::initialisePresets (const juce::String& productName,
                                        const juce::File& folder)
 {
     presetLibrary.reset();
-    presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters,
+    presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters, stateTreeLock,
                                                               presets::ProductInfo::forProduct (productName),
                                                               std::move (factory), std::move (hooks), folder);
 }
@@ -129,7 +129,11 @@ const juce::String ProcessorBase::getProgramName (int index)
 
 void ProcessorBase::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto state = parameters.copyState();
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (stateTreeLock);
+        state = parameters.copyState();
+    }
     state.setProperty ("tvnStateVersion", currentStateVersion, nullptr);
     state.setProperty ("tvnPluginVersion", pluginVersion, nullptr);
 
@@ -161,6 +165,8 @@ void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         upgradeState (state, storedVersion);
 
     repairStoredValues (state, parameters);
+
+    const juce::ScopedLock lock (stateTreeLock);
     parameters.replaceState (state);
     matchNormalisedValues (parameters);
 

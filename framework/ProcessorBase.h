@@ -57,6 +57,13 @@ public:
                             const juce::File& folder = {});
 
     juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
+
+    // Held around every read and change of the state tree outside the audio thread:
+    // the host may save or restore the state on its own thread while the message
+    // thread changes the product's properties and children in it. Hold it only for
+    // the tree itself: never while setting parameters or calling out to the host, and
+    // never from inside a listener of the tree.
+    juce::CriticalSection& stateLock() const noexcept { return stateTreeLock; }
     int stateVersion() const noexcept { return currentStateVersion; }
 
 protected:
@@ -70,6 +77,7 @@ protected:
 
 private:
     int currentStateVersion = 1;
+    mutable juce::CriticalSection stateTreeLock;
 
     // After the parameter tree: it listens to the parameters the tree creates.
     OwnChangeReports ownChanges { *this };

@@ -25,10 +25,11 @@ const juce::Identifier fingerprintProperty ("qmExtrasFingerprint");
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& state,
-                              ProductInfo product, std::vector<FactoryPreset> table, Hooks hooks,
+                              juce::CriticalSection& treeLock, ProductInfo product, std::vector<FactoryPreset> table, Hooks hooks,
                               const juce::File& libraryFolder)
     : processor (owner),
       parameters (state),
+      stateLock (treeLock),
       productInfo (std::move (product)),
       factory (std::move (table)),
       productHooks (std::move (hooks)),
@@ -430,6 +431,7 @@ juce::String PresetManager::joinedLoadNotes() const
 void PresetManager::writeToState()
 {
     const auto cur = current();
+    const juce::ScopedLock lock (stateLock);
     auto state = parameters.state;
 
     state.setProperty (keyProperty, cur.key, nullptr);
@@ -451,6 +453,7 @@ void PresetManager::writeToState()
 
 void PresetManager::restoreFromState()
 {
+    const juce::ScopedLock lock (stateLock);
     const auto state = parameters.state;
     const auto key = state.getProperty (keyProperty).toString();
     const int storedProgram = static_cast<int> (state.getProperty (programProperty, -1));

@@ -27,8 +27,9 @@ class PresetManager
 {
 public:
     // An empty folder means the platform's user library folder for the product.
+    // `stateLock` guards the state tree (see tvn::ProcessorBase::stateLock).
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
-                   ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
+                   juce::CriticalSection& stateLock, ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
                    const juce::File& folder = {});
 
     // The user application-data folder / "Quillmere" / "Presets" / folderName.
@@ -151,6 +152,7 @@ private:
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
+    juce::CriticalSection& stateLock;
     ProductInfo productInfo;
     std::vector<FactoryPreset> factory;
     Hooks productHooks;
