@@ -40,22 +40,21 @@ void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
 // The parameter tree hands a restored value to a parameter only when it differs from
 // the parameter's current plain value. A host may have left a parameter between two
 // legal values (a switch at 0.38 reads as off); restoring "off" would then leave it at
-// 0.38. Every parameter is set to the normalised form of its stored value instead.
+// 0.38. Every parameter is set to the normalised form of the plain value the tree now
+// holds for it.
 void matchNormalisedValues (juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
-
     for (auto* p : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (ranged == nullptr)
             continue;
 
-        const auto stored = parameters.state.getChildWithProperty (idProperty, ranged->getParameterID());
-        if (! stored.hasProperty (valueProperty))
+        const auto* plain = parameters.getRawParameterValue (ranged->getParameterID());
+        if (plain == nullptr)
             continue;
 
-        const float target = ranged->convertTo0to1 (static_cast<float> (stored.getProperty (valueProperty)));
+        const float target = ranged->convertTo0to1 (plain->load());
         if (ranged->getValue() != target)
             ranged->setValueNotifyingHost (target);
     }
