@@ -44,13 +44,6 @@ void run (Compressor& c, std::vector<float>& l, std::vector<float>& r, int from 
         c.process (l.data() + i, r.data() + i, std::min (block, to - i), meters);
 }
 
-std::vector<float> plus (std::vector<float> a, float offset)
-{
-    for (auto& v : a)
-        v += offset;
-    return a;
-}
-
 // Gain (dB) of the fundamental from input to output over [from, to).
 double gainDbAt (const std::vector<float>& in, const std::vector<float>& out, double hz, double fs, int from, int to)
 {

@@ -252,7 +252,9 @@ TEST (DeEsser, SplitBandMatchesTheResponseAndSparesTheLowBand)
             const double measured = gainAt (run.left, in, vowelHz (k), from, to);
             EXPECT_NEAR (measured, deEssResponse (heldCut, vowelHz (k), fs, s), 0.02) << "mode " << mode << " harmonic " << k;
             if (vowelHz (k) <= 1000.0)
+            {
                 EXPECT_NEAR (measured, 0.0, 0.1) << "mode " << mode << " harmonic " << k;
+            }
         }
 
         for (int j = 0; j < sibilanceTones; j += 8)

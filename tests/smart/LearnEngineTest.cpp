@@ -343,7 +343,9 @@ TEST (LearnEngine, ARateChangeWhileACaptureStartsIsNotMissed)
         // Two worker passes: any cancel has been taken.
         std::this_thread::sleep_for (std::chrono::milliseconds (2 * LearnEngine::wakeIntervalMs));
         if (engine.state() == LearnState::Capturing)
+        {
             ASSERT_EQ (engine.captureSampleRate(), hostRate) << "round " << i;
+        }
         engine.requestCancel();
         ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }));
     }
