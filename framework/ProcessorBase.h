@@ -60,9 +60,10 @@ public:
 
     // Held around every read and change of the state tree outside the audio thread:
     // the host may save or restore the state on its own thread while the message
-    // thread changes the product's properties and children in it. Hold it only for
-    // the tree itself: never while setting parameters or calling out to the host, and
-    // never from inside a listener of the tree.
+    // thread changes the product's properties and children in it. It covers the tree
+    // only (and a restore, which sets the parameters as it replaces the tree): the
+    // product's own parameter changes and calls to the host happen outside it, and no
+    // listener of the tree may take it.
     juce::CriticalSection& stateLock() const noexcept { return stateTreeLock; }
     int stateVersion() const noexcept { return currentStateVersion; }
 

@@ -25,7 +25,8 @@ const juce::Identifier fingerprintProperty ("qmExtrasFingerprint");
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& state,
-                              juce::CriticalSection& treeLock, ProductInfo product, std::vector<FactoryPreset> table, Hooks hooks,
+                              juce::CriticalSection& treeLock, ProductInfo product,
+                              std::vector<FactoryPreset> table, Hooks hooks,
                               const juce::File& libraryFolder)
     : processor (owner),
       parameters (state),

@@ -29,7 +29,8 @@ public:
     // An empty folder means the platform's user library folder for the product.
     // `stateLock` guards the state tree (see tvn::ProcessorBase::stateLock).
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
-                   juce::CriticalSection& stateLock, ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
+                   juce::CriticalSection& stateLock, ProductInfo product,
+                   std::vector<FactoryPreset> factory, Hooks hooks,
                    const juce::File& folder = {});
 
     // The user application-data folder / "Quillmere" / "Presets" / folderName.
