@@ -30,7 +30,10 @@ LearnEngine::~LearnEngine()
     capturing.store (false);
     signalThreadShouldExit();
     wake();
-    stopThread (4000);
+    // An analysis cannot be interrupted, and on a loaded machine it can outlast any
+    // time limit; a worker killed after one would go on using the buffers released
+    // below. It is waited for instead.
+    stopThread (-1);
 }
 
 void LearnEngine::requestStart (double seconds)
