@@ -14,7 +14,8 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench views_bench widgets_bench)
+         analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
+         preset_ui_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -58,6 +59,14 @@ describe() {
         backgroundRenderScale2) echo "editor background artwork rendered at 1024 x 600, scale 2" ;;
         editorPaintScale1) echo "whole editor window painted with its artwork cached, scale 1" ;;
         editorPaintScale2) echo "whole editor window painted with its artwork cached, scale 2" ;;
+        presetBarPaint/1) echo "preset bar, 186 x 42, title, modified mark and tag" ;;
+        presetBarPaint/2) echo "preset bar at display scale 2" ;;
+        presetBrowserPaint/1) echo "open preset browser, 996 x 484, 52 presets (a dozen user presets, four favourites)" ;;
+        presetBrowserPaint/2) echo "open preset browser at display scale 2" ;;
+        presetBrowserOverMeter/1) echo "open preset browser repainting only the 26 x 408 strip of a meter under it" ;;
+        presetBrowserOverMeter/2) echo "the same strip at display scale 2" ;;
+        presetBarPoll) echo "preset bar's 100 ms poll with nothing changed" ;;
+        presetBrowserPoll) echo "open preset browser's 125 ms poll with nothing changed" ;;
         *) echo "" ;;
     esac
 }

@@ -8,6 +8,10 @@ target_sources(lirra_editor PRIVATE
     widgets/Palette.h
     widgets/ParameterValue.cpp
     widgets/ParameterValue.h
+    widgets/PresetDrawing.cpp
+    widgets/PresetDrawing.h
+    widgets/PresetFileChooser.h
+    widgets/PresetView.h
     widgets/QuillmereBackground.cpp
     widgets/QuillmereBackground.h
     widgets/QuillmereBypassButton.h
@@ -25,11 +29,20 @@ target_sources(lirra_editor PRIVATE
     widgets/QuillmereModeSelector.h
     widgets/QuillmereParameterDisplay.cpp
     widgets/QuillmereParameterDisplay.h
+    widgets/QuillmerePresetBar.cpp
+    widgets/QuillmerePresetBar.h
+    widgets/QuillmerePresetBrowser.cpp
+    widgets/QuillmerePresetBrowser.h
+    widgets/QuillmerePresetBrowserGeometry.cpp
+    widgets/QuillmerePresetUi.cpp
+    widgets/QuillmerePresetUi.h
     widgets/QuillmereRotaryKnob.cpp
     widgets/QuillmereRotaryKnob.h
     widgets/QuillmereTextButton.cpp
     widgets/QuillmereTextButton.h
     widgets/QuillmereToggleButton.cpp
     widgets/QuillmereToggleButton.h
+    widgets/SystemPresetFileChooser.cpp
+    widgets/SystemPresetFileChooser.h
     widgets/Widgets.h)
 target_link_libraries(lirra_editor PRIVATE quill_fonts)
