@@ -11,6 +11,7 @@ target_sources(lirra_editor PRIVATE
     ui/DeEssBandView.h
     ui/DeEssScope.cpp
     ui/DeEssScope.h
+    ui/EditorLayout.h
     ui/History.cpp
     ui/History.h
     ui/InputScope.cpp
@@ -22,6 +23,7 @@ target_sources(lirra_editor PRIVATE
     ui/PanelForSlot.h
     ui/PercentBar.cpp
     ui/PercentBar.h
+    ui/PlaceholderViews.h
     ui/PlotScale.h
     ui/ReductionMeter.cpp
     ui/ReductionMeter.h
@@ -29,5 +31,11 @@ target_sources(lirra_editor PRIVATE
     ui/SegmentPicker.h
     ui/SmartTag.cpp
     ui/SmartTag.h
+    ui/SmartTagText.cpp
+    ui/SmartTagText.h
+    ui/StatusRows.cpp
+    ui/StatusRows.h
+    ui/StatusView.cpp
+    ui/StatusView.h
     ui/ViewComponent.h
     ui/Views.h)

@@ -9,8 +9,8 @@ class QuillmereBypassButton : public QuillmereToggleButton
 {
 public:
     explicit QuillmereBypassButton (juce::AudioProcessorValueTreeState& parameters,
-                                    const juce::String& parameterId = "bypass", const juce::String& label = "Bypass")
-        : QuillmereToggleButton (parameters, parameterId, label)
+                                    const juce::String& parameterId = "bypass", const juce::String& labelText = "Bypass")
+        : QuillmereToggleButton (parameters, parameterId, labelText)
     {
     }
 

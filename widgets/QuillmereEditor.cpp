@@ -57,8 +57,8 @@ void QuillmereEditor::setUserScaleRange (float minimum, float maximum)
     setResizable (resizable, resizable);
     setResizeLimits (juce::roundToInt (width * minimumScale), juce::roundToInt (height * minimumScale),
                      juce::roundToInt (width * maximumScale), juce::roundToInt (height * maximumScale));
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (static_cast<double> (width) / static_cast<double> (height));
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio (static_cast<double> (width) / static_cast<double> (height));
 }
 
 float QuillmereEditor::clampUserScale (float scale) const noexcept
