@@ -58,7 +58,9 @@ inline const Box compHistory { 338, 188, 290, 372 };
 inline const Box compGrCaption { 634, 152, 32, 14 };
 inline const Box compMeter { 644, 170, 12, 390 };
 inline Box compKnob (int i) { return { 668 + 110 * (i % 3), 150 + 136 * (i / 3), 110, 116 }; }
-inline Box compTag (const Box& knob) { return { knob.getX() - 25, knob.getBottom() + 1, 160, 12 }; }
+// Threshold and ratio stand side by side: each tag keeps to its knob's column,
+// centred under it, so the two texts never run into each other.
+inline Box compTag (const Box& knob) { return { knob.getX(), knob.getBottom() + 1, knob.getWidth(), 12 }; }
 inline const Box autoMakeupCaption { 888, 440, 108, 100 };
 
 // Output panel.

@@ -72,6 +72,8 @@ public:
 
     // One step of the 33 ms timer.
     void tick();
+    using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
 
     // Rebuilds the five smart tags from the manual and the effective records.
     void refreshSmartTags();
