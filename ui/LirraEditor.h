@@ -2,11 +2,15 @@
 
 #include "ui/ActionButton.h"
 #include "ui/ChainStrip.h"
+#include "ui/CompCurve.h"
+#include "ui/CompHistory.h"
 #include "ui/DeEssBandView.h"
 #include "ui/DeEssScope.h"
+#include "ui/EqGraph.h"
 #include "ui/InputScope.h"
+#include "ui/LearnBar.h"
+#include "ui/LearnPanel.h"
 #include "ui/LevelMeter.h"
-#include "ui/PlaceholderViews.h"
 #include "ui/ReductionMeter.h"
 #include "ui/SegmentPicker.h"
 #include "ui/SmartTag.h"
@@ -51,11 +55,6 @@ public:
     static constexpr const char* scaleProperty = "uiScale";  // window size / 1024 x 600
 
     using StatusView = ui::StatusView;
-    using EqGraphView = ui::EqGraphPlaceholder;
-    using CompCurveView = ui::CompCurvePlaceholder;
-    using CompHistoryView = ui::CompHistoryPlaceholder;
-    using LearnBarView = ui::LearnBarPlaceholder;
-    using LearnPanelView = ui::LearnPanelPlaceholder;
 
     explicit LirraEditor (LirraProcessor& processor);
     ~LirraEditor() override;
@@ -92,11 +91,11 @@ public:
     ui::ActionButton& copyButton() noexcept { return copySnapshot; }
     tvn::quill::QuillmereBypassButton& bypassButton() noexcept { return bypass; }
     ui::ChainStrip& chainStrip() noexcept { return chain; }
-    LearnBarView& learnBar() noexcept { return learnBarView; }
+    ui::LearnBar& learnBar() noexcept { return learnBarView; }
     ui::InputScope& inputScope() noexcept { return inputScopeView; }
     ui::LevelMeter& inputMeter() noexcept { return inputLevels; }
     tvn::quill::QuillmereCaption& peakCaption() noexcept { return peakText; }
-    EqGraphView& eqGraph() noexcept { return eqGraphView; }
+    ui::EqGraph& eqGraph() noexcept { return eqGraphView; }
     ui::SegmentPicker& bandPicker() noexcept { return bandSelector; }
     tvn::quill::QuillmereCaption& bandCaption() noexcept { return bandText; }
     tvn::quill::QuillmereToggleButton& dynamicToggle (int dynamicBand) noexcept { return dynamicBand == 0 ? d1Toggle : d2Toggle; }
@@ -106,15 +105,15 @@ public:
     ui::DeEssBandView& deEssBandView() noexcept { return deEssBand; }
     ui::ReductionMeter& deEssMeter() noexcept { return deEssReduction; }
     ui::SmartTag& deEssTag() noexcept { return deEssSmartTag; }
-    CompCurveView& compCurve() noexcept { return compCurveView; }
-    CompHistoryView& compHistory() noexcept { return compHistoryView; }
+    ui::CompCurve& compCurve() noexcept { return compCurveView; }
+    ui::CompHistory& compHistory() noexcept { return compHistoryView; }
     ui::ReductionMeter& compMeter() noexcept { return compReduction; }
     ui::SmartTag& thresholdTag() noexcept { return thresholdSmartTag; }
     ui::SmartTag& ratioTag() noexcept { return ratioSmartTag; }
     tvn::quill::QuillmereCaption& autoMakeupCaption() noexcept { return autoMakeupText; }
     ui::LevelMeter& outputMeter() noexcept { return outputLevels; }
     StatusView& statusView() noexcept { return *status; }
-    LearnPanelView& learnPanel() noexcept { return learnPanelView; }
+    ui::LearnPanel& learnPanel() noexcept { return learnPanelView; }
 
     // Whether a view of the canvas is visible there, with every parent up to the
     // editor; the timer repaints only such views.
@@ -146,7 +145,7 @@ private:
     ui::ActionButton copySnapshot { "A > B" };
     tvn::quill::QuillmereBypassButton bypass { parameters, "bypass", "Bypass" };
     ui::ChainStrip chain;
-    LearnBarView learnBarView { processor };
+    ui::LearnBar learnBarView { processor };
 
     // Input panel.
     ui::InputScope inputScopeView;
@@ -162,7 +161,7 @@ private:
     Selector routingSelector { parameters, "routing" };
 
     // EQ panel.
-    EqGraphView eqGraphView { processor };
+    ui::EqGraph eqGraphView { processor };
     ui::SegmentPicker bandSelector { { "HP", "Low", "B1", "B2", "B3", "High", "LP", "Dyn 1", "Dyn 2" } };
     Toggle eqHpfToggle { parameters, "eqHpfOn", "On" };
     Toggle eqLpfToggle { parameters, "eqLpfOn", "On" };
@@ -204,8 +203,8 @@ private:
     // Compress panel.
     Selector compModeSelector { parameters, "cpMode" };
     Toggle autoMakeupToggle { parameters, "cpAuto", "Auto Makeup" };
-    CompCurveView compCurveView { processor };
-    CompHistoryView compHistoryView { processor };
+    ui::CompCurve compCurveView { processor };
+    ui::CompHistory compHistoryView { processor };
     ui::ReductionMeter compReduction { 12.0f };
     Caption compGrCaption { "GR", 8.5f, 0.2f };
     std::array<Knob, 8> compKnobs { {
@@ -224,7 +223,7 @@ private:
     std::unique_ptr<StatusView> status;  // made after the Learn panel
 
     // Learn panel.
-    LearnPanelView learnPanelView { processor };
+    ui::LearnPanel learnPanelView { processor };
 
     int panel = 1;
     int band = 2;
