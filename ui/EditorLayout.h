@@ -59,8 +59,8 @@ inline const Box compGrCaption { 634, 152, 32, 14 };
 inline const Box compMeter { 644, 170, 12, 390 };
 inline Box compKnob (int i) { return { 668 + 110 * (i % 3), 150 + 136 * (i / 3), 110, 116 }; }
 // Threshold and ratio stand side by side: each tag keeps to its knob's column,
-// centred under it, so the two texts never run into each other.
-inline Box compTag (const Box& knob) { return { knob.getX(), knob.getBottom() + 1, knob.getWidth(), 12 }; }
+// centred under it with a few pixels to spare, so the two texts never touch.
+inline Box compTag (const Box& knob) { return { knob.getX() + 4, knob.getBottom() + 1, knob.getWidth() - 8, 12 }; }
 inline const Box autoMakeupCaption { 888, 440, 108, 100 };
 
 // Output panel.

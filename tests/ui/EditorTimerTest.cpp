@@ -28,15 +28,17 @@ struct RepaintCounter : juce::CachedComponentImage
         ++repaints;
         return true;
     }
-    bool invalidate (const juce::Rectangle<int>&) override
+    bool invalidate (const juce::Rectangle<int>& area) override
     {
         ++repaints;
+        tallest = std::max (tallest, area.getHeight());
         return true;
     }
     void releaseResources() override {}
 
     juce::Component& owner;
     int repaints = 0, paints = 0;
+    int tallest = 0;  // of the areas repainted
 };
 
 RepaintCounter& countRepaints (juce::Component& view)
@@ -156,6 +158,15 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
     for (const auto& [name, counter] : hidden)
         EXPECT_EQ (counter->repaints, 0) << name;
     EXPECT_GT (chain.repaints, 0) << "the strip shows on every panel";
+    // While only the meters move, the strip repaints just its activity bars.
+    chain.tallest = 0;
+    rig.play (1.0);
+    EXPECT_GT (chain.repaints, 10);
+    EXPECT_LE (chain.tallest, 2);
+    rig.set ("dsOn", 0.0f);
+    rig.tick();
+    EXPECT_EQ (chain.tallest, 50) << "a slot whose text changed repaints whole";
+    rig.set ("dsOn", 1.0f);
 
     // Their histories are full of the passage.
     int loud = 0;
