@@ -80,10 +80,13 @@ void QuillmereEditor::resized()
     if (designWidth <= 0.0f || designHeight <= 0.0f || getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    // Each axis fills the window exactly; the aspect constraint keeps the two within
-    // a pixel of each other.
-    const auto sx = static_cast<float> (getWidth()) / designWidth;
-    const auto sy = static_cast<float> (getHeight()) / designHeight;
+    // Within the aspect constraint the two axes differ by a rounded pixel at most:
+    // each then fills the window exactly. A host that ignores the constraint gets the
+    // canvas undistorted, at the smaller of the two scales.
+    auto sx = static_cast<float> (getWidth()) / designWidth;
+    auto sy = static_cast<float> (getHeight()) / designHeight;
+    if (std::abs (sx - sy) > 0.01f * std::min (sx, sy))
+        sx = sy = std::min (sx, sy);
     surface.setTransform (sx == 1.0f && sy == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (sx, sy));
 
     if (std::abs (sx - scaleNow) > 1.0e-4f)

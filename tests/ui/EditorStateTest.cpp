@@ -147,6 +147,13 @@ TEST (EditorState, TheUserResizesTheWindowAsAWholeWithinItsLimits)
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_NEAR (editor.userScale(), 0.75f, 1e-6f);
 
+    // A host that ignores the constraint gets the canvas undistorted.
+    editor.setSize (1536, 600);
+    EXPECT_EQ (editor.canvas().getTransform(), juce::AffineTransform());
+    editor.setSize (1100, 645);  // within a rounded pixel: each axis fills the window
+    EXPECT_NEAR (editor.canvas().getTransform().mat00, 1100.0f / 1024.0f, 1e-6f);
+    EXPECT_NEAR (editor.canvas().getTransform().mat11, 645.0f / 600.0f, 1e-6f);
+
     // A mouse over the canvas lands on the control drawn there.
     editor.setUserScale (2.0f);
     const auto slot = editor.chainStrip().getBounds().getCentre();
