@@ -4,6 +4,8 @@
 #include "plugin/PresetHooks.h"
 #include "support/GuiTesting.h"
 
+#include <cmath>
+
 namespace lirra::test
 {
 namespace
