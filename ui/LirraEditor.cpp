@@ -69,7 +69,7 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     setCanvasSize (canvasWidth, canvasHeight);
     setUserScaleRange (minimumWindowScale, maximumWindowScale);
     const auto& state = parameters.state;
-    setUserScale (static_cast<float> (storedNumber (state.getProperty (scaleProperty), 1.0)));
+    setUserScale (static_cast<float> (juce::jlimit (0.0, 100.0, storedNumber (state.getProperty (scaleProperty), 1.0))));
 
     band = storedIndex (state.getProperty (bandProperty), 2, bandCount - 1);  // B1
     showPanel (storedIndex (state.getProperty (panelProperty), ui::eqPanel, panelCount - 1));

@@ -86,6 +86,7 @@ TEST (EditorState, OutOfRangeOrDamagedStoredViewStateIsClamped)
         { "4", "8", "0.8", 4, 8, 819, 480 },              // as a state read from XML holds them
         { "Learn", "lots", "big", 1, 2, 1024, 600 },      // not numbers: the defaults
         { 1.0e300, -1.0e300, nan, 5, 0, 1024, 600 },
+        { 3, 3, 1.0e300, 3, 3, 2048, 1200 },
         { juce::var (true), juce::var(), -2.0, 1, 2, 768, 450 },
     };
     for (const auto& c : cases)
