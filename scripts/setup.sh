@@ -11,7 +11,9 @@ packages=(
     libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     # typefaces for the editor
-    fonts-dejavu-core fontconfig
+    fonts-dejavu-core fontconfig fonts-texgyre
+    # editor tests and screenshots under a virtual display
+    xvfb xauth
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime, the symbolizer for reports

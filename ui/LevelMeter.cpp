@@ -1,0 +1,81 @@
+#include "ui/LevelMeter.h"
+
+#include "ui/PlotScale.h"
+#include "widgets/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lirra::ui
+{
+namespace palette = tvn::quill::palette;
+using tvn::quill::withAlphaByte;
+
+float LevelMeter::Geometry::yOfLevel (float db) const noexcept
+{
+    return height - height * clampedFraction (db, floorDb, -floorDb);
+}
+
+float LevelMeter::levelDb (float linear) noexcept
+{
+    if (! (linear > 0.0f) || ! std::isfinite (linear))
+        return floorDb;
+    return std::max (20.0f * std::log10 (linear), floorDb);
+}
+
+void LevelMeter::setLevel (int channel, float linear)
+{
+    if (channel < 0 || channel >= channelCount)
+        return;
+
+    auto& c = channels[static_cast<size_t> (channel)];
+    const auto a = levelDb (linear);
+    c.displayed = std::max (c.displayed - fallPerUpdateDb, a);
+    if (a >= c.peak)
+    {
+        c.peak = a;
+        c.hold = holdUpdates;
+    }
+    else if (--c.hold <= 0)
+    {
+        c.hold = 0;
+        c.peak = std::max (c.peak - peakFallPerUpdateDb, floorDb);
+    }
+    requestRepaint();
+}
+
+float LevelMeter::largestDisplayedLevel() const noexcept
+{
+    return std::max (channels[0].displayed, channels[1].displayed);
+}
+
+void LevelMeter::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    const auto w = geo.width, h = geo.height;
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+
+    const auto bw = geo.barWidth();
+    const juce::ColourGradient barFill (palette::accentDeep, 0.0f, h, palette::accentLight, 0.0f, 0.0f, false);
+    for (int i = 0; i < channelCount; ++i)
+    {
+        const auto x = geo.barX (i);
+        const auto& c = channels[static_cast<size_t> (i)];
+
+        g.setColour (withAlphaByte (juce::Colours::black, 89));
+        g.fillRoundedRectangle (x, 0.0f, bw, h, 2.0f);
+
+        const auto top = geo.yOfLevel (c.displayed);
+        g.setGradientFill (barFill);
+        g.fillRoundedRectangle (x, top, bw, std::max (0.0f, h - top), 2.0f);
+
+        g.setColour (c.peak > -0.5f ? juce::Colours::white : withAlphaByte (palette::text, 204));
+        g.fillRect (juce::Rectangle<float> (x, geo.yOfLevel (c.peak), bw, 1.5f));
+    }
+
+    g.setColour (palette::divider);
+    for (float mark : { -6.0f, -12.0f, -24.0f, -48.0f })
+        g.fillRect (juce::Rectangle<float> (0.0f, geo.yOfLevel (mark), w, 0.6f));
+}
+} // namespace lirra::ui
