@@ -80,9 +80,10 @@ void ProcessorBase::initialisePresets (const juce::String& productName,
                                        const juce::File& folder)
 {
     presetLibrary.reset();
-    presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters, stateTreeLock,
+    presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters,
                                                               presets::ProductInfo::forProduct (productName),
-                                                              std::move (factory), std::move (hooks), folder);
+                                                              std::move (factory), std::move (hooks), folder,
+                                                              &stateTreeLock);
 }
 
 const juce::String ProcessorBase::getName() const

@@ -25,12 +25,11 @@ const juce::Identifier fingerprintProperty ("qmExtrasFingerprint");
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& state,
-                              juce::CriticalSection& treeLock, ProductInfo product,
-                              std::vector<FactoryPreset> table, Hooks hooks,
-                              const juce::File& libraryFolder)
+                              ProductInfo product, std::vector<FactoryPreset> table, Hooks hooks,
+                              const juce::File& libraryFolder, juce::CriticalSection* treeLock)
     : processor (owner),
       parameters (state),
-      stateLock (treeLock),
+      stateLock (treeLock != nullptr ? *treeLock : ownStateLock),
       productInfo (std::move (product)),
       factory (std::move (table)),
       productHooks (std::move (hooks)),

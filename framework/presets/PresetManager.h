@@ -27,11 +27,11 @@ class PresetManager
 {
 public:
     // An empty folder means the platform's user library folder for the product.
-    // `stateLock` guards the state tree (see tvn::ProcessorBase::stateLock).
+    // `stateLock` guards the state tree against the host's saves and restores (see
+    // tvn::ProcessorBase::stateLock); without one the manager uses a lock of its own.
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
-                   juce::CriticalSection& stateLock, ProductInfo product,
-                   std::vector<FactoryPreset> factory, Hooks hooks,
-                   const juce::File& folder = {});
+                   ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
+                   const juce::File& folder = {}, juce::CriticalSection* stateLock = nullptr);
 
     // The user application-data folder / "Quillmere" / "Presets" / folderName.
     static juce::File defaultPresetsFolder (const juce::String& folderName);
@@ -153,6 +153,7 @@ private:
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
+    juce::CriticalSection ownStateLock;
     juce::CriticalSection& stateLock;
     ProductInfo productInfo;
     std::vector<FactoryPreset> factory;
