@@ -23,7 +23,7 @@ juce::ValueTree captureExtras (LirraProcessor& processor)
     ab.setProperty (activeProperty, processor.activeSlot(), nullptr);
     for (int slot = 0; slot < 2; ++slot)
         if (const auto stored = processor.storedSnapshot (slot); stored.isValid())
-            ab.appendChild (stored.createCopy(), nullptr);
+            ab.appendChild (stored, nullptr);
     extras.appendChild (ab, nullptr);
 
     return extras;
@@ -49,6 +49,7 @@ void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
     const auto correction = extras.getChildWithName (smartCorrectionType);
     processor.setSmartCorrection (readSmartCorrection (correction), readCorrectionReport (correction));
 
+    const juce::ScopedLock lock (processor.stateLock());
     auto& state = processor.parameterState().state;
     for (int slot = 0; slot < 2; ++slot)
         tvn::removeChildrenNamed (state, AbSnapshots::slotName (slot));
