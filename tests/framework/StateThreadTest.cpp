@@ -5,6 +5,7 @@
 #include "framework/presets/PresetManager.h"
 #include "plugin/LirraProcessor.h"
 #include "support/ProcessorState.h"
+#include "ui/LirraEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +89,37 @@ TEST (StateThreads, HostSavesAndRestoresWhileTheMessageThreadChangesTheTree)
     EXPECT_EQ (stateOf (reopened), stateOf (p));
     EXPECT_EQ (reopened.learnSeconds(), p.learnSeconds());
     EXPECT_EQ (reopened.presetManager()->currentKey(), p.presetManager()->currentKey());
+}
+
+TEST (StateThreads, TheEditorsViewStateIsWrittenSafelyWhileTheHostSaves)
+{
+    LirraProcessor p;
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 }, badBlocks { 0 };
+    std::thread host ([&]
+    {
+        while (! done.load())
+        {
+            if (! isStateBlock (stateOf (p)))
+                ++badBlocks;
+            ++saves;
+        }
+    });
+
+    // Opening an editor reads the view state; panels, bands and the window size write it.
+    for (int round = 0; round < 20; ++round)
+    {
+        LirraEditor editor (p);
+        for (int i = 0; i < 12; ++i)
+        {
+            editor.showPanel (i % 6);
+            editor.showBand (i % 9);
+        }
+    }
+    done.store (true);
+    host.join();
+
+    EXPECT_GT (saves.load(), 0);
+    EXPECT_EQ (badBlocks.load(), 0);
 }
 } // namespace lirra
