@@ -89,8 +89,8 @@ juce::ValueTree AbSnapshots::makeSnapshot() const
         snapshot.setProperty (p.getParameterID(), static_cast<double> (p.convertFrom0to1 (p.getValue())), nullptr);
     });
 
-    if (const auto& correction = processor.currentCorrection(); correction.active)
-        snapshot.appendChild (writeSmartCorrection (correction, processor.currentReport()), nullptr);
+    if (const auto correction = processor.correctionCopy(); correction.active)
+        snapshot.appendChild (writeSmartCorrection (correction, processor.reportCopy()), nullptr);
 
     return snapshot;
 }

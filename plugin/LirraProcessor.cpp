@@ -254,7 +254,7 @@ smart::LearnStatus LirraProcessor::learnStatus() const
         return LearnStatus::Busy;
     if (state == LearnState::Done && learnEngine.takeResult() != nullptr)
         return LearnStatus::ResultReady;
-    if (messageCorrection.active)
+    if (correctionCopy().active)
         return LearnStatus::Applied;
     return LearnStatus::Ready;
 }
@@ -266,9 +266,21 @@ std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
     return {};
 }
 
+SmartCorrection LirraProcessor::correctionCopy() const
+{
+    const juce::ScopedLock lock (stateLock());
+    return messageCorrection;
+}
+
+CorrectionReport LirraProcessor::reportCopy() const
+{
+    const juce::ScopedLock lock (stateLock());
+    return messageReport;
+}
+
 ParameterSnapshot LirraProcessor::effectiveParamsForDisplay() const noexcept
 {
-    return applySmartCorrection (manualSnapshot(), messageCorrection,
+    return applySmartCorrection (manualSnapshot(), correctionCopy(),
                                  value (param::intensity) * 0.01f);
 }
 } // namespace lirra

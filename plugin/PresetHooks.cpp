@@ -15,8 +15,8 @@ juce::ValueTree captureExtras (LirraProcessor& processor)
 {
     juce::ValueTree extras ("Extras");
 
-    if (const auto& correction = processor.currentCorrection(); correction.active)
-        extras.appendChild (writeSmartCorrection (correction, processor.currentReport()), nullptr);
+    if (const auto correction = processor.correctionCopy(); correction.active)
+        extras.appendChild (writeSmartCorrection (correction, processor.reportCopy()), nullptr);
 
     // Always written, so every preset of this product has an Extras element.
     juce::ValueTree ab (abType);
@@ -69,8 +69,8 @@ void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
 juce::String extrasFingerprint (LirraProcessor& processor)
 {
     juce::String text ("none");
-    if (const auto& correction = processor.currentCorrection(); correction.active)
-        if (auto xml = writeSmartCorrection (correction, processor.currentReport()).createXml())
+    if (const auto correction = processor.correctionCopy(); correction.active)
+        if (auto xml = writeSmartCorrection (correction, processor.reportCopy()).createXml())
             text = xml->toString (juce::XmlElement::TextFormat().singleLine());
 
     return text + "|" + juce::String (processor.activeSlot());

@@ -122,4 +122,33 @@ TEST (StateThreads, TheEditorsViewStateIsWrittenSafelyWhileTheHostSaves)
     EXPECT_GT (saves.load(), 0);
     EXPECT_EQ (badBlocks.load(), 0);
 }
+
+TEST (StateThreads, TheEditorReadsTheCorrectionSafelyWhileTheHostRestores)
+{
+    LirraProcessor p;
+    const auto plain = stateOf (p);
+    p.setSmartCorrection (correctionAt (120.0f), reportFor (1));
+    const auto corrected = stateOf (p);
+
+    LirraEditor editor (p);
+    std::atomic<bool> done { false };
+    std::atomic<int> restores { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            restoreState (p, i % 2 == 0 ? plain : corrected);
+            ++restores;
+        }
+    });
+
+    // The timer's work reads the correction and its report for the status, the tags,
+    // the chain strip and the graphs.
+    for (int round = 0; round < 200; ++round)
+        editor.tick();
+    done.store (true);
+    host.join();
+    EXPECT_GT (restores.load(), 0);
+}
 } // namespace lirra
+
