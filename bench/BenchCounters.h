@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <vector>
@@ -39,6 +40,9 @@ template <typename Process>
 void runChunks (benchmark::State& state, const std::vector<float>& sourceL, const std::vector<float>& sourceR,
                 Process&& process)
 {
+    // Flush-to-zero and denormals-are-zero, as the processor runs the engine: without
+    // them a decaying filter state spends its time in denormal arithmetic.
+    const juce::ScopedNoDenormals noDenormals;
     std::vector<float> left (sourceL), right (sourceR);
     const int n = static_cast<int> (sourceL.size());
     for (auto _ : state)

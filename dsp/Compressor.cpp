@@ -1,11 +1,14 @@
 #include "dsp/Compressor.h"
 
+#include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
+#include "dsp/WideLoops.h"
 #include "dsp/FilterDesign.h"
 #include "dsp/StereoBiquad.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lirra
 {
@@ -74,6 +77,24 @@ void Compressor::reset() noexcept
     firstRun = true;
 }
 
+#if LIRRA_SSE2_LOOPS
+ #define LIRRA_RUN_NAME runNarrow
+ #define LIRRA_RUN_WIDE 0
+ #include "dsp/CompressorRun.h"
+ #undef LIRRA_RUN_NAME
+ #undef LIRRA_RUN_WIDE
+
+ #if LIRRA_WIDE_LOOPS
+LIRRA_WIDE_BEGIN
+  #define LIRRA_RUN_NAME runWide
+  #define LIRRA_RUN_WIDE 1
+  #include "dsp/CompressorRun.h"
+  #undef LIRRA_RUN_NAME
+  #undef LIRRA_RUN_WIDE
+LIRRA_WIDE_END
+ #endif
+#endif
+
 void Compressor::process (float* left, float* right, int n, MeterBlock* meters) noexcept
 {
     const auto& mode = modeRowFor (settings.cpMode);
@@ -105,14 +126,26 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
     double blockMax = 0.0;
     float level = latestLevel;
-    const StereoBiquad sidechainStereo (sidechain.c);
 
     // In runs of 32 samples: the detector, then the run's logarithms together, then
     // the gain computer, then the run's gains together, then the gain itself. Every
     // sample takes the same steps as in one pass.
+#if LIRRA_SSE2_LOOPS
+    const CallShape shape { msCoeff, attackCoeff, threshold, ratio, knee, mix, manualMakeup, autoOn, u, peakCoeff,
+                            mode.releaseSpread };
+    CallTotals totals { blockMax, level };
+ #if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        runWide (left, right, n, shape, totals);
+    else
+ #endif
+        runNarrow (left, right, n, shape, totals);
+    blockMax = totals.blockMax;
+    level = totals.level;
+#else
     constexpr int run = 32;
     float power[run], peak[run], rmsDb[run], peakDb[run], gainDb[run], gain[run];
-
+    const StereoBiquad sidechainStereo (sidechain.c);
     for (int start = 0; start < n; start += run)
     {
         const int count = std::min (run, n - start);
@@ -184,6 +217,8 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
             r[i] = xR + (g * xR - xR) * mix;
         }
     }
+
+#endif
 
     sidechain.flush();
     meanSquare = tinyToZero (meanSquare);

@@ -44,6 +44,29 @@ public:
     float getDetectorLevel() const noexcept { return latestLevel; }
 
 private:
+    // What a call's runs share: the mode's timing and the settings in the section's units.
+    struct CallShape
+    {
+        float msCoeff;
+        double attackCoeff;
+        float threshold, ratio, knee, mix;
+        double manualMakeup;
+        bool autoOn;
+        float u, peakCoeff;
+        double releaseSpread;
+    };
+
+    // What the runs hand to the meters.
+    struct CallTotals
+    {
+        double blockMax;
+        float level;
+    };
+
+    // One chunk (CompressorRun.h), for SSE2 and for AVX2.
+    void runNarrow (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
+    void runWide (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
+
     double sampleRate = 48000.0;
     CompressorSettings settings;
 

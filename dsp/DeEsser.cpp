@@ -1,6 +1,8 @@
 #include "dsp/DeEsser.h"
 
+#include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
+#include "dsp/WideLoops.h"
 #include "dsp/OnePoleHighPass.h"
 #include "dsp/SoftKnee.h"
 #include "dsp/StereoBiquad.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 
 namespace lirra
 {
@@ -91,6 +94,7 @@ void DeEsser::prepare (double fs) noexcept
     baselineFall = onePole (fs, 1.5);
     baselineRise = onePole (fs, 1.5);
     glide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
+    glideFrom = attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN(); // computed for another rate
 
     body.setCoefficients (design::bandPass (fs, bodyHz, bodyQ));
     modeFade.setLength (LinearRamp::lengthFor (fs, fadeMs));
@@ -123,13 +127,41 @@ void DeEsser::designBandFilters() noexcept
 
 void DeEsser::glideFrequency (float logTarget) noexcept
 {
-    // 20 ms glide in the log domain, one step per 32 samples.
-    const float logNow = std::log (smoothedFreq);
-    smoothedFreq = std::exp (logNow + (logTarget - logNow) * glide);
+    // 20 ms glide in the log domain, one step per 32 samples. The same frequency and
+    // target take the same step again, so an arrived frequency costs no log and exp.
+    if (smoothedFreq == glideFrom && logTarget == glideTarget)
+    {
+        smoothedFreq = glideTo;
+    }
+    else
+    {
+        glideFrom = smoothedFreq;
+        glideTarget = logTarget;
+        const float logNow = std::log (smoothedFreq);
+        smoothedFreq = glideTo = std::exp (logNow + (logTarget - logNow) * glide);
+    }
 
     if (std::abs (smoothedFreq - designedFreq) > designedFreq * 0.0001f)
         designBandFilters();
 }
+
+#if LIRRA_SSE2_LOOPS
+ #define LIRRA_RUN_NAME runNarrow
+ #define LIRRA_RUN_WIDE 0
+ #include "dsp/DeEsserRun.h"
+ #undef LIRRA_RUN_NAME
+ #undef LIRRA_RUN_WIDE
+
+ #if LIRRA_WIDE_LOOPS
+LIRRA_WIDE_BEGIN
+  #define LIRRA_RUN_NAME runWide
+  #define LIRRA_RUN_WIDE 1
+  #include "dsp/DeEsserRun.h"
+  #undef LIRRA_RUN_NAME
+  #undef LIRRA_RUN_WIDE
+LIRRA_WIDE_END
+ #endif
+#endif
 
 void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
                        float* bandLeft, float* bandRight) noexcept
@@ -152,10 +184,13 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     }
 
     const auto [knee, strength] = shapeFor (modeInUse);
-    const double attack = 1.0 - std::exp (-1.0 / (std::max (0.05f, settings.dsAttack) * 0.001 * sampleRate));
-    const double release = settings.dsRelease > 0.0f
-                             ? 1.0 - std::exp (-1.0 / (settings.dsRelease * 0.001 * sampleRate))
-                             : 1.0;
+    if (! (settings.dsAttack == attackMs && settings.dsRelease == releaseMs))
+    {
+        attackMs = settings.dsAttack;
+        releaseMs = settings.dsRelease;
+        attack = 1.0 - std::exp (-1.0 / (std::max (0.05f, settings.dsAttack) * 0.001 * sampleRate));
+        release = settings.dsRelease > 0.0f ? 1.0 - std::exp (-1.0 / (settings.dsRelease * 0.001 * sampleRate)) : 1.0;
+    }
     const float offset = 22.0f - 16.0f * limited (settings.dsSens, 0.0f, 1.0f);
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
     const float mix = limited (settings.dsMix, 0.0f, 1.0f);
@@ -166,7 +201,9 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     float blockMax = 0.0f;
     // Every sample sets both; what the last one set goes to the meters.
     float level = 0.0f, threshold = 0.0f;
+#if ! LIRRA_SSE2_LOOPS
     StereoBiquad splitStereo (split.c);
+#endif
 
     // In runs of up to 32 samples: the detector's filters and followers, then the
     // run's logarithms together, then the decisions, the run's gains together, and
@@ -174,23 +211,46 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     // mode changes, runs are one sample long, so the filter swap lands between the
     // same two samples.
     constexpr int run = 32;
+#if LIRRA_SSE2_LOOPS
+    const CallShape shape { knee, strength, offset, rangeLimit, mix };
+ #if LIRRA_WIDE_LOOPS
+    const bool wide = wideLoops::inUse();
+ #endif
+#else
     float levels[3 * run], fadedCut[run], gains[run];
     float* const bandDb = levels;
     float* const broadbandDb = levels + run;
     float* const bodyDb = levels + 2 * run;
+#endif
 
     for (int start = 0; start < n;)
     {
         if ((start & 31) == 0)
         {
             glideFrequency (logTarget);
+#if ! LIRRA_SSE2_LOOPS
             splitStereo = StereoBiquad (split.c);
+#endif
         }
 
         const int count = switching ? 1 : std::min (run - (start & 31), n - start);
         float* const l = left + start;
         float* const r = right + start;
 
+#if LIRRA_SSE2_LOOPS
+        CallTotals totals { blockMax, level, threshold };
+        float* const bandL = writesBand ? bandLeft + start : nullptr;
+        float* const bandR = writesBand ? bandRight + start : nullptr;
+ #if LIRRA_WIDE_LOOPS
+        if (wide)
+            runWide (l, r, count, shape, totals, bandL, bandR);
+        else
+ #endif
+            runNarrow (l, r, count, shape, totals, bandL, bandR);
+        blockMax = totals.blockMax;
+        level = totals.level;
+        threshold = totals.threshold;
+#else
         float zl[run], zr[run];
         BiquadRun bandFilter (detector, 0), bodyFilter (body, 0);
         StereoBiquadRun splitFilter (splitStereo, split);
@@ -286,12 +346,16 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
             std::copy (zr, zr + count, bandRight + start);
         }
 
+#endif
+
         if (switching && modeFade.isSettledAt (0.0f))
         {
             // Faded out: swap the filter and relearn the baseline, then fade back in.
             modeInUse = modeIndex (settings.dsMode);
             designBandFilters();
+#if ! LIRRA_SSE2_LOOPS
             splitStereo = StereoBiquad (split.c);
+#endif
             detector.clear();
             split.clear();
             baselineValid = false;

@@ -6,6 +6,7 @@
 #include "dsp/ParameterSnapshot.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace lirra
 {
@@ -34,6 +35,26 @@ public:
     static constexpr float minimumFrequency = 100.0f;
 
 private:
+    static constexpr float nan = std::numeric_limits<float>::quiet_NaN(); // "not computed yet"
+
+    // What a call's runs share: the mode's shape and the settings in the section's units.
+    struct CallShape
+    {
+        float knee, strength, offset, rangeLimit, mix;
+    };
+
+    // What the runs hand to the meters.
+    struct CallTotals
+    {
+        float blockMax, level, threshold;
+    };
+
+    // One run of at most 32 samples (DeEsserRun.h), for SSE2 and for AVX2.
+    void runNarrow (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
+                    float* bandLeft, float* bandRight) noexcept;
+    void runWide (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
+                  float* bandLeft, float* bandRight) noexcept;
+
     void designBandFilters() noexcept;
     void glideFrequency (float logTarget) noexcept;
 
@@ -63,6 +84,11 @@ private:
     double bandRise = 0.0, bandFall = 0.0, bodyRise = 0.0, bodyFall = 0.0;
     double broadbandRise = 0.0, broadbandFall = 0.0, baselineRise = 0.0, baselineFall = 0.0;
     float glide = 0.0f; // per-32-sample coefficient of the frequency's log glide
+    float glideFrom = nan, glideTarget = 0.0f, glideTo = 0.0f; // the last glide step
+
+    // The cut's attack and release coefficients and the times they were computed for.
+    double attack = 1.0, release = 1.0;
+    float attackMs = nan, releaseMs = nan;
 };
 
 // Band filter of a mode at `hz` (5 Hz .. 0.49 fs): first-order high-pass for

@@ -1,6 +1,8 @@
 #include "dsp/DynamicBand.h"
 
+#include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
+#include "dsp/WideLoops.h"
 #include "dsp/SoftKnee.h"
 
 #include <algorithm>
@@ -37,15 +39,16 @@ void DynamicBand::reset() noexcept
     blockMaximum = 0.0f;
 }
 
-void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, bool snapAll) noexcept
+bool DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, bool snapAll) noexcept
 {
+    const float targetBefore = ramp.target;
     ramp.setTarget (s.on ? 1.0f : 0.0f);
     if (snapAll)
         ramp.settle (ramp.target);
 
     const bool moved = smoother.update (s.freq, 0.0f, s.q, c16, snapAll);
     if (! moved && gr == designedGr)
-        return;
+        return snapAll || ! (ramp.target == targetBefore);
 
     const float freq = smoother.frequency();
     const float q = smoother.q();
@@ -62,6 +65,7 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
         designedQ = q;
         designedGr = gr;
     }
+    return true;
 }
 
 // One band's detection over a sub-block with its running values in locals: the
@@ -71,12 +75,11 @@ void DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
 struct DynamicBand::Detection
 {
     explicit Detection (DynamicBand& b) noexcept
-        : band (b), detect (b.detector, 0), power (b.bandPower),
-          usual (b.usualLevel), reduction (b.gr), maximum (b.blockMaximum)
+        : band (b), power (b.bandPower), usual (b.usualLevel), reduction (b.gr), maximum (b.blockMaximum)
     {
     }
 
-    void follow (int i, float mono, float body, const DynamicFollowers& f) noexcept
+    void follow (BiquadRun& detect, int i, float mono, float body, const DynamicFollowers& f) noexcept
     {
         const float h = detect (mono);
         const float h2 = h * h;
@@ -111,13 +114,12 @@ struct DynamicBand::Detection
             }
         }
 
-        reduction += (target - reduction) * (target > reduction ? band.attackCoefficient : band.releaseCoefficient);
+        reduction = blocks::follow (reduction, target, band.attackCoefficient, band.releaseCoefficient);
         maximum = std::max (maximum, reduction);
     }
 
     void finish() noexcept
     {
-        detect.store();
         band.bandPower = power;
         band.usualLevel = usual;
         band.gr = reduction;
@@ -125,9 +127,9 @@ struct DynamicBand::Detection
     }
 
     DynamicBand& band;
-    BiquadRun detect;
     float power, usual, reduction, maximum;
-    float bandLevel[maxDetectBlock], rel[maxDetectBlock];
+    alignas (16) float bandLevel[maxDetectBlock];
+    alignas (16) float rel[maxDetectBlock];
 };
 
 void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* mono, const float* body,
@@ -138,8 +140,10 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
     if (second == nullptr)
     {
         Detection a (first);
+        BiquadRun filter (first.detector, 0);
         for (int i = 0; i < n; ++i)
-            a.follow (i, mono[i], body[i], f);
+            a.follow (filter, i, mono[i], body[i], f);
+        filter.store();
         a.logarithms (n);
         for (int i = 0; i < n; ++i)
             a.decide (i, body[i], f);
@@ -149,11 +153,22 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
 
     // Both bands in the same loops: their chains of dependent steps run side by side.
     Detection a (first), b (*second);
+#if LIRRA_SSE2_LOOPS
+ #if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        detectBothWide (a, b, first, *second, mono, body, n, f);
+    else
+ #endif
+        detectBothNarrow (a, b, first, *second, mono, body, n, f);
+#else
+    BiquadRun filterA (first.detector, 0), filterB (second->detector, 0);
     for (int i = 0; i < n; ++i)
     {
-        a.follow (i, mono[i], body[i], f);
-        b.follow (i, mono[i], body[i], f);
+        a.follow (filterA, i, mono[i], body[i], f);
+        b.follow (filterB, i, mono[i], body[i], f);
     }
+    filterA.store();
+    filterB.store();
     a.logarithms (n);
     b.logarithms (n);
     for (int i = 0; i < n; ++i)
@@ -161,9 +176,32 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
         a.decide (i, body[i], f);
         b.decide (i, body[i], f);
     }
+#endif
     a.finish();
     b.finish();
 }
+
+#if LIRRA_SSE2_LOOPS
+ #define LIRRA_DETECT_NAME detectBothNarrow
+ #define LIRRA_DECIDE_NAME decideBothNarrow
+ #define LIRRA_RUN_WIDE 0
+ #include "dsp/DynamicBandRun.h"
+ #undef LIRRA_DETECT_NAME
+ #undef LIRRA_DECIDE_NAME
+ #undef LIRRA_RUN_WIDE
+
+ #if LIRRA_WIDE_LOOPS
+LIRRA_WIDE_BEGIN
+  #define LIRRA_DETECT_NAME detectBothWide
+  #define LIRRA_DECIDE_NAME decideBothWide
+  #define LIRRA_RUN_WIDE 1
+  #include "dsp/DynamicBandRun.h"
+  #undef LIRRA_DETECT_NAME
+  #undef LIRRA_DECIDE_NAME
+  #undef LIRRA_RUN_WIDE
+LIRRA_WIDE_END
+ #endif
+#endif
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept
 {

@@ -4,6 +4,8 @@
 #include "dsp/LinearRamp.h"
 #include "dsp/ParamSmoother.h"
 
+#include <cstdint>
+
 namespace lirra
 {
 // The settings of one dynamic band, taken from the equaliser group.
@@ -33,12 +35,16 @@ public:
     void prepare (double sampleRate) noexcept;
     void reset() noexcept;
 
-    // Once per sub-block: ramp target, glide of frequency and Q, detector and cut redesign.
-    void updateCoefficients (const DynamicBandSettings& s, float c16, bool snapAll) noexcept;
+    // Once per sub-block: ramp target, glide of frequency and Q, detector and cut
+    // redesign. Returns whether it changed anything.
+    bool updateCoefficients (const DynamicBandSettings& s, float c16, bool snapAll) noexcept;
 
     // Once per sub-block after the coefficient update: detector constants. Returns
     // whether the band is active (on, or still fading out); an inactive band is cleared.
     bool beginSubBlock (const DynamicBandSettings& s) noexcept;
+
+    // Nothing learnt or cutting: an inactive band has nothing left to clear.
+    bool isClear() const noexcept { return ! (gr != 0.0f || usualValid || bandPower != 0.0f); }
 
     // Detection over one sub-block: `mono` is the section's input (left + right) / 2,
     // `body` the body reference power plus 1e-12 for the same samples. The levels are
@@ -65,6 +71,16 @@ public:
 
 private:
     struct Detection;
+
+    // Both bands in shared lanes (DynamicBandRun.h), for SSE2 and for AVX2.
+    static void detectBothNarrow (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
+                                  const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+    static void detectBothWide (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
+                                const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+    static void decideBothNarrow (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,
+                                  int n, const DynamicFollowers& f) noexcept;
+    static void decideBothWide (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,
+                                int n, const DynamicFollowers& f) noexcept;
 
     // The detector's excess goes through a 4 dB soft knee.
     static constexpr float kneeDb = 4.0f;

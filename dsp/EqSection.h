@@ -40,10 +40,24 @@ public:
 private:
     enum StaticFilter { hpf1, hpf2, lowShelf, bell1, bell2, bell3, highShelf, lpf, numStaticFilters };
 
-    void updateCoefficients() noexcept;
-    void updateSmartBand (int k) noexcept;
+    // The coefficient updates of one sub-block: every filter but the dynamic bands',
+    // then the bands'. Each returns whether it changed anything (a design, a glide, a
+    // type); the caller clears the snap flag after both.
+    bool updateFilters() noexcept;
+    bool updateSmartBand (int k) noexcept;
+    bool updateBands() noexcept;
+
     void detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept;
-    void filter (float* left, float* right, int count, bool active0, bool active1) noexcept;
+    void detectMono (const float* mono, int count, bool active0, bool active1) noexcept;
+
+    // The filter pass in the section's order: the filters before the dynamic bands,
+    // the bands, the filters after them; or one of the three parts.
+    enum class Filters { all, beforeBands, bands, afterBands };
+    void filter (float* left, float* right, int count, bool active0, bool active1,
+                 Filters which = Filters::all) noexcept;
+
+    // While only the dynamic bands move: the filters around them over the whole run.
+    void processAroundBands (float* left, float* right, int n, bool active0, bool active1) noexcept;
     void finishBlock() noexcept;
 
     double sampleRate = 48000.0;
@@ -61,6 +75,7 @@ private:
 
     std::int32_t smartTypeInUse[maxSmartBands] { 0, 0, 0, 0 };
     std::int32_t smartTypePrevious[maxSmartBands] { -1, -1, -1, -1 };
+    bool smartBandResting[maxSmartBands] {}; // beyond the count, and the last update changed nothing
 
     DynamicBand dynamic[2];
     DynamicBandSettings dynamicSettings[2];

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/WideLoops.h"
+
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
  #define LIRRA_FASTMATH_SSE2 1
@@ -138,6 +140,101 @@ inline __m128 exp2 (__m128 y) noexcept
 }
 #endif
 
+#if LIRRA_WIDE_LOOPS
+// Eight lanes of log2 and exp2, for the loops built for AVX2: the operations of the
+// four-lane forms, lane by lane.
+LIRRA_WIDE inline __m256 log2 (__m256 x) noexcept
+{
+    const __m256 inRange = _mm256_and_ps (_mm256_cmp_ps (x, _mm256_set1_ps (1.17549435e-38f), _CMP_GE_OQ),
+                                          _mm256_cmp_ps (x, _mm256_set1_ps (3.40282347e38f), _CMP_LE_OQ));
+    const __m256i bits = _mm256_castps_si256 (x);
+    __m256i exponent = _mm256_sub_epi32 (_mm256_and_si256 (_mm256_srli_epi32 (bits, 23), _mm256_set1_epi32 (0xff)),
+                                         _mm256_set1_epi32 (127));
+    __m256 m = _mm256_castsi256_ps (_mm256_or_si256 (_mm256_and_si256 (bits, _mm256_set1_epi32 (0x007fffff)),
+                                                     _mm256_set1_epi32 (0x3f800000)));
+
+    const __m256 fold = _mm256_cmp_ps (m, _mm256_set1_ps (1.41421356f), _CMP_GT_OQ);
+    m = _mm256_blendv_ps (m, _mm256_mul_ps (m, _mm256_set1_ps (0.5f)), fold);
+    exponent = _mm256_sub_epi32 (exponent, _mm256_castps_si256 (fold)); // the mask is -1 where folded
+
+    const __m256 one = _mm256_set1_ps (1.0f);
+    const __m256 t = _mm256_div_ps (_mm256_sub_ps (m, one), _mm256_add_ps (m, one));
+    const __m256 t2 = _mm256_mul_ps (t, t);
+    __m256 series = _mm256_add_ps (_mm256_set1_ps (0.14285714f), _mm256_mul_ps (t2, _mm256_set1_ps (0.11111111f)));
+    series = _mm256_add_ps (_mm256_set1_ps (0.2f), _mm256_mul_ps (t2, series));
+    series = _mm256_add_ps (_mm256_set1_ps (0.33333333f), _mm256_mul_ps (t2, series));
+    series = _mm256_add_ps (one, _mm256_mul_ps (t2, series));
+    __m256 result = _mm256_add_ps (_mm256_cvtepi32_ps (exponent),
+                                   _mm256_mul_ps (_mm256_mul_ps (t, series), _mm256_set1_ps (2.88539008f)));
+
+    if (_mm256_movemask_ps (inRange) != 0xff)
+    {
+        alignas (32) float in[8], out[8];
+        _mm256_storeu_ps (in, x);
+        _mm256_storeu_ps (out, result);
+        for (int lane = 0; lane < 8; ++lane)
+            if (! (in[lane] >= 1.17549435e-38f && in[lane] <= 3.40282347e38f))
+                out[lane] = std::log2 (in[lane]);
+        result = _mm256_loadu_ps (out);
+    }
+
+    return result;
+}
+
+LIRRA_WIDE inline __m256 exp2 (__m256 y) noexcept
+{
+    const __m256 inRange = _mm256_and_ps (_mm256_cmp_ps (y, _mm256_set1_ps (-125.0f), _CMP_GT_OQ),
+                                          _mm256_cmp_ps (y, _mm256_set1_ps (125.0f), _CMP_LT_OQ));
+    const __m256i n = _mm256_sub_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (y, _mm256_set1_ps (125.5f))),
+                                        _mm256_set1_epi32 (125));
+    const __m256 u = _mm256_mul_ps (_mm256_sub_ps (y, _mm256_cvtepi32_ps (n)), _mm256_set1_ps (0.69314718f));
+    __m256 p = _mm256_add_ps (_mm256_set1_ps (0.0083333333f), _mm256_mul_ps (u, _mm256_set1_ps (0.0013888889f)));
+    p = _mm256_add_ps (_mm256_set1_ps (0.041666668f), _mm256_mul_ps (u, p));
+    p = _mm256_add_ps (_mm256_set1_ps (0.16666667f), _mm256_mul_ps (u, p));
+    p = _mm256_add_ps (_mm256_set1_ps (0.5f), _mm256_mul_ps (u, p));
+    p = _mm256_add_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (u, p));
+    p = _mm256_add_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (u, p));
+    const __m256 scale = _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (n, _mm256_set1_epi32 (127)), 23));
+    __m256 result = _mm256_mul_ps (p, scale);
+
+    if (_mm256_movemask_ps (inRange) != 0xff)
+    {
+        alignas (32) float in[8], out[8];
+        _mm256_storeu_ps (in, y);
+        _mm256_storeu_ps (out, result);
+        for (int lane = 0; lane < 8; ++lane)
+            if (! (in[lane] > -125.0f && in[lane] < 125.0f))
+                out[lane] = std::exp2 (in[lane]);
+        result = _mm256_loadu_ps (out);
+    }
+
+    return result;
+}
+
+// log2Scaled and exp2Scaled below, eight values at a time.
+LIRRA_WIDE inline void log2ScaledWide (const float* in, float* out, int n, float scale) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps (out + i, _mm256_mul_ps (log2 (_mm256_loadu_ps (in + i)), _mm256_set1_ps (scale)));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (out + i, _mm_mul_ps (log2 (_mm_loadu_ps (in + i)), _mm_set1_ps (scale)));
+    for (; i < n; ++i)
+        out[i] = log2 (in[i]) * scale;
+}
+
+LIRRA_WIDE inline void exp2ScaledWide (const float* in, float* out, int n, float scale) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps (out + i, exp2 (_mm256_mul_ps (_mm256_loadu_ps (in + i), _mm256_set1_ps (scale))));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (out + i, exp2 (_mm_mul_ps (_mm_loadu_ps (in + i), _mm_set1_ps (scale))));
+    for (; i < n; ++i)
+        out[i] = exp2 (in[i] * scale);
+}
+#endif
+
 // out[i] = log2 (in[i]) * scale, or exp2 (in[i] * scale), for n values.
 inline void log2Scaled (const float* in, float* out, int n, float scale) noexcept
 {
@@ -226,5 +323,32 @@ inline void dbToGain (const float* db, float* gain, int n) noexcept
     else
         fastmath::exp2Scaled (db, gain, n, 0.166096405f);
 }
+
+#if LIRRA_WIDE_LOOPS
+// The same for the loops built for AVX2.
+LIRRA_WIDE inline void powerToDbWide (const float* power, float* db, int n) noexcept
+{
+    if constexpr (exactForms)
+        powerToDb (power, db, n);
+    else
+        fastmath::log2ScaledWide (power, db, n, 3.01029996f);
+}
+
+LIRRA_WIDE inline void amplitudeToDbWide (const float* amplitude, float* db, int n) noexcept
+{
+    if constexpr (exactForms)
+        amplitudeToDb (amplitude, db, n);
+    else
+        fastmath::log2ScaledWide (amplitude, db, n, 6.02059991f);
+}
+
+LIRRA_WIDE inline void dbToGainWide (const float* db, float* gain, int n) noexcept
+{
+    if constexpr (exactForms)
+        dbToGain (db, gain, n);
+    else
+        fastmath::exp2ScaledWide (db, gain, n, 0.166096405f);
+}
+#endif
 } // namespace
 } // namespace lirra

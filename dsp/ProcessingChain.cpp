@@ -1,5 +1,7 @@
 #include "dsp/ProcessingChain.h"
 
+#include "dsp/BlockOps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,17 +17,14 @@ constexpr int orders[3][3] = {
 
 void pushMono (SampleFifo& queue, const float* left, const float* right, float* mono, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        mono[i] = (left[i] + right[i]) * 0.5f;
+    blocks::monoOf (left, right, mono, n);
     queue.push (mono, n);
 }
 
+// The larger of the two channels' peaks.
 float peakOf (const float* left, const float* right, int n) noexcept
 {
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i)
-        peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
-    return peak;
+    return blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
 }
 } // namespace
 
@@ -95,8 +94,13 @@ void ProcessingChain::runSection (int section, float* left, float* right, int n,
         return;
     }
 
-    std::copy (left, left + n, context.sectionDryLeft);
-    std::copy (right, right + n, context.sectionDryRight);
+    // The dry input is needed only to fade the section in or out.
+    const bool fading = ! ramp.isSettledAt (1.0f);
+    if (fading)
+    {
+        std::copy (left, left + n, context.sectionDryLeft);
+        std::copy (right, right + n, context.sectionDryRight);
+    }
 
     switch (section)
     {
@@ -114,15 +118,14 @@ void ProcessingChain::runSection (int section, float* left, float* right, int n,
 
         default:
             if (publishing)
-                MeterBlock::raise (context.meters->compInPeak,
-                                   peakOf (context.sectionDryLeft, context.sectionDryRight, n));
+                MeterBlock::raise (context.meters->compInPeak, peakOf (left, right, n));
             cp.process (left, right, n, context.meters);
             if (publishing)
                 MeterBlock::raise (context.meters->compOutPeak, peakOf (left, right, n));
             break;
     }
 
-    if (! ramp.isSettledAt (1.0f))
+    if (fading)
     {
         for (int i = 0; i < n; ++i)
         {

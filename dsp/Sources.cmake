@@ -1,13 +1,17 @@
 target_sources(lirra_core PRIVATE
     dsp/Biquad.cpp
     dsp/Biquad.h
+    dsp/BlockOps.h
     dsp/Compressor.cpp
     dsp/Compressor.h
+    dsp/CompressorRun.h
     dsp/DeEsser.cpp
     dsp/DeEsser.h
+    dsp/DeEsserRun.h
     dsp/Dsp.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
+    dsp/DynamicBandRun.h
     dsp/EqResponse.cpp
     dsp/EqResponse.h
     dsp/EqSection.cpp
@@ -28,4 +32,12 @@ target_sources(lirra_core PRIVATE
     dsp/SoftKnee.h
     dsp/StereoBiquad.h
     dsp/StripEngine.cpp
-    dsp/StripEngine.h)
+    dsp/StripEngine.h
+    dsp/WideLoops.cpp
+    dsp/WideLoops.h)
+
+# GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
+# registers with aligned moves; the assembler makes every such move unaligned.
+if(MINGW)
+    target_compile_options(lirra_core PRIVATE -Wa,-muse-unaligned-vector-move)
+endif()

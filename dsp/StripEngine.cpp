@@ -1,19 +1,31 @@
 #include "dsp/StripEngine.h"
 
-#include "dsp/StereoBiquad.h"
+#include "dsp/BlockOps.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lirra
 {
 namespace
 {
-float dbToGain (float db) noexcept
+// Monitor values outside 0..2 play the output.
+std::int32_t monitorSource (std::int32_t monitor) noexcept
 {
-    return std::pow (10.0f, db * 0.05f);
+    return monitor >= 0 && monitor <= 2 ? monitor : 0;
 }
 } // namespace
+
+float StripEngine::GainOfDb::of (float db) noexcept
+{
+    if (! (db == lastDb))
+    {
+        lastDb = db;
+        gain = std::pow (10.0f, db * 0.05f);
+    }
+    return gain;
+}
 
 StripEngine::StripEngine()
 {
@@ -39,6 +51,7 @@ void StripEngine::prepare (double fs)
 
     gainCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (fs * 0.015)));
     inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
+    glideFrom = std::numeric_limits<float>::quiet_NaN(); // the step depends on the rate
 
     reset();
 }
@@ -62,8 +75,8 @@ void StripEngine::connectCapture (SampleFifo* queue, std::atomic<bool>* capturin
 void StripEngine::initialiseFromSnapshot() noexcept
 {
     const auto& s = snapshot;
-    inputGain = dbToGain (s.inGain);
-    outputGain = dbToGain (s.output);
+    inputGain = inputGainTarget.of (s.inGain);
+    outputGain = outputGainTarget.of (s.output);
     polarityRamp.settle (s.inPolarity ? -1.0f : 1.0f);
     inHpfRamp.settle (s.inHpfOn ? 1.0f : 0.0f);
     inHpfCorner = s.inHpf;
@@ -77,9 +90,20 @@ void StripEngine::initialiseFromSnapshot() noexcept
 
 void StripEngine::updateInputHighPass (float logTarget) noexcept
 {
-    // Log-domain glide towards the target corner, 20 ms time constant in steps of 32 samples.
-    const float logCorner = std::log (inHpfCorner);
-    inHpfCorner = std::exp (logCorner + (logTarget - logCorner) * inHpfGlide);
+    // Log-domain glide towards the target corner, 20 ms time constant in steps of 32
+    // samples. The same corner and target take the same step again, so a corner
+    // that has arrived costs no log and exp.
+    if (inHpfCorner == glideFrom && logTarget == glideTarget)
+    {
+        inHpfCorner = glideTo;
+    }
+    else
+    {
+        glideFrom = inHpfCorner;
+        glideTarget = logTarget;
+        const float logCorner = std::log (inHpfCorner);
+        inHpfCorner = glideTo = std::exp (logCorner + (logTarget - logCorner) * inHpfGlide);
+    }
 
     if (std::abs (inHpfCorner - inHpfDesigned) > inHpfDesigned * 0.0001f)
     {
@@ -90,33 +114,96 @@ void StripEngine::updateInputHighPass (float logTarget) noexcept
 
 void StripEngine::runInputStage (float* left, float* right, int n) noexcept
 {
-    const float gainTarget = dbToGain (snapshot.inGain);
+    const float gainTarget = inputGainTarget.of (snapshot.inGain);
     const float logHpfTarget = std::log (std::max (snapshot.inHpf, 0.001f)); // once per chunk
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
     // In runs of 32 samples, the high-pass corner moving once per run; a settled
     // ramp would return its value unchanged, so it is read instead of stepped.
-    for (int start = 0; start < n; start += 32)
+    for (int start = 0; start < n;)
     {
         updateInputHighPass (logHpfTarget);
-        const int count = std::min (32, n - start);
-        const StereoBiquad coefficients (inHpf.c);
-        StereoBiquadRun hpf (coefficients, inHpf);
         const bool polaritySettled = polarityRamp.isSettled();
         const bool hpfSettled = inHpfRamp.isSettled();
-        // A gain at its target stays there: the step adds exactly 0.
-        const bool gainSettled = inputGain == gainTarget;
+        // A gain that has stopped moving stays there: the step adds exactly 0.
+        const bool gainSettled = inputGain + (gainTarget - inputGain) * gainCoefficient == inputGain;
+        float* const l = left + start;
+        float* const r = right + start;
 
-        for (int i = start; i < start + count; ++i)
+#if LIRRA_SSE2_LOOPS
+        // With nothing moving, the rest of the chunk is one run: the corner's next
+        // steps would change nothing. Otherwise the per-sample gains and mix values
+        // first, then the samples four at a time.
+        const bool steadyGain = gainSettled && polaritySettled;
+        const bool steady = steadyGain && hpfSettled && inHpfCorner == glideFrom && logHpfTarget == glideTarget
+                         && glideTo == glideFrom;
+        const int count = steady ? n - start : std::min (32, n - start);
+
+        alignas (16) float gains[32], mixes[32];
+        if (! steadyGain)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                if (! gainSettled)
+                    inputGain += (gainTarget - inputGain) * gainCoefficient;
+                gains[i] = inputGain * (polaritySettled ? polarityRamp.current : polarityRamp.advance());
+            }
+        }
+
+        const float steadyValue = inputGain * polarityRamp.current;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 g = steadyGain ? _mm_set1_ps (steadyValue) : _mm_load_ps (gains + i);
+            _mm_storeu_ps (l + i, _mm_mul_ps (g, _mm_loadu_ps (l + i)));
+            _mm_storeu_ps (r + i, _mm_mul_ps (g, _mm_loadu_ps (r + i)));
+        }
+        for (; i < count; ++i)
+        {
+            const float g = steadyGain ? steadyValue : gains[i];
+            l[i] = g * l[i];
+            r[i] = g * r[i];
+        }
+
+        // x += (hpf (x) - x) * h wherever h > 0; the filter sees only those samples.
+        if (! hpfSettled)
+        {
+            for (int j = 0; j < count; ++j)
+                mixes[j] = inHpfRamp.advance();
+            blocks::filterStereoMixed (inHpf, l, r, count, mixes);
+        }
+        else if (inHpfRamp.current > 0.0f)
+        {
+            blocks::filterStereoMixed (inHpf, l, r, count, inHpfRamp.current);
+        }
+
+        peakL = blocks::peakOf (l, count, peakL);
+        peakR = blocks::peakOf (r, count, peakR);
+
+        // The power sum in the order of the samples, the squares two at a time.
+        for (i = 0; i + 2 <= count; i += 2)
+        {
+            const __m128d dl = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (l + i))));
+            const __m128d dr = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (r + i))));
+            const __m128d p = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (dl, dl), _mm_mul_pd (dr, dr)), _mm_set1_pd (0.5));
+            powerSum += _mm_cvtsd_f64 (p);
+            powerSum += _mm_cvtsd_f64 (_mm_unpackhi_pd (p, p));
+        }
+        for (; i < count; ++i)
+            powerSum += (static_cast<double> (l[i]) * l[i] + static_cast<double> (r[i]) * r[i]) * 0.5;
+#else
+        const int count = std::min (32, n - start);
+        StereoBiquadRun hpf (StereoBiquad (inHpf.c), inHpf);
+        for (int i = 0; i < count; ++i)
         {
             if (! gainSettled)
                 inputGain += (gainTarget - inputGain) * gainCoefficient;
             const float p = polaritySettled ? polarityRamp.current : polarityRamp.advance();
             const float h = hpfSettled ? inHpfRamp.current : inHpfRamp.advance();
 
-            float xl = inputGain * p * left[i];
-            float xr = inputGain * p * right[i];
+            float xl = inputGain * p * l[i];
+            float xr = inputGain * p * r[i];
 
             if (h > 0.0f)
             {
@@ -126,14 +213,15 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
                 xr += (yr - xr) * h;
             }
 
-            left[i] = xl;
-            right[i] = xr;
+            l[i] = xl;
+            r[i] = xr;
             peakL = std::max (peakL, std::abs (xl));
             peakR = std::max (peakR, std::abs (xr));
             powerSum += (static_cast<double> (xl) * xl + static_cast<double> (xr) * xr) * 0.5;
         }
-
         hpf.store();
+#endif
+        start += count;
     }
 
     if (inHpfRamp.isSettledAt (0.0f))
@@ -143,6 +231,17 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
     MeterBlock::raise (meterBlock.inPeakL, peakL);
     MeterBlock::raise (meterBlock.inPeakR, peakR);
     MeterBlock::raise (meterBlock.inRms, static_cast<float> (std::sqrt (powerSum / std::max (n, 1))));
+}
+
+bool StripEngine::monitorReads (std::int32_t source) const noexcept
+{
+    // As applyMonitor will see it after taking this chunk's setting.
+    const bool changes = snapshot.monitor != monitorTo;
+    const std::int32_t to = changes ? snapshot.monitor : monitorTo;
+    const std::int32_t from = changes ? monitorTo : monitorFrom;
+    if (to == 0 && ! changes && monitorRamp.isSettled())
+        return false;
+    return monitorSource (from) == source || monitorSource (to) == source;
 }
 
 void StripEngine::applyMonitor (float* left, float* right, int n) noexcept
@@ -158,13 +257,12 @@ void StripEngine::applyMonitor (float* left, float* right, int n) noexcept
         return;
 
     // S(0) the processed signal, S(1) the input monitor, S(2) the de-ess band.
-    const auto pick = [] (std::int32_t which) noexcept { return which >= 0 && which <= 2 ? which : 0; };
     const float* const sourcesL[3] = { left, inputMonitorL.data(), bandL.data() };
     const float* const sourcesR[3] = { right, inputMonitorR.data(), bandR.data() };
-    const float* const fromL = sourcesL[pick (monitorFrom)];
-    const float* const fromR = sourcesR[pick (monitorFrom)];
-    const float* const toL = sourcesL[pick (monitorTo)];
-    const float* const toR = sourcesR[pick (monitorTo)];
+    const float* const fromL = sourcesL[monitorSource (monitorFrom)];
+    const float* const fromR = sourcesR[monitorSource (monitorFrom)];
+    const float* const toL = sourcesL[monitorSource (monitorTo)];
+    const float* const toR = sourcesR[monitorSource (monitorTo)];
 
     for (int i = 0; i < n; ++i)
     {
@@ -205,14 +303,16 @@ void StripEngine::process (float* left, float* right, int n) noexcept
 
     runInputStage (left, right, n);
 
-    std::copy (left, left + n, inputMonitorL.data());
-    std::copy (right, right + n, inputMonitorR.data());
+    // The monitor's sources are kept only when it will play them.
+    if (monitorReads (1))
+    {
+        std::copy (left, left + n, inputMonitorL.data());
+        std::copy (right, right + n, inputMonitorR.data());
+    }
 
     if (captureQueue != nullptr && captureFlag != nullptr && captureFlag->load (std::memory_order_acquire))
     {
-        float* const mix = mono.data();
-        for (int i = 0; i < n; ++i)
-            mix[i] = (left[i] + right[i]) * 0.5f;
+        blocks::monoOf (left, right, mono.data(), n);
         captureQueue->push (mono.data(), n);
     }
 
@@ -232,8 +332,9 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         fading.takeSettings (s);
 
     const bool analyser = meterBlock.analyserEnabled.load (std::memory_order_relaxed);
+    const bool band = monitorReads (2);
     ChainContext publishing { sectionDryL.data(), sectionDryR.data(), mono.data(),
-                              &meterBlock, bandL.data(), bandR.data(),
+                              &meterBlock, band ? bandL.data() : nullptr, band ? bandR.data() : nullptr,
                               analyser ? &preEq : nullptr, analyser ? &postEq : nullptr };
 
     if (crossfadeActive)
@@ -265,23 +366,97 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     applyMonitor (left, right, n);
 
     bypassRamp.setTarget (s.bypass ? 1.0f : 0.0f);
-    const float outputTarget = dbToGain (s.output);
-    bool valid = true;
-    float peakL = 0.0f, peakR = 0.0f;
+    const float outputTarget = outputGainTarget.of (s.output);
     const float* const inL = dryL.data();
     const float* const inR = dryR.data();
+    float peakL = 0.0f, peakR = 0.0f;
+    bool valid = true;
 
+    // out = y + (dry - y) * b with y = gain * x; fully bypassed is the exact input,
+    // not a rounded crossfade. A sample is valid when both sides are finite.
+    const auto outputSample = [] (float x, float dry, float gain, float b, float& out) noexcept
+    {
+        const float y = gain * x;
+        out = b >= 1.0f ? dry : y + (dry - y) * b;
+        return std::isfinite (out);
+    };
+
+#if LIRRA_SSE2_LOOPS
+    // In runs: the gain and bypass values first (constant once they stop moving),
+    // then the samples four at a time. An invalid chunk is muted as a whole below,
+    // so its samples and peaks may be computed like the others.
+    constexpr int run = 64;
+    alignas (16) float gains[run], bypasses[run];
+    const __m128 limit = _mm_set1_ps (8.0f), negativeLimit = _mm_set1_ps (-8.0f);
+    const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+    __m128 finite = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    __m128 mL = _mm_setzero_ps(), mR = _mm_setzero_ps();
+
+    for (int start = 0; start < n; start += run)
+    {
+        const int count = std::min (run, n - start);
+        // The smoothing step adds exactly 0 once the gain stops moving.
+        const bool steadyGain = outputGain + (outputTarget - outputGain) * gainCoefficient == outputGain;
+        const bool steadyBypass = bypassRamp.isSettled();
+        if (! steadyGain)
+            for (int i = 0; i < count; ++i)
+                gains[i] = outputGain += (outputTarget - outputGain) * gainCoefficient;
+        if (! steadyBypass)
+            for (int i = 0; i < count; ++i)
+                bypasses[i] = bypassRamp.advance();
+
+        float* const l = left + start;
+        float* const r = right + start;
+        const float* const dl = inL + start;
+        const float* const dr = inR + start;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 g = steadyGain ? _mm_set1_ps (outputGain) : _mm_load_ps (gains + i);
+            const __m128 b = steadyBypass ? _mm_set1_ps (bypassRamp.current) : _mm_load_ps (bypasses + i);
+            const __m128 bypassed = _mm_cmpge_ps (b, _mm_set1_ps (1.0f));
+
+            const auto side = [&] (float* x, const float* dry, __m128& peak) noexcept
+            {
+                const __m128 d = _mm_loadu_ps (dry);
+                const __m128 y = _mm_mul_ps (g, _mm_loadu_ps (x));
+                const __m128 mixed = _mm_add_ps (y, _mm_mul_ps (_mm_sub_ps (d, y), b));
+                const __m128 out = _mm_or_ps (_mm_and_ps (bypassed, d), _mm_andnot_ps (bypassed, mixed));
+                finite = _mm_and_ps (finite, _mm_cmplt_ps (blocks::absOf (out), infinity));
+                const __m128 clamped = _mm_max_ps (_mm_min_ps (out, limit), negativeLimit);
+                _mm_storeu_ps (x, clamped);
+                peak = blocks::keepLarger (peak, blocks::absOf (clamped));
+            };
+            side (l + i, dl + i, mL);
+            side (r + i, dr + i, mR);
+        }
+        for (; i < count; ++i)
+        {
+            const float g = steadyGain ? outputGain : gains[i];
+            const float b = steadyBypass ? bypassRamp.current : bypasses[i];
+            float outL, outR;
+            const bool okL = outputSample (l[i], dl[i], g, b, outL);
+            const bool okR = outputSample (r[i], dr[i], g, b, outR);
+            valid = valid && okL && okR;
+            l[i] = std::clamp (outL, -8.0f, 8.0f);
+            r[i] = std::clamp (outR, -8.0f, 8.0f);
+            peakL = std::max (peakL, std::abs (l[i]));
+            peakR = std::max (peakR, std::abs (r[i]));
+        }
+    }
+
+    valid = valid && _mm_movemask_ps (finite) == 0xf;
+    peakL = std::max (peakL, blocks::largestLane (mL));
+    peakR = std::max (peakR, blocks::largestLane (mR));
+#else
     for (int i = 0; i < n; ++i)
     {
         outputGain += (outputTarget - outputGain) * gainCoefficient;
         const float b = bypassRamp.advance();
-        const float yl = outputGain * left[i];
-        const float yr = outputGain * right[i];
-        // Fully bypassed is the exact input, not a rounded crossfade.
-        const float outL = b >= 1.0f ? inL[i] : yl + (inL[i] - yl) * b;
-        const float outR = b >= 1.0f ? inR[i] : yr + (inR[i] - yr) * b;
-
-        if (! std::isfinite (outL) || ! std::isfinite (outR))
+        float outL, outR;
+        const bool okL = outputSample (left[i], inL[i], outputGain, b, outL);
+        const bool okR = outputSample (right[i], inR[i], outputGain, b, outR);
+        if (! (okL && okR))
         {
             valid = false;
             continue;
@@ -292,6 +467,7 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         peakL = std::max (peakL, std::abs (left[i]));
         peakR = std::max (peakR, std::abs (right[i]));
     }
+#endif
 
     if (! valid)
     {

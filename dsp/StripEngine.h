@@ -50,6 +50,7 @@ private:
     void initialiseFromSnapshot() noexcept;
     void runInputStage (float* left, float* right, int n) noexcept;
     void updateInputHighPass (float logTarget) noexcept;
+    bool monitorReads (std::int32_t source) const noexcept;
     void applyMonitor (float* left, float* right, int n) noexcept;
     void muteInvalidChunk (float* left, float* right, int n) noexcept;
 
@@ -61,7 +62,15 @@ private:
     bool crossfadeActive = false;
     LinearRamp crossfade;
 
+    // 10^(dB/20) of the last value asked: a steady gain costs no power per chunk.
+    struct GainOfDb
+    {
+        float lastDb = 0.0f, gain = 1.0f;
+        float of (float db) noexcept;
+    };
+
     float inputGain = 1.0f;
+    GainOfDb inputGainTarget, outputGainTarget;
     float gainCoefficient = 0.0f;
     LinearRamp polarityRamp, inHpfRamp, monitorRamp, bypassRamp;
 
@@ -69,6 +78,7 @@ private:
     float inHpfCorner = 80.0f;
     float inHpfDesigned = -1.0f;
     float inHpfGlide = 0.0f; // per-32-sample coefficient of the corner's log glide
+    float glideFrom = -1.0f, glideTarget = 0.0f, glideTo = 0.0f; // the last glide step
 
     float outputGain = 1.0f;
     std::int32_t monitorFrom = 0, monitorTo = 0;

@@ -6,12 +6,16 @@
 #   LIRRA_JOBS        parallel compile jobs (default: all cores)
 #   LIRRA_BENCH_CPU   the core to pin to when taskset is available (default: 0)
 #   LIRRA_BENCH_REPS  repetitions per benchmark, the median is reported (default: 3)
+#   LIRRA_BENCH_BEFORE  a build directory of earlier code (built with its own
+#                     benchmarks): each of its benchmarks of the same name runs right
+#                     after this build's, and the table shows both figures
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"
 jobs="${LIRRA_JOBS:-$(nproc)}"
 cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
+before="${LIRRA_BENCH_BEFORE:-}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
          analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
@@ -29,6 +33,10 @@ fi
 describe() {
     case "$1" in
         fullChain) echo "whole plug-in, every module on: input high-pass, EQ with both pass filters, shelves and bells, both dynamic bands, de-esser, compressor with auto makeup" ;;
+        typicalVocalChain/64) echo "whole plug-in on a sung passage, the typical vocal setting (input high-pass 80 Hz, bells 300 Hz -3 dB and 3 kHz +2 dB, high shelf 10 kHz +2 dB, de-esser at 6 kHz, compressor -20 dB 3:1 10/100 ms knee 6 dB makeup +4 dB), 64-sample host blocks" ;;
+        typicalVocalChain/512) echo "the same, 512-sample host blocks" ;;
+        everyModuleChain/64) echo "whole plug-in on a sung passage, the typical setting with every module on (both pass filters, low shelf and third bell, both dynamic bands, auto makeup), 64-sample host blocks" ;;
+        everyModuleChain/512) echo "the same, 512-sample host blocks" ;;
         eqSectionRealTimeFactor) echo "equaliser alone, every filter and both dynamic bands active, settings moving" ;;
         deEsserLive) echo "de-esser alone, publishing its band" ;;
         deEsserFading) echo "de-esser alone, not publishing" ;;
@@ -131,17 +139,33 @@ model="$(grep -m1 'model name' /proc/cpuinfo 2> /dev/null | cut -d: -f2- | sed '
 echo "Machine: ${model:-unknown CPU}, $(nproc) cores, $(uname -m), $(uname -sr)"
 echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo unknown) (1, 5, 15 min)"
 echo "Pinned: ${pin[*]:-no (taskset not available)}; median of $reps repetitions; Release build in $build"
+if [ -n "$before" ]; then
+    echo "Before: the earlier code's build in $before, each benchmark right after this build's"
+fi
 echo
 echo "| benchmark | what | real-time factor (or rate) |"
 echo "|---|---|---|"
 
+run_bench() {
+    "${pin[@]}" "$1" --benchmark_format=json --benchmark_repetitions="$reps" \
+                --benchmark_report_aggregates_only=true 2> /dev/null | medians
+}
+
 for b in "${benches[@]}"; do
-    json="$("${pin[@]}" "$build/bench/$b" --benchmark_format=json --benchmark_repetitions="$reps" \
-            --benchmark_report_aggregates_only=true 2> /dev/null)"
+    figures="$(run_bench "$build/bench/$b")"
+    earlier=""
+    if [ -n "$before" ] && [ -x "$before/bench/$b" ]; then
+        earlier="$(run_bench "$before/bench/$b")"
+    fi
     while IFS=$'\t' read -r name counter value; do
         [ -n "$name" ] || continue
-        echo "| \`$b\` $name | $(describe "$name") | $(format_value "$counter" "$value") |"
-    done < <(printf '%s\n' "$json" | medians)
+        cell="$(format_value "$counter" "$value")"
+        old="$(printf '%s\n' "$earlier" | awk -F '\t' -v n="$name" '$1 == n { print $3; exit }')"
+        if [ -n "$old" ]; then
+            cell="$cell (before: $(format_value "$counter" "$old"))"
+        fi
+        echo "| \`$b\` $name | $(describe "$name") | $cell |"
+    done <<< "$figures"
 done
 
 echo

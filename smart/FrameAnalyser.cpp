@@ -1,7 +1,5 @@
 #include "smart/FrameAnalyser.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,13 +47,12 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
         fftOrder = fftSize = frameLength = hop = 0;
         frameCapacity = 0;
         numBands = 0;
-        fft.reset();
         return;
     }
 
     sampleRate = newSampleRate;
     chooseFrameSize();
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    fft.prepare (fftOrder);
 
     const auto n = static_cast<size_t> (fftSize);
     const auto length = static_cast<size_t> (frameLength);
@@ -86,6 +83,9 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
     spectrumRows.reserve (static_cast<size_t> (frameCapacity) * numSemitoneBands);
 
     const double bw = sampleRate / fftSize;
+    centres.resize (numSemitoneBands);
+    for (int k = 0; k < numSemitoneBands; ++k)
+        centres[static_cast<size_t> (k)] = bandCentreHz (k);
     bandLo.assign (numSemitoneBands, -1);
     bandHi.assign (numSemitoneBands, -1);
     bandWeight.assign (numSemitoneBands, 1.0f);
@@ -194,14 +194,20 @@ void FrameAnalyser::analyseFrame() noexcept
     const int half = n / 2;
     FrameFeatures features;
 
-    double sumSquares = 0.0;
+    // Four running sums side by side instead of one long chain of additions.
+    double sums[4] {};
     float peak = 0.0f;
-    for (int j = 0; j < frameLength; ++j)
+    const float* const frame = frameBuffer.data();
+    for (int j = 0; j < frameLength; j += 4)
     {
-        const float x = frameBuffer[static_cast<size_t> (j)];
-        sumSquares += static_cast<double> (x) * x;
-        peak = std::max (peak, std::abs (x));
+        for (int lane = 0; lane < 4 && j + lane < frameLength; ++lane)
+        {
+            const float x = frame[j + lane];
+            sums[lane] += static_cast<double> (x) * x;
+            peak = std::max (peak, std::abs (x));
+        }
     }
+    const double sumSquares = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     features.levelDb = static_cast<float> (10.0 * std::log10 (sumSquares / frameLength + tiny));
     features.peak = peak;
 
@@ -209,7 +215,7 @@ void FrameAnalyser::analyseFrame() noexcept
     std::fill (work.begin(), work.end(), 0.0f);
     for (int j = 0; j < frameLength; ++j)
         work[static_cast<size_t> (j)] = frameBuffer[static_cast<size_t> (j)] * window[static_cast<size_t> (j)];
-    fft->performRealOnlyForwardTransform (work.data(), true);
+    fft.forward (work.data());
     for (int j = 0; j <= half; ++j)
     {
         const float re = work[static_cast<size_t> (2 * j)], im = work[static_cast<size_t> (2 * j + 1)];
@@ -240,7 +246,7 @@ void FrameAnalyser::analyseFrame() noexcept
         double best = -1.0e9;
         for (int k = 1; k <= 103; ++k)
         {
-            const double centre = bandCentreHz (k);
+            const double centre = centres[static_cast<size_t> (k)];
             if (centre < 3000.0 || centre > 12000.0 || k + 1 >= numBands)
                 continue;
 
@@ -278,13 +284,27 @@ float FrameAnalyser::measureFlatness (double loHz, double hiHz) const noexcept
     while (to > from && power[static_cast<size_t> (to)] < floor)
         --to;
 
+    // One logarithm per eight bins, of their product; a product that leaves the
+    // double range (only for absurdly loud input) takes the bins one by one.
     double logSum = 0.0;
     sum = 0.0;
-    for (int j = from; j <= to; ++j)
+    for (int j = from; j <= to;)
     {
-        const double p = power[static_cast<size_t> (j)] + tiny;
-        logSum += std::log (p);
-        sum += p;
+        const int end = std::min (j + 8, to + 1);
+        double product = 1.0;
+        for (int b = j; b < end; ++b)
+        {
+            const double p = power[static_cast<size_t> (b)] + tiny;
+            product *= p;
+            sum += p;
+        }
+
+        if (product > 1.0e-300 && product < 1.0e300)
+            logSum += std::log (product);
+        else
+            for (int b = j; b < end; ++b)
+                logSum += std::log (power[static_cast<size_t> (b)] + tiny);
+        j = end;
     }
     const double count = to - from + 1;
     return static_cast<float> (std::exp (logSum / count) / (sum / count));
@@ -301,7 +321,7 @@ void FrameAnalyser::measurePitch (FrameFeatures& features) noexcept
         work[static_cast<size_t> (2 * j)] = power[static_cast<size_t> (j)];
     for (int j = half + 1; j < n; ++j)
         work[static_cast<size_t> (2 * j)] = power[static_cast<size_t> (n - j)];
-    fft->performRealOnlyInverseTransform (work.data());
+    fft.inverse (work.data());
     const float* r = work.data();
 
     features.pitchHz = 0.0f;

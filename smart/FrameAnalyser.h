@@ -1,16 +1,12 @@
 #pragma once
 
 #include "smart/FrameFeatures.h"
+#include "smart/RealFft.h"
 #include "smart/SemitoneBands.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-namespace juce::dsp
-{
-class FFT;
-}
 
 namespace lirra::smart
 {
@@ -77,7 +73,7 @@ private:
 
     double sampleRate = 0.0;
     int fftOrder = 0, fftSize = 0, frameLength = 0, hop = 0;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    RealFft fft;
 
     std::vector<float> window;
     float windowPower = 0.0f;
@@ -95,6 +91,7 @@ private:
     std::int64_t frameCapacity = 0;
     std::vector<float> spectrumRows;
 
+    std::vector<double> centres; // bandCentreHz of each band
     std::vector<int> bandLo, bandHi;
     std::vector<float> bandWeight;
     int numBands = 0;

@@ -6,6 +6,8 @@ target_sources(lirra_core PRIVATE
     smart/FrameFeatures.h
     smart/FrameMarks.cpp
     smart/FrameMarks.h
+    smart/RealFft.cpp
+    smart/RealFft.h
     smart/Resonance.h
     smart/ResonanceSearch.cpp
     smart/ResonanceSearch.h

@@ -21,9 +21,15 @@ lirra_add_test(eq_tests
     dsp/FilterDesignTest.cpp)
 
 lirra_add_test(fast_forms_tests
+    dsp/EngineLoopsTest.cpp
+    dsp/EngineRenders.h
     dsp/ExactCompressor.cpp
     dsp/ExactDeEsser.cpp
     dsp/EqFilterPassTest.cpp
     dsp/ExactEqualiser.cpp
     dsp/FastFormsTest.cpp
+    dsp/PlainLoops.h
+    dsp/PlainLoopsDynamics.cpp
+    dsp/PlainLoopsEqualiser.cpp
+    dsp/PlainLoopsFrame.cpp
     dsp/SectionRenders.h)

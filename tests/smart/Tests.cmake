@@ -9,6 +9,7 @@ lirra_add_test(smart_correction_tests
 lirra_add_test(analysis_tests
     smart/AnalysisBandsTest.cpp
     smart/FrameAnalyserTest.cpp
+    smart/RealFftTest.cpp
     smart/VocalMeasurementsTest.cpp)
 
 lirra_add_test(learn_tests

@@ -1,0 +1,374 @@
+// The de-esser's work on one run of samples (at most 32, the mode fixed), built twice
+// by DeEsser.cpp: for SSE2 (runNarrow) and, with LIRRA_RUN_WIDE, for AVX2 (runWide).
+// The two give the same result bit for bit; only how many lanes work at once differs.
+// No include guard: it is included once per build.
+
+void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
+                              float* bandLeft, float* bandRight) noexcept
+{
+    constexpr int run = 32;
+    const float knee = shape.knee, strength = shape.strength, offset = shape.offset;
+    const float rangeLimit = shape.rangeLimit, mix = shape.mix;
+    float& blockMax = totals.blockMax;
+    alignas (32) float mono[run], zl[run], zr[run], broadbandDb[run];
+    alignas (32) float difference[run], bandWeight[run], bodyShare[run], fadedCut[run], gains[run];
+#if LIRRA_RUN_WIDE
+    alignas (32) float filtered[4 * run], levels[4 * run];
+#else
+    // The detector and the body filter listen to the same mono signal: they run side
+    // by side in one pair of double _mm256_setr_pd (0 detector, 1 body), their followers too.
+    struct Lanes
+    {
+        __m128d b0, b1, b2, a1, a2;
+        explicit Lanes (const BiquadCoefficients& d, const BiquadCoefficients& v) noexcept
+            : b0 (_mm_set_pd (v.b0, d.b0)), b1 (_mm_set_pd (v.b1, d.b1)), b2 (_mm_set_pd (v.b2, d.b2)),
+              a1 (_mm_set_pd (v.a1, d.a1)), a2 (_mm_set_pd (v.a2, d.a2))
+        {
+        }
+    };
+    const __m128d rise = _mm_set_pd (bodyRise, bandRise), fall = _mm_set_pd (bodyFall, bandFall);
+    alignas (16) float pairDb[2 * run];
+#endif
+
+#if LIRRA_RUN_WIDE
+    blocks::monoOf (l, r, mono, count);
+
+    {
+        // The detector, the body filter and the split filter's two channels in the four
+        // double lanes of one register (the first two listen to the mono signal), the
+        // band, body and broadband followers in the first three lanes of another.
+        const __m256d b0 = _mm256_setr_pd (detector.c.b0, body.c.b0, split.c.b0, split.c.b0);
+        const __m256d b1 = _mm256_setr_pd (detector.c.b1, body.c.b1, split.c.b1, split.c.b1);
+        const __m256d b2 = _mm256_setr_pd (detector.c.b2, body.c.b2, split.c.b2, split.c.b2);
+        const __m256d a1 = _mm256_setr_pd (detector.c.a1, body.c.a1, split.c.a1, split.c.a1);
+        const __m256d a2 = _mm256_setr_pd (detector.c.a2, body.c.a2, split.c.a2, split.c.a2);
+        __m256d s1 = _mm256_setr_pd (detector.s1[0], body.s1[0], split.s1[0], split.s1[1]);
+        __m256d s2 = _mm256_setr_pd (detector.s2[0], body.s2[0], split.s2[0], split.s2[1]);
+        __m256d power = _mm256_setr_pd (bandPower, bodyPower, broadbandPower, 0.0);
+        const __m256d rise = _mm256_setr_pd (bandRise, bodyRise, broadbandRise, 0.0);
+        const __m256d fall = _mm256_setr_pd (bandFall, bodyFall, broadbandFall, 0.0);
+        const __m256d floor = _mm256_set1_pd (1e-12);
+
+        // in: (m, m, left, right) of sample i.
+        const auto listen = [&] (int i, __m128 in) noexcept
+        {
+            const __m256d x = _mm256_cvtps_pd (in);
+            const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), s1);
+            s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), s2);
+            s2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
+
+            // The filters hand on floats, as one-channel filters do.
+            const __m128 out = _mm256_cvtpd_ps (y);
+            _mm_store_ps (filtered + 4 * i, out);
+            const __m256d uv = _mm256_cvtps_pd (out);
+            // (u^2, v^2, m^2, -): the mono input's square from lane 0 of x * x.
+            const __m256d xx = _mm256_mul_pd (x, x);
+            const __m256d squares = _mm256_blend_pd (_mm256_mul_pd (uv, uv), _mm256_permute4x64_pd (xx, 0), 0x4);
+
+            // Both directions, then the one that applies: the comparison waits beside them.
+            const __m256d rising = _mm256_cmp_pd (squares, power, _CMP_GT_OQ);
+            const __m256d step = _mm256_sub_pd (squares, power);
+            power = _mm256_blendv_pd (_mm256_add_pd (power, _mm256_mul_pd (step, fall)),
+                                      _mm256_add_pd (power, _mm256_mul_pd (step, rise)), rising);
+            _mm_store_ps (levels + 4 * i, _mm256_cvtpd_ps (_mm256_add_pd (power, floor)));
+        };
+
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 m = _mm_load_ps (mono + i), lv = _mm_loadu_ps (l + i), rv = _mm_loadu_ps (r + i);
+            const __m128 mLow = _mm_unpacklo_ps (m, m), lrLow = _mm_unpacklo_ps (lv, rv);
+            const __m128 mHigh = _mm_unpackhi_ps (m, m), lrHigh = _mm_unpackhi_ps (lv, rv);
+            listen (i, _mm_movelh_ps (mLow, lrLow));
+            listen (i + 1, _mm_movehl_ps (lrLow, mLow));
+            listen (i + 2, _mm_movelh_ps (mHigh, lrHigh));
+            listen (i + 3, _mm_movehl_ps (lrHigh, mHigh));
+        }
+        for (; i < count; ++i)
+            listen (i, _mm_setr_ps (mono[i], mono[i], l[i], r[i]));
+
+        alignas (32) double state[2][4], powers[4];
+        _mm256_store_pd (state[0], s1);
+        _mm256_store_pd (state[1], s2);
+        _mm256_store_pd (powers, power);
+        detector.s1[0] = state[0][0];
+        body.s1[0] = state[0][1];
+        split.s1[0] = state[0][2];
+        split.s1[1] = state[0][3];
+        detector.s2[0] = state[1][0];
+        body.s2[0] = state[1][1];
+        split.s2[0] = state[1][2];
+        split.s2[1] = state[1][3];
+        bandPower = powers[0];
+        bodyPower = powers[1];
+        broadbandPower = powers[2];
+
+        // The split band's two channels out of (u, v, left, right) rows.
+        for (i = 0; i + 4 <= count; i += 4)
+        {
+            __m128 u = _mm_load_ps (filtered + 4 * i), v = _mm_load_ps (filtered + 4 * i + 4);
+            __m128 zLeft = _mm_load_ps (filtered + 4 * i + 8), zRight = _mm_load_ps (filtered + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (u, v, zLeft, zRight);
+            _mm_store_ps (zl + i, zLeft);
+            _mm_store_ps (zr + i, zRight);
+        }
+        for (; i < count; ++i)
+        {
+            zl[i] = filtered[4 * i + 2];
+            zr[i] = filtered[4 * i + 3];
+        }
+    }
+
+    powerToDbWide (levels, levels, 4 * count);
+
+#else
+    blocks::monoOf (l, r, mono, count);
+
+    {
+        const Lanes k (detector.c, body.c);
+        __m128d s1 = _mm_set_pd (body.s1[0], detector.s1[0]), s2 = _mm_set_pd (body.s2[0], detector.s2[0]);
+        __m128d power = _mm_set_pd (bodyPower, bandPower);
+        __m128d broadband = _mm_set_sd (broadbandPower); // lane 0
+        const __m128d floor = _mm_set1_pd (1e-12);
+        const __m128d broadbandUp = _mm_set1_pd (broadbandRise), broadbandDown = _mm_set1_pd (broadbandFall);
+
+        const auto listen = [&] (int i) noexcept
+        {
+            const __m128d m = _mm_cvtps_pd (_mm_set1_ps (mono[i]));
+            const __m128d y = _mm_add_pd (_mm_mul_pd (k.b0, m), s1);
+            s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (k.b1, m), _mm_mul_pd (k.a1, y)), s2);
+            s2 = _mm_sub_pd (_mm_mul_pd (k.b2, m), _mm_mul_pd (k.a2, y));
+
+            // The filters hand on floats, as one-channel filters do.
+            const __m128d uv = _mm_cvtps_pd (_mm_cvtpd_ps (y));
+            const __m128d squares = _mm_mul_pd (uv, uv);
+            // Both directions, then the one that applies: the comparison waits beside them.
+            const __m128d rising = _mm_cmpgt_pd (squares, power);
+            const __m128d step = _mm_sub_pd (squares, power);
+            power = _mm_or_pd (_mm_and_pd (rising, _mm_add_pd (power, _mm_mul_pd (step, rise))),
+                               _mm_andnot_pd (rising, _mm_add_pd (power, _mm_mul_pd (step, fall))));
+            StereoBiquad::storePair (pairDb + 2 * i, _mm_cvtpd_ps (_mm_add_pd (power, floor)));
+
+            broadband = blocks::followLow (broadband, _mm_mul_sd (m, m), broadbandUp, broadbandDown);
+            broadbandDb[i] = _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), _mm_add_sd (broadband, floor)));
+        };
+
+        // The split band does not depend on the cut, so it runs here beside the
+        // detector, in the same loop: the two chains of steps work side by side.
+        const StereoBiquad splitK (split.c);
+        __m128d t1 = _mm_loadu_pd (split.s1), t2 = _mm_loadu_pd (split.s2);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128 yl, yr;
+            blocks::stepFour (splitK, t1, t2, _mm_loadu_ps (l + i), _mm_loadu_ps (r + i), yl, yr);
+            _mm_store_ps (zl + i, yl);
+            _mm_store_ps (zr + i, yr);
+            listen (i);
+            listen (i + 1);
+            listen (i + 2);
+            listen (i + 3);
+        }
+        for (; i < count; ++i)
+        {
+            zl[i] = l[i];
+            zr[i] = r[i];
+            blocks::stepOne (splitK, t1, t2, zl[i], zr[i]);
+            listen (i);
+        }
+        _mm_storeu_pd (split.s1, t1);
+        _mm_storeu_pd (split.s2, t2);
+
+        detector.s1[0] = _mm_cvtsd_f64 (s1);
+        detector.s2[0] = _mm_cvtsd_f64 (s2);
+        body.s1[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
+        body.s2[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
+        bandPower = _mm_cvtsd_f64 (power);
+        bodyPower = _mm_cvtsd_f64 (_mm_unpackhi_pd (power, power));
+        broadbandPower = _mm_cvtsd_f64 (broadband);
+    }
+
+    powerToDb (pairDb, pairDb, 2 * count);
+    powerToDb (broadbandDb, broadbandDb, count);
+
+#endif
+    // What does not depend on the baseline, four samples at a time: the sibilance
+    // relative to the body and the two weights.
+    {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
+        const auto unit = [&] (__m128 v) noexcept // limited (v, 0, 1)
+        {
+            const __m128 atLeastZero = _mm_cmpge_ps (v, zero);
+            return _mm_and_ps (atLeastZero, _mm_min_ps (one, v));
+        };
+#if LIRRA_RUN_WIDE
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            // Four samples of (band, body, broadband, -) turned into four rows.
+            __m128 band = _mm_load_ps (levels + 4 * i), bodyLevel = _mm_load_ps (levels + 4 * i + 4);
+            __m128 whole = _mm_load_ps (levels + 4 * i + 8), unused = _mm_load_ps (levels + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (band, bodyLevel, whole, unused);
+            _mm_store_ps (broadbandDb + i, whole);
+            _mm_store_ps (difference + i, _mm_sub_ps (band, bodyLevel));
+            _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (30.0f)),
+                                                            _mm_set1_ps (12.0f))));
+            const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (3.0f)),
+                                                        _mm_set1_ps (6.0f)));
+            _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (0.35f), _mm_mul_ps (_mm_set1_ps (0.65f), bodyWeight)));
+        }
+        for (; i < count; ++i)
+        {
+            const float band = levels[4 * i], bodyLevel = levels[4 * i + 1], whole = levels[4 * i + 2];
+            broadbandDb[i] = whole;
+            difference[i] = band - bodyLevel;
+            bandWeight[i] = limited ((band - whole + 30.0f) / 12.0f, 0.0f, 1.0f);
+            bodyShare[i] = 0.35f + 0.65f * limited ((whole - bodyLevel - 3.0f) / 6.0f, 0.0f, 1.0f);
+        }
+    }
+
+#else
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 a = _mm_load_ps (pairDb + 2 * i), b = _mm_load_ps (pairDb + 2 * i + 4);
+            const __m128 band = _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
+            const __m128 bodyLevel = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
+            const __m128 whole = _mm_load_ps (broadbandDb + i);
+            _mm_store_ps (difference + i, _mm_sub_ps (band, bodyLevel));
+            _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (30.0f)),
+                                                            _mm_set1_ps (12.0f))));
+            const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (3.0f)),
+                                                        _mm_set1_ps (6.0f)));
+            _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (0.35f), _mm_mul_ps (_mm_set1_ps (0.65f), bodyWeight)));
+        }
+        for (; i < count; ++i)
+        {
+            const float band = pairDb[2 * i], bodyLevel = pairDb[2 * i + 1], whole = broadbandDb[i];
+            difference[i] = band - bodyLevel;
+            bandWeight[i] = limited ((band - whole + 30.0f) / 12.0f, 0.0f, 1.0f);
+            bodyShare[i] = 0.35f + 0.65f * limited ((whole - bodyLevel - 3.0f) / 6.0f, 0.0f, 1.0f);
+        }
+    }
+
+#endif
+    const bool fadeSettled = modeFade.isSettled();
+    float largestCut = 0.0f;
+    {
+        // The baseline and the reduction stay in the low lanes of registers.
+        __m128d base = _mm_set_sd (baseline), cut = _mm_set_sd (reduction);
+        const __m128d baseUp = _mm_set1_pd (baselineRise), baseDown = _mm_set1_pd (baselineFall);
+        const __m128d cutUp = _mm_set1_pd (attack), cutDown = _mm_set1_pd (release);
+        const __m128d offsetLane = _mm_set_sd (offset);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float d = difference[i];
+
+            __m128d target = _mm_setzero_pd();
+            if (broadbandDb[i] > silenceDb)
+            {
+                const __m128d dLane = _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (d));
+                if (! baselineValid)
+                {
+                    base = dLane;
+                    baselineValid = true;
+                }
+
+                base = blocks::followLow (base, dLane, baseUp, baseDown);
+                const float e = softKnee (d - _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), _mm_add_sd (base, offsetLane))), knee);
+                // Below the knee the target is exactly 0 (the weights are finite).
+                if (e != 0.0f)
+                {
+                    const float wanted = std::min (strength * e * bandWeight[i] * bodyShare[i], rangeLimit);
+                    target = _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (wanted));
+                }
+            }
+
+            // A reduction of exactly +0 following a target of +0 stays where it is.
+            if (! (blocks::isPlusZero (cut) && blocks::isPlusZero (target)))
+                cut = blocks::followLow (cut, target, cutUp, cutDown);
+
+            // A settled fade would return its value unchanged.
+            const float a = (fadeSettled ? modeFade.current : modeFade.advance())
+                          * _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), cut));
+            fadedCut[i] = a;
+            gains[i] = -a;
+            largestCut = std::max (largestCut, a);
+        }
+
+        baseline = _mm_cvtsd_f64 (base);
+        reduction = _mm_cvtsd_f64 (cut);
+    }
+
+    totals.level = difference[count - 1];
+    totals.threshold = static_cast<float> (baseline + offset);
+
+    {
+        // mix * a for each sample, as the meter takes it.
+        __m128 m = _mm_set1_ps (blockMax);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            m = blocks::keepLarger (m, _mm_mul_ps (_mm_set1_ps (mix), _mm_load_ps (fadedCut + i)));
+        blockMax = blocks::largestLane (m);
+        for (; i < count; ++i)
+            blockMax = std::max (blockMax, mix * fadedCut[i]);
+    }
+
+#if LIRRA_RUN_WIDE
+    // The gains are used only where the cut is above 0.0001 dB.
+    if (largestCut > 0.0001f)
+        dbToGainWide (gains, gains, count);
+
+    {
+        const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 cutting = _mm_cmpgt_ps (_mm_load_ps (fadedCut + i), threshold4);
+            const __m128 g = _mm_or_ps (_mm_and_ps (cutting, _mm_load_ps (gains + i)), _mm_andnot_ps (cutting, one));
+            const __m128 cut = _mm_mul_ps (_mm_sub_ps (one, g), mix4);
+            _mm_storeu_ps (l + i, _mm_sub_ps (_mm_loadu_ps (l + i), _mm_mul_ps (_mm_load_ps (zl + i), cut)));
+            _mm_storeu_ps (r + i, _mm_sub_ps (_mm_loadu_ps (r + i), _mm_mul_ps (_mm_load_ps (zr + i), cut)));
+        }
+        for (; i < count; ++i)
+        {
+            const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
+            const float cut = (1.0f - g) * mix;
+            l[i] -= zl[i] * cut;
+            r[i] -= zr[i] * cut;
+        }
+    }
+
+#else
+    // The gains are used only where the cut is above 0.0001 dB.
+    if (largestCut > 0.0001f)
+        dbToGain (gains, gains, count);
+
+    {
+        const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128 cutting = _mm_cmpgt_ps (_mm_load_ps (fadedCut + i), threshold4);
+            const __m128 g = _mm_or_ps (_mm_and_ps (cutting, _mm_load_ps (gains + i)), _mm_andnot_ps (cutting, one));
+            const __m128 cut = _mm_mul_ps (_mm_sub_ps (one, g), mix4);
+            _mm_storeu_ps (l + i, _mm_sub_ps (_mm_loadu_ps (l + i), _mm_mul_ps (_mm_load_ps (zl + i), cut)));
+            _mm_storeu_ps (r + i, _mm_sub_ps (_mm_loadu_ps (r + i), _mm_mul_ps (_mm_load_ps (zr + i), cut)));
+        }
+        for (; i < count; ++i)
+        {
+            const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
+            const float cut = (1.0f - g) * mix;
+            l[i] -= zl[i] * cut;
+            r[i] -= zr[i] * cut;
+        }
+    }
+
+#endif
+    if (bandLeft != nullptr)
+    {
+        std::copy (zl, zl + count, bandLeft);
+        std::copy (zr, zr + count, bandRight);
+    }
+}

@@ -1,0 +1,150 @@
+// Both dynamic bands' detection over one sub-block, built twice by DynamicBand.cpp:
+// for SSE2 (the Narrow names) and, with LIRRA_RUN_WIDE, for AVX2 (the Wide names).
+// The two give the same result bit for bit. No include guard: it is included once
+// per build.
+
+// Detection::decide for two bands at once, band a in lane 0 and band b in lane 1:
+// the branches of the one-band form become masks, lane by lane the same steps.
+// `levels` and `rel` hold the bands' values side by side for each sample.
+void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* levels, const float* rel,
+                              const float* body, int n, const DynamicFollowers& f) noexcept
+{
+    const auto pair = [] (float x, float y) noexcept { return _mm_setr_ps (x, y, 0.0f, 0.0f); };
+    __m128 usual = pair (a.usual, b.usual), reduction = pair (a.reduction, b.reduction);
+    __m128 maximum = pair (a.maximum, b.maximum);
+    const __m128 threshold = pair (a.band.threshold, b.band.threshold);
+    const __m128 range = pair (a.band.rangeLimit, b.band.rangeLimit);
+    const __m128 attack = pair (a.band.attackCoefficient, b.band.attackCoefficient);
+    const __m128 release = pair (a.band.releaseCoefficient, b.band.releaseCoefficient);
+    const __m128 settleStep = _mm_set1_ps (f.settle), usualStep = _mm_set1_ps (f.usual);
+    const __m128 bandGate = _mm_set1_ps (bandGatePower), zero = _mm_setzero_ps();
+    const __m128 half = _mm_set1_ps (kneeDb * 0.5f), twoKnee = _mm_set1_ps (2.0f * kneeDb);
+    const __m128 scale = _mm_set1_ps (0.8f);
+    __m128i settleLeft = _mm_setr_epi32 (a.band.settleLeft, b.band.settleLeft, 0, 0);
+    bool valid[2] { a.band.usualValid, b.band.usualValid };
+    __m128 validMask = _mm_castsi128_ps (_mm_setr_epi32 (valid[0] ? -1 : 0, valid[1] ? -1 : 0, 0, 0));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 level = StereoBiquad::loadPair (levels + 2 * i);
+        const __m128 r = StereoBiquad::loadPair (rel + 2 * i);
+        __m128 gate = _mm_cmpgt_ps (level, bandGate);
+        if (! (body[i] > bodyGatePower)) // above -60 dB for the body, -75 dB for the band
+            gate = zero;
+
+        // The first measurement is taken as it is, and starts the settling time.
+        const __m128 first = _mm_andnot_ps (validMask, gate);
+        if (_mm_movemask_ps (first) != 0)
+        {
+            const int firstMask = _mm_movemask_ps (first);
+            usual = _mm_or_ps (_mm_and_ps (first, r), _mm_andnot_ps (first, usual));
+            validMask = _mm_or_ps (validMask, first);
+            const __m128i started = _mm_castps_si128 (first);
+            settleLeft = _mm_or_si128 (_mm_and_si128 (started, _mm_set1_epi32 (f.settleSamples)),
+                                       _mm_andnot_si128 (started, settleLeft));
+            valid[0] = valid[0] || (firstMask & 1) != 0;
+            valid[1] = valid[1] || (firstMask & 2) != 0;
+        }
+
+        const __m128 settling = _mm_and_ps (gate, _mm_castsi128_ps (_mm_cmpgt_epi32 (settleLeft, _mm_setzero_si128())));
+        settleLeft = _mm_add_epi32 (settleLeft, _mm_castps_si128 (settling)); // -1 where settling
+        const __m128 step = _mm_or_ps (_mm_and_ps (settling, settleStep), _mm_andnot_ps (settling, usualStep));
+        usual = _mm_or_ps (_mm_and_ps (gate, _mm_add_ps (usual, _mm_mul_ps (_mm_sub_ps (r, usual), step))),
+                           _mm_andnot_ps (gate, usual));
+
+        // softKnee (rel - usual - threshold, 4 dB) * 0.8, at most the range.
+        const __m128 x = _mm_sub_ps (_mm_sub_ps (r, usual), threshold);
+        const __m128 kx = _mm_add_ps (x, half);
+        const __m128 bent = _mm_div_ps (_mm_mul_ps (kx, kx), twoKnee);
+        const __m128 inKnee = _mm_cmplt_ps (x, half);
+        __m128 excess = _mm_or_ps (_mm_and_ps (inKnee, bent), _mm_andnot_ps (inKnee, x));
+        excess = _mm_andnot_ps (_mm_cmple_ps (x, _mm_sub_ps (zero, half)), excess);
+        const __m128 cutting = _mm_andnot_ps (settling, gate);
+        const __m128 target = _mm_and_ps (cutting, _mm_min_ps (range, _mm_mul_ps (scale, excess)));
+
+        const __m128 rising = _mm_cmpgt_ps (target, reduction);
+        const __m128 towards = _mm_sub_ps (target, reduction);
+        reduction = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (reduction, _mm_mul_ps (towards, attack))),
+                               _mm_andnot_ps (rising, _mm_add_ps (reduction, _mm_mul_ps (towards, release))));
+        maximum = _mm_max_ps (reduction, maximum);
+    }
+
+    alignas (16) float lanes[3][4];
+    alignas (16) std::int32_t left[4];
+    _mm_store_ps (lanes[0], usual);
+    _mm_store_ps (lanes[1], reduction);
+    _mm_store_ps (lanes[2], maximum);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (left), settleLeft);
+    Detection* const both[2] { &a, &b };
+    for (int k = 0; k < 2; ++k)
+    {
+        both[k]->usual = lanes[0][k];
+        both[k]->reduction = lanes[1][k];
+        both[k]->maximum = lanes[2][k];
+        both[k]->band.settleLeft = left[k];
+        both[k]->band.usualValid = valid[k];
+    }
+}
+
+void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
+                                     const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept
+    {
+        // The two detectors in one pair of double lanes, their followers in two float
+        // lanes: the steps of the one-band form, lane by lane.
+        auto& da = first.detector;
+        auto& db = second.detector;
+        const __m128d b0 = _mm_set_pd (db.c.b0, da.c.b0), b1 = _mm_set_pd (db.c.b1, da.c.b1),
+                      b2 = _mm_set_pd (db.c.b2, da.c.b2), a1 = _mm_set_pd (db.c.a1, da.c.a1),
+                      a2 = _mm_set_pd (db.c.a2, da.c.a2);
+        __m128d s1 = _mm_set_pd (db.s1[0], da.s1[0]), s2 = _mm_set_pd (db.s2[0], da.s2[0]);
+        __m128 power = _mm_setr_ps (a.power, b.power, 0.0f, 0.0f);
+        const __m128 rise = _mm_set1_ps (f.rise), fall = _mm_set1_ps (f.fall), floor = _mm_set1_ps (1e-12f);
+        alignas (16) float levels[2 * maxDetectBlock];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const __m128d x = _mm_cvtps_pd (_mm_set1_ps (mono[i]));
+            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
+            s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), s2);
+            s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+
+            const __m128 h = _mm_cvtpd_ps (y);
+            const __m128 h2 = _mm_mul_ps (h, h);
+            const __m128 rising = _mm_cmpgt_ps (h2, power);
+            const __m128 step = _mm_sub_ps (h2, power);
+            power = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, rise))),
+                               _mm_andnot_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, fall))));
+            StereoBiquad::storePair (levels + 2 * i, _mm_add_ps (power, floor));
+        }
+
+        da.s1[0] = _mm_cvtsd_f64 (s1);
+        da.s2[0] = _mm_cvtsd_f64 (s2);
+        db.s1[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s1, s1));
+        db.s2[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, power);
+        a.power = lanes[0];
+        b.power = lanes[1];
+
+        // The levels relative to the body, both bands side by side, then their logarithms.
+        alignas (16) float rel[2 * maxDetectBlock];
+        int i = 0;
+        for (; i + 2 <= n; i += 2)
+        {
+            const __m128 level = _mm_load_ps (levels + 2 * i);
+            const __m128 bodies = _mm_setr_ps (body[i], body[i], body[i + 1], body[i + 1]);
+            _mm_store_ps (rel + 2 * i, _mm_div_ps (level, bodies));
+        }
+        for (; i < n; ++i)
+        {
+            rel[2 * i] = levels[2 * i] / body[i];
+            rel[2 * i + 1] = levels[2 * i + 1] / body[i];
+        }
+#if LIRRA_RUN_WIDE
+        powerToDbWide (rel, rel, 2 * n);
+#else
+        powerToDb (rel, rel, 2 * n);
+#endif
+
+        LIRRA_DECIDE_NAME (a, b, levels, rel, body, n, f);
+    }

@@ -1,0 +1,4 @@
+#include "PlainLoops.h"
+
+#include "dsp/Compressor.cpp"
+#include "dsp/DeEsser.cpp"

@@ -1,0 +1,4 @@
+#include "PlainLoops.h"
+
+#include "dsp/DynamicBand.cpp"
+#include "dsp/EqSection.cpp"
