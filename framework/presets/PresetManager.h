@@ -31,8 +31,12 @@ public:
                    ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
                    const juce::File& folder = {});
 
-    // The user application-data folder / "Quillmere" / "Presets" / folderName.
+    // The user application-data folder / "Quillmere" / "Presets" / folderName; on
+    // Windows the roaming one, so the library follows the user between machines.
     static juce::File defaultPresetsFolder (const juce::String& folderName);
+
+    // Where the import and export choosers start: the user's documents folder.
+    static juce::File chooserStartFolder();
 
     const juce::File& presetsFolder() const noexcept { return folder; }
     juce::File resourcesFolder() const { return folder.getChildFile ("Resources"); }

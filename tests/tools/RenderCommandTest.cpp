@@ -6,12 +6,27 @@
 #include "tools/SyntheticVoice.h"
 
 #include <cmath>
+
+#if JUCE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace lirra::test
 {
 namespace
 {
+bool makeHardLink (const juce::File& existing, const juce::File& link)
+{
+   #if JUCE_WINDOWS
+    return CreateHardLinkW (link.getFullPathName().toWideCharPointer(), existing.getFullPathName().toWideCharPointer(), nullptr) != 0;
+   #else
+    return ::link (existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+   #endif
+}
+
 std::vector<float> sum (const std::vector<float>& a, const std::vector<float>& b)
 {
     std::vector<float> s (a.size());
@@ -132,13 +147,15 @@ TEST_F (RenderCommandTest, UnreadableInputExitsNonZeroAndWritesNothing)
     file ("empty.wav").create();
     file ("notes.txt").replaceWithText ("hello");
     file ("folder.wav").createDirectory();
+
+    juce::StringArray inputs { "missing.wav", "garbage.wav", "empty.wav", "notes.txt", "folder.wav" };
+   #if ! JUCE_WINDOWS  // Windows reads a read-only file
     writeAudio (file ("locked.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
     file ("locked.wav").setReadOnly (true);
     ::chmod (file ("locked.wav").getFullPathName().toRawUTF8(), 0);
-
-    juce::StringArray inputs { "missing.wav", "garbage.wav", "empty.wav", "notes.txt", "folder.wav" };
     if (::geteuid() != 0)  // root reads any file
         inputs.add ("locked.wav");
+   #endif
 
     const auto before = folderContents();
     for (const auto& input : inputs)
@@ -161,10 +178,20 @@ TEST_F (RenderCommandTest, RefusesOutputThatIsTheInput)
         file ("in.wav").loadFileAsData (data);
         return data;
     }();
-    ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), false));
-    ASSERT_EQ (::link (file ("in.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (makeHardLink (file ("in.wav"), file ("hard.wav")));
+    juce::StringArray outputs { "in.wav", "./in.wav", "sub/../in.wav", "hard.wav", "IN.WAV" };
+    const bool linked = file ("in.wav").createSymbolicLink (file ("link.wav"), false);
+   #if JUCE_WINDOWS
+    // Windows lets only privileged users make symbolic links (Wine none); its names ignore case.
+    if (linked)
+        outputs.add ("link.wav");
+   #else
+    ASSERT_TRUE (linked);
+    outputs.add ("link.wav");
+    outputs.removeString ("IN.WAV");
+   #endif
 
-    for (const char* output : { "in.wav", "./in.wav", "sub/../in.wav", "link.wav", "hard.wav" })
+    for (const auto& output : outputs)
     {
         SCOPED_TRACE (output);
         file ("sub").createDirectory();
