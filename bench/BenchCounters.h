@@ -22,6 +22,13 @@ inline void setRate (benchmark::State& state, const char* name, double perIterat
                                                benchmark::Counter::kIsRate);
 }
 
+// Milliseconds of CPU time per iteration, for the editor's paint benchmarks.
+inline void setMillisecondsPerPaint (benchmark::State& state)
+{
+    state.counters["msPerPaint"] = benchmark::Counter (static_cast<double> (state.iterations()) / 1000.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 inline constexpr double sampleRate = 48000.0;
 inline constexpr int chunk = 512;
 inline constexpr int chunks = 94; // about one second of audio per iteration

@@ -14,5 +14,6 @@
 #include "dsp/ParamSmoother.h"
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/ProcessingChain.h"
+#include "dsp/ResponseSections.h"
 #include "dsp/SampleFifo.h"
 #include "dsp/StripEngine.h"

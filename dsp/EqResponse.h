@@ -2,6 +2,7 @@
 
 #include "dsp/FilterDesign.h"
 #include "dsp/ParameterSnapshot.h"
+#include "dsp/ResponseSections.h"
 
 namespace lirra
 {
@@ -22,6 +23,12 @@ double smartEqResponseDb (const EqSettings& settings, double hz, double fs) noex
 // off or does not cut contributes nothing.
 double dynamicBandResponseDb (const EqSettings& settings, float reduction1Db, float reduction2Db,
                               double hz, double fs) noexcept;
+
+// The same chains designed once, for evaluating many frequencies.
+ResponseSections manualEqSections (const EqSettings& settings, double fs) noexcept;
+ResponseSections smartEqSections (const EqSettings& settings, double fs) noexcept;
+ResponseSections dynamicBandSections (const EqSettings& settings, float reduction1Db, float reduction2Db,
+                                      double fs) noexcept;
 
 // Design of one smart band: type 1 low shelf, 2 high shelf, anything else a bell.
 BiquadCoefficients smartBandCoefficients (double fs, int type, double hz, double gainDb, double q) noexcept;

@@ -22,6 +22,7 @@ target_sources(lirra_core PRIVATE
     dsp/ParameterSnapshot.h
     dsp/ProcessingChain.cpp
     dsp/ProcessingChain.h
+    dsp/ResponseSections.h
     dsp/SampleFifo.cpp
     dsp/SampleFifo.h
     dsp/SoftKnee.h

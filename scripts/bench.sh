@@ -14,7 +14,8 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench views_bench)
+         analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
+         preset_ui_bench graphs_bench learn_views_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -54,6 +55,30 @@ describe() {
         deEssBandView/2) echo "de-ess band view at display scale 2" ;;
         percentBar/1) echo "Intensity percent bar, 180 x 30" ;;
         bandPicker/1) echo "band picker, 640 x 24, nine segments" ;;
+        backgroundRenderScale1) echo "editor background artwork rendered at 1024 x 600, scale 1 (only on a new size or display scale)" ;;
+        backgroundRenderScale2) echo "editor background artwork rendered at 1024 x 600, scale 2" ;;
+        editorPaintScale1) echo "whole editor window painted with its artwork cached, scale 1" ;;
+        editorPaintScale2) echo "whole editor window painted with its artwork cached, scale 2" ;;
+        presetBarPaint/1) echo "preset bar, 186 x 42, title, modified mark and tag" ;;
+        presetBarPaint/2) echo "preset bar at display scale 2" ;;
+        presetBrowserPaint/1) echo "open preset browser, 996 x 484, 52 presets (a dozen user presets, four favourites)" ;;
+        presetBrowserPaint/2) echo "open preset browser at display scale 2" ;;
+        presetBrowserOverMeter/1) echo "open preset browser repainting only the 26 x 408 strip of a meter under it" ;;
+        presetBrowserOverMeter/2) echo "the same strip at display scale 2" ;;
+        presetBarPoll) echo "preset bar's 100 ms poll with nothing changed" ;;
+        presetBrowserPoll) echo "open preset browser's 125 ms poll with nothing changed" ;;
+        eqGraphPaintScale1) echo "one full paint of the EQ graph, 968 x 262, both spectra and every curve, scale 1" ;;
+        eqGraphPaintScale2) echo "the same paint at scale 2" ;;
+        analyserPull) echo "one spectrum analyser pull: a tick of new samples, window, FFT, bins" ;;
+        eqPanelAt30FpsScale1) echo "the EQ panel for one second while a voice plays: 30 ticks (two pulls each) and the repaints they ask for, scale 1" ;;
+        eqPanelAt30FpsScale2) echo "the same at scale 2" ;;
+        eqPanelStoppedAt30Fps) echo "the same second with the playback stopped and the spectra faded (nothing to repaint)" ;;
+        learnPanelPaint/0) echo "Learn panel painted (968 x 410, scale 1, children included), Ready: two long paragraphs" ;;
+        learnPanelPaint/1) echo "Learn panel painted during a capture: figure, line, paragraph, Stop and Cancel" ;;
+        learnPanelPaint/2) echo "Learn panel painted with a result: summary and three proposals" ;;
+        learnPanelRelayoutAndPaint) echo "Learn panel after a change of state: texts laid out anew, then painted (Ready)" ;;
+        learnBarPaint) echo "Learn bar painted (404 x 58) during a capture, with its progress bar" ;;
+        learnTimerTicks) echo "one timer tick of the Learn bar and one of the panel, nothing new to show" ;;
         *) echo "" ;;
     esac
 }
@@ -64,7 +89,7 @@ medians() {
     awk -v reps="$reps" '
         /"name":/           { name = $2; gsub (/[",]/, "", name); agg = "" }
         /"aggregate_name":/ { agg = $2; gsub (/[",]/, "", agg) }
-        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint)":/ {
+        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint|msPerPull|corePercent)":/ {
             counter = $1; gsub (/[":]/, "", counter)
             value = $2; gsub (/,/, "", value)
             if (agg == "median" || (reps == 1 && agg == "")) {
@@ -78,8 +103,11 @@ medians() {
 format_value() {
     awk -v c="$1" -v v="$2" 'BEGIN {
         if (c == "rtf") printf "%.0fx real time", v
+        else if (c == "callsPerSecond" && v < 1e6) printf "%.0f thousand calls/s", v / 1e3
         else if (c == "callsPerSecond") printf "%.2f million calls/s", v / 1e6
         else if (c == "msPerPaint") printf "%.3f ms per paint", v
+        else if (c == "msPerPull") printf "%.3f ms per pull", v
+        else if (c == "corePercent") printf "%.1f %% of one core", v
         else printf "%.0f files/s", v
     }'
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lirra::smart
 {
@@ -50,6 +51,9 @@ void LearnEngine::requestStop()
 
 void LearnEngine::requestCancel()
 {
+    // A start the worker has not taken yet is dropped too, so that the later
+    // of two quick presses (Learn, then Cancel) is the one that holds.
+    startRequest.store (false);
     capturing.store (false);
     cancelRequest.store (true);
     wake();
@@ -134,7 +138,10 @@ void LearnEngine::run()
                 finish();
         }
 
-        wakeEvent.wait (wakeIntervalMs);
+        // Behind the audio: the next pass starts at once.
+        const bool behind = state() == LearnState::Capturing && queue.available() >= scratchSize;
+        if (! behind)
+            wakeEvent.wait (wakeIntervalMs);
     }
 }
 
@@ -167,12 +174,17 @@ bool LearnEngine::drain (bool untilEmpty) noexcept
 {
     const std::int64_t limit = limitSamples();
     bool received = false;
+    // A pass takes only what was queued when it began: audio arriving as fast as
+    // it is analysed must not keep one pass going, or progress, the time of the
+    // last audio and a stop request would wait for the end of the capture.
+    int budget = untilEmpty ? std::numeric_limits<int>::max() : queue.available();
 
-    for (;;)
+    while (budget > 0)
     {
-        const int n = queue.pop (scratch.data(), scratchSize);
+        const int n = queue.pop (scratch.data(), std::min (scratchSize, budget));
         if (n == 0)
             break;
+        budget -= n;
         received = true;
 
         const std::int64_t fed = analyser.getSamplesFed();

@@ -63,8 +63,9 @@ private:
 
     void startCapture();
     // Drains into the analyser, bounded by the capture length; returns true
-    // when any sample arrived. Stops early once the length is reached unless
-    // `untilEmpty`, in which case the rest is read and discarded.
+    // when any sample arrived. Takes at most what was queued when it began and
+    // stops early once the length is reached, unless `untilEmpty`, in which case
+    // everything is read and what lies beyond the length discarded.
     bool drain (bool untilEmpty) noexcept;
     void collectDropped() noexcept;
     void publishProgress() noexcept;

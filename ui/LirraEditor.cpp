@@ -5,19 +5,16 @@
 namespace lirra
 {
 LirraEditor::LirraEditor (LirraProcessor& owner)
-    : juce::AudioProcessorEditor (owner)
+    : tvn::quill::QuillmereEditor (owner, "Lirra", "Intelligent Vocal Dynamics & Tone", "1.0.0")
 {
-    setResizable (false, false);
+    header().setDividers ({ 804.0f, 938.0f });
+    header().setTitleWidth (552.0f);
     setSize (canvasWidth, canvasHeight);
 }
 
 LirraEditor::~LirraEditor() = default;
 
-void LirraEditor::paint (juce::Graphics& g)
+void LirraEditor::layoutContent()
 {
-    g.fillAll (juce::Colour (0xff16181d));
-    g.setColour (juce::Colour (0xffd8d2c4));
-    g.setFont (24.0f);
-    g.drawFittedText ("QUILLMERE LIRRA", getLocalBounds(), juce::Justification::centred, 1);
 }
 } // namespace lirra

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "widgets/QuillmereEditor.h"
 
 namespace lirra
 {
 class LirraProcessor;
 
-// The plug-in window: a fixed 1024 x 600 canvas.
-class LirraEditor : public juce::AudioProcessorEditor
+// The plug-in window: a fixed 1024 x 600 canvas, scaled as a whole by the host.
+class LirraEditor : public tvn::quill::QuillmereEditor
 {
 public:
     static constexpr int canvasWidth = 1024;
@@ -16,9 +16,9 @@ public:
     explicit LirraEditor (LirraProcessor& processor);
     ~LirraEditor() override;
 
-    void paint (juce::Graphics& g) override;
-
 private:
+    void layoutContent() override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraEditor)
 };
 } // namespace lirra

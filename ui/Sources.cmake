@@ -1,33 +1,55 @@
 target_sources(lirra_editor PRIVATE
     ui/ActionButton.cpp
     ui/ActionButton.h
+    ui/BandParameters.h
     ui/ChainSlot.cpp
     ui/ChainSlot.h
     ui/ChainSlotRules.cpp
     ui/ChainSlotRules.h
     ui/ChainStrip.cpp
     ui/ChainStrip.h
+    ui/CompCurve.cpp
+    ui/CompCurve.h
+    ui/CompCurveGeometry.h
+    ui/CompHistory.cpp
+    ui/CompHistory.h
+    ui/CompHistoryGeometry.h
     ui/DeEssBandView.cpp
     ui/DeEssBandView.h
     ui/DeEssScope.cpp
     ui/DeEssScope.h
+    ui/EqGraph.cpp
+    ui/EqGraph.h
+    ui/EqGraphGeometry.cpp
+    ui/EqGraphGeometry.h
+    ui/Graphs.h
     ui/History.cpp
     ui/History.h
     ui/InputScope.cpp
     ui/InputScope.h
+    ui/LearnBar.cpp
+    ui/LearnBar.h
+    ui/LearnPanel.cpp
+    ui/LearnPanel.h
     ui/LevelMeter.cpp
     ui/LevelMeter.h
     ui/LirraEditor.cpp
     ui/LirraEditor.h
     ui/PanelForSlot.h
+    ui/Paragraph.cpp
+    ui/Paragraph.h
     ui/PercentBar.cpp
     ui/PercentBar.h
     ui/PlotScale.h
+    ui/ProposalItem.cpp
+    ui/ProposalItem.h
     ui/ReductionMeter.cpp
     ui/ReductionMeter.h
     ui/SegmentPicker.cpp
     ui/SegmentPicker.h
     ui/SmartTag.cpp
     ui/SmartTag.h
+    ui/SpectrumAnalyser.cpp
+    ui/SpectrumAnalyser.h
     ui/ViewComponent.h
     ui/Views.h)

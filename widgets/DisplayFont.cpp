@@ -33,17 +33,41 @@ juce::Typeface::Ptr loadEmbedded (int styleFlags)
                                                     QuillFonts::texgyrepagellaregular_otfSize);
 }
 
-const ChosenFace& chosenFace()
+// The embedded serif in its four styles. The typefaces (and the glyphs they cache)
+// are released when the framework shuts down, as its own typeface cache is; a
+// plug-in whose module outlives a shutdown loads them again on next use.
+class EmbeddedFaces : private juce::DeletedAtShutdown
 {
-    static const ChosenFace face = []
+public:
+    EmbeddedFaces()
     {
-        ChosenFace f;
-        f.name = chooseTypefaceName (juce::Font::findAllTypefaceNames());
         for (int style = 0; style < 4; ++style)
-            f.embedded[style] = loadEmbedded (style);
-        return f;
-    }();
-    return face;
+            faces[style] = loadEmbedded (style);
+    }
+
+    ~EmbeddedFaces() override { clearSingletonInstance(); }
+
+    juce::Typeface::Ptr face (int styleFlags) const { return faces[styleFlags & 3]; }
+
+    JUCE_DECLARE_SINGLETON (EmbeddedFaces, false)
+
+private:
+    juce::Typeface::Ptr faces[4];
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedFaces)
+
+// The installed face chosen once per process; empty when the embedded serif serves.
+const juce::String& chosenInstalledFace()
+{
+    static const juce::String name = chooseTypefaceName (juce::Font::findAllTypefaceNames());
+    return name;
+}
+
+const juce::String& embeddedFaceName()
+{
+    static const juce::String name = loadEmbedded (plainStyle)->getName();
+    return name;
 }
 } // namespace
 
@@ -57,30 +81,30 @@ juce::String chooseTypefaceName (const juce::StringArray& installedNames)
 
 juce::Typeface::Ptr embeddedTypeface (int styleFlags)
 {
-    return chosenFace().embedded[styleFlags & 3];
+    return EmbeddedFaces::getInstance()->face (styleFlags);
 }
 
 juce::String displayTypefaceName()
 {
-    const auto& face = chosenFace();
-    return face.name.isNotEmpty() ? face.name : face.embedded[0]->getName();
+    const auto& installed = chosenInstalledFace();
+    return installed.isNotEmpty() ? installed : embeddedFaceName();
 }
 
 juce::Typeface::Ptr displayTypeface (int styleFlags)
 {
-    const auto& face = chosenFace();
-    if (face.name.isEmpty())
-        return face.embedded[styleFlags & 3];
+    const auto& installed = chosenInstalledFace();
+    if (installed.isEmpty())
+        return embeddedTypeface (styleFlags);
     // Straight to the platform, not through a look and feel that may itself ask here.
-    return juce::Font::getDefaultTypefaceForFont (juce::Font (face.name, 14.0f, styleFlags & 3));
+    return juce::Font::getDefaultTypefaceForFont (juce::Font (installed, 14.0f, styleFlags & 3));
 }
 
 juce::Font displayFont (float height, int styleFlags)
 {
-    const auto& face = chosenFace();
-    if (face.name.isNotEmpty())
-        return juce::Font (face.name, height, styleFlags & 3);
-    return juce::Font (face.embedded[styleFlags & 3]).withHeight (height);
+    const auto& installed = chosenInstalledFace();
+    if (installed.isNotEmpty())
+        return juce::Font (installed, height, styleFlags & 3);
+    return juce::Font (embeddedTypeface (styleFlags)).withHeight (height);
 }
 
 juce::Font displayFont (float height, int styleFlags, float kerning)

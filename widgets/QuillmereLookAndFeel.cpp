@@ -34,6 +34,23 @@ juce::Path arc (float cx, float cy, float radius, float from, float to)
     p.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
     return p;
 }
+
+RotaryGeometry::RotaryGeometry (juce::Rectangle<float> area, float position, float start, float end)
+    : size (std::min (area.getWidth(), area.getHeight())),
+      centre (area.getCentre()),
+      arcRadius (size / 2.0f - 2.5f),
+      trackWidth (std::max (0.034f * size, 2.0f)),
+      knobRadius (arcRadius - trackWidth / 2.0f - 0.06f * size),
+      startAngle (start),
+      endAngle (end),
+      angle (start + position * (end - start))
+{
+}
+
+juce::Point<float> RotaryGeometry::pointAt (float radius, float a) const
+{
+    return { centre.x + radius * std::sin (a), centre.y - radius * std::cos (a) };
+}
 } // namespace detail
 
 QuillmereLookAndFeel::QuillmereLookAndFeel()
@@ -44,7 +61,7 @@ QuillmereLookAndFeel::QuillmereLookAndFeel()
         int id;
         juce::Colour colour;
     };
-    const Entry colours[] = {
+    const Entry registered[] = {
         { juce::ResizableWindow::backgroundColourId, background },
         { juce::Slider::textBoxTextColourId, text },
         { juce::Slider::textBoxBackgroundColourId, withAlphaByte (background, 140) },
@@ -75,7 +92,7 @@ QuillmereLookAndFeel::QuillmereLookAndFeel()
         { juce::TooltipWindow::textColourId, text },
         { juce::TooltipWindow::outlineColourId, outline },
     };
-    for (const auto& entry : colours)
+    for (const auto& entry : registered)
         setColour (entry.id, entry.colour);
 
     detail::liveLooks().push_back (this);
@@ -102,29 +119,28 @@ juce::Typeface::Ptr QuillmereLookAndFeel::getTypefaceForFont (const juce::Font& 
 void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
                                              float startAngle, float endAngle, juce::Slider& slider)
 {
-    const auto w = static_cast<float> (width);
-    const auto h = static_cast<float> (height);
-    const auto s = std::min (w, h);
-    const auto cx = static_cast<float> (x) + w / 2.0f;
-    const auto cy = static_cast<float> (y) + h / 2.0f;
-    const auto radius = s / 2.0f - 2.5f;
-    const auto trackWidth = std::max (0.034f * s, 2.0f);
-    const auto k = radius - trackWidth / 2.0f - 0.06f * s;
-    const auto angle = startAngle + position * (endAngle - startAngle);
+    const detail::RotaryGeometry geo ({ static_cast<float> (x), static_cast<float> (y), static_cast<float> (width),
+                                        static_cast<float> (height) },
+                                      position, startAngle, endAngle);
+    const auto s = geo.size;
+    const auto cx = geo.centre.x;
+    const auto cy = geo.centre.y;
+    const auto t = geo.trackWidth;
+    const auto k = geo.knobRadius;
     const bool enabled = slider.isEnabled();
-    if (radius <= 0.0f)
+    if (geo.arcRadius <= 0.0f)
         return;
 
-    const juce::PathStrokeType arcStroke (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType arcStroke (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (palette::track);
-    g.strokePath (detail::arc (cx, cy, radius, startAngle, endAngle), arcStroke);
+    g.strokePath (detail::arc (cx, cy, geo.arcRadius, startAngle, endAngle), arcStroke);
 
     if (position > 0.0f)
     {
-        const auto value = detail::arc (cx, cy, radius, startAngle, angle);
+        const auto value = detail::arc (cx, cy, geo.arcRadius, startAngle, geo.angle);
         const auto c = enabled ? palette::accent : lightened (palette::track, 0.8333333f);
         g.setColour (withAlphaByte (c, 46));
-        g.strokePath (value, juce::PathStrokeType (3.2f * trackWidth, juce::PathStrokeType::curved,
+        g.strokePath (value, juce::PathStrokeType (3.2f * t, juce::PathStrokeType::curved,
                                                    juce::PathStrokeType::rounded));
         g.setColour (c);
         g.strokePath (value, arcStroke);
@@ -146,13 +162,14 @@ void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
     g.setColour (withAlphaByte (juce::Colours::black, 89));
     g.drawEllipse (cx - k - 0.5f, cy - k - 0.5f, 2.0f * k + 1.0f, 2.0f * k + 1.0f, 1.0f);
 
-    const auto pointAt = [&] (float r) { return juce::Point<float> (cx + r * std::sin (angle), cy - r * std::cos (angle)); };
     g.setColour (withAlphaFactor (palette::text, enabled ? 0.95f : 0.4f));
-    g.drawLine ({ pointAt (0.42f * k), pointAt (0.86f * k) }, std::max (0.022f * s, 1.6f));
+    g.drawLine ({ geo.pointAt (0.42f * k, geo.angle), geo.pointAt (0.86f * k, geo.angle) }, std::max (0.022f * s, 1.6f));
 }
 
-juce::Label* QuillmereLookAndFeel::createSliderTextBox (juce::Slider&)
+juce::Label* QuillmereLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
+    if (! slider.isRotary())
+        return juce::LookAndFeel_V4::createSliderTextBox (slider);
     return new QuillmereParameterDisplay();
 }
 
@@ -241,7 +258,8 @@ void QuillmereLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     if (isSeparator)
     {
         g.setColour (palette::divider);
-        g.fillRect (juce::Rectangle<float> (a.getX() + 10.0f, a.getCentreY() - 0.5f,
+        // On a whole pixel row, so the hairline stays crisp.
+        g.fillRect (juce::Rectangle<float> (a.getX() + 10.0f, static_cast<float> (area.getY() + area.getHeight() / 2),
                                             std::max (0.0f, a.getWidth() - 20.0f), 1.0f));
         return;
     }

@@ -4,6 +4,26 @@
 
 namespace tvn::quill
 {
+namespace detail
+{
+// Where a rotary knob draws its parts, for a slider area and a position in 0..1.
+// Angles are radians clockwise from straight up.
+struct RotaryGeometry
+{
+    RotaryGeometry (juce::Rectangle<float> area, float position, float startAngle, float endAngle);
+
+    // The point at a radius from the centre along an angle.
+    juce::Point<float> pointAt (float radius, float angle) const;
+
+    float size;        // the shorter side
+    juce::Point<float> centre;
+    float arcRadius;   // track and value arc
+    float trackWidth;
+    float knobRadius;  // the body
+    float startAngle, endAngle, angle;
+};
+} // namespace detail
+
 // The maker's look: the palette registered as the framework's colours, and the
 // framework controls (rotary sliders, combo boxes, popup menus, text fields) drawn
 // in the serif style.

@@ -8,8 +8,10 @@ namespace tvn::quill
 {
 // A small framed text button. Owners set the click callback, the active flag (drawn
 // as selected) and the bare flag (text only, no frame). It never takes the keyboard
-// focus, so clicking it leaves the focus where the user was typing.
-class QuillmereTextButton : public juce::Component
+// focus, so clicking it leaves the focus where the user was typing. A button without
+// text (an arrow its owner draws) says what it does through its tooltip.
+class QuillmereTextButton : public juce::Component,
+                            public juce::SettableTooltipClient
 {
 public:
     explicit QuillmereTextButton (const juce::String& text = {}, float fontHeight = 10.0f);

@@ -8,13 +8,41 @@ target_sources(lirra_editor PRIVATE
     widgets/Palette.h
     widgets/ParameterValue.cpp
     widgets/ParameterValue.h
+    widgets/PresetDrawing.cpp
+    widgets/PresetDrawing.h
+    widgets/PresetFileChooser.h
+    widgets/PresetView.h
+    widgets/QuillmereBackground.cpp
+    widgets/QuillmereBackground.h
+    widgets/QuillmereBypassButton.h
     widgets/QuillmereCaption.cpp
     widgets/QuillmereCaption.h
+    widgets/QuillmereEditor.cpp
+    widgets/QuillmereEditor.h
+    widgets/QuillmereFooter.cpp
+    widgets/QuillmereFooter.h
+    widgets/QuillmereHeader.cpp
+    widgets/QuillmereHeader.h
     widgets/QuillmereLookAndFeel.cpp
     widgets/QuillmereLookAndFeel.h
+    widgets/QuillmereModeSelector.cpp
+    widgets/QuillmereModeSelector.h
     widgets/QuillmereParameterDisplay.cpp
     widgets/QuillmereParameterDisplay.h
+    widgets/QuillmerePresetBar.cpp
+    widgets/QuillmerePresetBar.h
+    widgets/QuillmerePresetBrowser.cpp
+    widgets/QuillmerePresetBrowser.h
+    widgets/QuillmerePresetBrowserGeometry.cpp
+    widgets/QuillmerePresetUi.cpp
+    widgets/QuillmerePresetUi.h
+    widgets/QuillmereRotaryKnob.cpp
+    widgets/QuillmereRotaryKnob.h
     widgets/QuillmereTextButton.cpp
     widgets/QuillmereTextButton.h
+    widgets/QuillmereToggleButton.cpp
+    widgets/QuillmereToggleButton.h
+    widgets/SystemPresetFileChooser.cpp
+    widgets/SystemPresetFileChooser.h
     widgets/Widgets.h)
 target_link_libraries(lirra_editor PRIVATE quill_fonts)

@@ -294,6 +294,58 @@ TEST (LearnEngine, UntilStopEndsByItselfAfter120Seconds)
     EXPECT_NEAR (result->measurements.analysedSeconds, 120.0, 1.0e-9);
 }
 
+// Audio arriving at least as fast as the worker analyses (an offline render, a
+// slow machine): every pass still ends, so progress and the time of the last
+// audio are published and Stop is taken long before the length is reached.
+TEST (LearnEngine, AFloodOfAudioStillLetsPassesEndAndStopFinishEarly)
+{
+    LearnEngine engine;
+    engine.requestStart (0.0);  // until stop: at most 120 s
+    ASSERT_TRUE (waitFor ([&] { return engine.capturingFlag().load(); }));
+
+    test::VoicePlan plan;
+    plan.seconds = 1.0;
+    const auto signal = test::vocalPassage (plan);
+    std::atomic<bool> flooding { true };
+    // As the engine's capture step does: pushes only while the flag is set.
+    std::thread producer ([&] {
+        while (flooding.load())
+            if (engine.capturingFlag().load())
+                engine.captureQueue().push (signal.data(), static_cast<int> (signal.size()));
+    });
+
+    const bool progressed = waitFor ([&] { return engine.capturedSeconds() > 0.0 && engine.secondsSinceAudio() < 1.0; }, 5000);
+    const auto seenAt = engine.capturedSeconds();
+    engine.requestStop();
+    const bool done = waitFor ([&] { return engine.state() == LearnState::Done; }, 60000);
+    flooding.store (false);
+    producer.join();
+
+    EXPECT_TRUE (progressed) << "no pass ended while the audio kept coming";
+    ASSERT_TRUE (done);
+    const auto result = engine.takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_LT (result->measurements.analysedSeconds, 120.0) << "Stop was not taken before the cap";
+    EXPECT_GE (result->measurements.analysedSeconds, seenAt);
+    EXPECT_GT (engine.totalDroppedSamples(), 0) << "the flood overfilled the queue";
+}
+
+// Learn pressed and Cancel pressed at once: whether or not the worker took the
+// start first, the cancel is the later press and ends with no capture.
+TEST (LearnEngine, CancelRightAfterStartLeavesNoCapture)
+{
+    LearnEngine engine;
+    for (int i = 0; i < 60; ++i)
+    {
+        engine.requestStart (10.0);
+        engine.requestCancel();
+        // Both requests are woken for at once; give the worker a pass or two.
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }, 2000)) << "press " << i;
+        ASSERT_FALSE (engine.capturingFlag().load()) << "press " << i;
+    }
+}
+
 TEST (LearnEngine, NoAudioMeansWaiting)
 {
     LearnEngine engine;

@@ -1,5 +1,10 @@
 lirra_add_test(widgets_tests
+    widgets/BackgroundTest.cpp
     widgets/DrawingTest.cpp
+    widgets/EditorTest.cpp
+    widgets/KnobTest.cpp
     widgets/LookAndFeelTest.cpp
+    widgets/SwitchesTest.cpp
+    widgets/TestProcessor.h
     widgets/TextWidgetsTest.cpp
     widgets/WidgetTesting.h)

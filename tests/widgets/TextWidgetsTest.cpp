@@ -64,6 +64,8 @@ TEST (TextButton, PaintsEachStateInItsColours)
             // The glyph stems show the text colour.
             const auto ink = strongestInk (image, inside, { 50.0f, 8.0f, 60.0f, 24.0f }, scale);
             EXPECT_LE (colourDistance (ink, over (inside, c.text)), 12) << c.name << scale;
+            lirra::test::savePng (image, lirra::test::testImageFolder().getChildFile (
+                                             "text-button-" + juce::String (c.name) + "-" + juce::String (scale) + "x.png"));
         }
         button.setLookAndFeel (nullptr);
     }

@@ -47,3 +47,40 @@ inline juce::Colour strongestInk (const juce::Image& image, juce::Colour base, j
     return best;
 }
 } // namespace lirra::test
+
+namespace lirra::test
+{
+// Paints a component like renderComponent and records the typeface of every glyph
+// drawn: the names seen and how many glyphs were drawn.
+struct GlyphFaces
+{
+    juce::StringArray names;
+    int glyphs = 0;
+};
+
+inline GlyphFaces recordGlyphFaces (juce::Component& component, float scale = 1.0f)
+{
+    struct Recorder : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+        void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+        {
+            ++faces.glyphs;
+            faces.names.addIfNotAlreadyThere (getFont().getTypefacePtr()->getName());
+            juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+        }
+        GlyphFaces faces;
+    };
+
+    juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt (component.getWidth() * scale)),
+                       std::max (1, juce::roundToInt (component.getHeight() * scale)), true,
+                       juce::SoftwareImageType());
+    Recorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        component.paintEntireComponent (g, true);
+    }
+    return recorder.faces;
+}
+} // namespace lirra::test

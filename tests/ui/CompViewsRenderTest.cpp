@@ -1,0 +1,168 @@
+#include "support/GuiTesting.h"
+#include "tests/ui/GraphsTestSupport.h"
+#include "tests/ui/RenderChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <tuple>
+
+namespace lirra::ui
+{
+namespace
+{
+using namespace tvn::quill;
+using test::colourAt;
+using test::colourDistance;
+using test::inkNear;
+using test::over;
+const juce::Colour base = test::renderBase;
+const juce::Colour plain = test::insideFrame;
+
+struct CompCurveRender : ::testing::Test
+{
+    LirraProcessor processor;
+    CompCurve curve { processor };
+
+    void SetUp() override { curve.setSize (300, 372); }
+
+    juce::Point<float> at (float input, float output) const
+    {
+        const auto geo = curve.geometry();
+        return { geo.xOfInput (input), geo.yOfOutput (output) };
+    }
+    juce::Point<float> onCurve (float input) const
+    {
+        return at (input, CompCurve::outputLevel (input, processor.effectiveParamsForDisplay().cp));
+    }
+};
+
+TEST_F (CompCurveRender, RatioOneLiesOnTheUnityLine)
+{
+    processor.setParameterPlain ("cpRatio", 1.0f);
+    const auto image = test::renderComponent (curve, 2.0f, base);
+    for (float v : { -57.0f, -45.0f, -33.0f, -18.0f, -3.0f })
+        EXPECT_TRUE (inkNear (image, at (v, v), palette::accent, 0.0f, 30, 2.0f)) << v;
+
+    // At 4:1 the curve leaves the unity line above the threshold.
+    processor.setParameterPlain ("cpRatio", 4.0f);
+    const auto bent = test::renderComponent (curve, 2.0f, base);
+    EXPECT_TRUE (inkNear (bent, at (-33.0f, -33.0f), palette::accent, 0.0f, 30, 2.0f));
+    EXPECT_FALSE (inkNear (bent, at (-3.0f, -3.0f), palette::accent, 2.0f, 60, 2.0f));
+    EXPECT_TRUE (inkNear (bent, onCurve (-3.0f), palette::accent, 0.0f, 30, 2.0f));
+}
+
+TEST_F (CompCurveRender, KneeZeroTurnsSharplyAtTheThreshold)
+{
+    processor.setParameterPlain ("cpThresh", -30.0f);
+    processor.setParameterPlain ("cpRatio", 10.0f);
+    struct Case
+    {
+        float knee;
+        bool onTheSharpCorner;
+    };
+    for (const auto c : { Case { 0.0f, true }, Case { 18.0f, false } })
+    {
+        processor.setParameterPlain ("cpKnee", c.knee);
+        const auto image = test::renderComponent (curve, 2.0f, base);
+        // Either side of the corner: the unity line below, 10:1 above.
+        for (const auto p : { at (-31.5f, -31.5f), at (-28.5f, -30.0f + 1.5f / 10.0f) })
+            EXPECT_EQ (inkNear (image, p, palette::accent, 0.0f, 30, 2.0f), c.onTheSharpCorner) << c.knee;
+    }
+    EXPECT_EQ (curve.titleText(), "Curve  10.0:1 at -30.0 dBFS, knee 18.0 dB");
+}
+
+TEST_F (CompCurveRender, LiveDotOnlyWhileOnAndAboveMinusSixty)
+{
+    for (const auto [level, on, dot] : { std::tuple { -20.0f, true, true }, std::tuple { -70.0f, true, false },
+                                         std::tuple { -20.0f, false, false },
+                                         std::tuple { std::numeric_limits<float>::quiet_NaN(), true, false } })
+    {
+        processor.setParameterPlain ("cpOn", on ? 1.0f : 0.0f);
+        curve.setLiveInputLevel (level);
+        const auto image = test::renderComponent (curve, 1.0f, base);
+        EXPECT_EQ (colourDistance (colourAt (image, onCurve (-20.0f).x, onCurve (-20.0f).y), palette::text) < 10, dot)
+            << level << " " << on;
+    }
+}
+
+TEST_F (CompCurveRender, TheManualCurveIsDashedWhenTheSmartLayerMovesThreshold)
+{
+    // Without a correction the curve heard is the manual one.
+    const auto manualPoint = at (-6.0f, CompCurve::outputLevel (-6.0f, processor.manualSnapshot().cp));
+    const auto dashes = withAlphaByte (palette::textDim, 153);
+    auto image = test::renderComponent (curve, 2.0f, base);
+    EXPECT_TRUE (inkNear (image, manualPoint, palette::accent, 0.0f, 30, 2.0f));
+
+    // The smart layer lowers the threshold by 12 dB: the curve heard leaves the
+    // manual one, which stays, dashed, 6 dB above it at -6 dBFS.
+
+    SmartCorrection correction;
+    correction.active = true;
+    correction.cpUsed = true;
+    correction.cpThresh = -12.0f;
+    processor.setSmartCorrection (correction, {});
+    image = test::renderComponent (curve, 2.0f, base);
+    EXPECT_TRUE (inkNear (image, manualPoint, over (plain, dashes), 4.0f, 18, 2.0f));
+    EXPECT_EQ (curve.titleText(), "Curve  2.0:1 at -30.0 dBFS, knee 6.0 dB");
+}
+
+TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)
+{
+    LirraProcessor processor;
+    CompHistory history (processor);
+    history.setSize (32 + 149 * 6, 48 + 300); // 6 px per entry, plot 300 px high
+    const auto geo = history.geometry();
+
+    // Entries 20, 40, 60, 80 carry 0.05, 6, 12 and 30 dB; every other entry none.
+    const std::pair<int, float> entries[] = { { 20, 0.05f }, { 40, 6.0f }, { 60, 12.0f }, { 80, 30.0f } };
+    for (int i = 0; i < CompHistory::length; ++i)
+    {
+        float r = 0.0f;
+        for (const auto& [index, db] : entries)
+            if (index == i)
+                r = db;
+        history.push (-60.0f, -60.0f, r);
+    }
+    EXPECT_FLOAT_EQ (history.reduction (60), 12.0f);
+
+    const auto bar = over (plain, withAlphaByte (palette::accent, 128));
+    const auto image = test::renderComponent (history, 1.0f, base);
+    const auto isBar = [&] (int i, float y) { return colourDistance (colourAt (image, geo.xOfEntry (i) + 0.5f, y), bar) <= 3; };
+
+    EXPECT_FALSE (isBar (20, 26.0f));
+    EXPECT_TRUE (isBar (40, 24.0f + 60.0f - 1.0f));   // 6 dB: 20 % of 300
+    EXPECT_FALSE (isBar (40, 24.0f + 60.0f + 1.0f));
+    for (int i : { 60, 80 })                           // 12 dB and beyond: 40 %
+    {
+        EXPECT_TRUE (isBar (i, 24.0f + 100.0f));
+        EXPECT_TRUE (isBar (i, 24.0f + 120.0f - 1.0f));
+        EXPECT_FALSE (isBar (i, 24.0f + 120.0f + 1.0f));
+    }
+}
+
+TEST (CompHistoryRender, ReadsOldestFirstAndDrawsTheOutputAtItsLevel)
+{
+    LirraProcessor processor;
+    CompHistory history (processor);
+    history.setSize (290, 372);
+    EXPECT_FLOAT_EQ (history.input (0), -60.0f);
+    EXPECT_FLOAT_EQ (history.reduction (149), 0.0f);
+
+    for (int i = 0; i < 160; ++i)
+        history.push (static_cast<float> (-i % 60), -30.0f, 0.0f);
+    EXPECT_FLOAT_EQ (history.input (0), -10.0f);  // the 11th push is now the oldest
+    EXPECT_FLOAT_EQ (history.input (149), -39.0f);
+
+    history.push (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (history.input (149), -60.0f);
+    EXPECT_FLOAT_EQ (history.output (149), -60.0f);
+    EXPECT_FLOAT_EQ (history.reduction (149), 0.0f);
+
+    const auto geo = history.geometry();
+    const auto image = test::renderComponent (history, 2.0f, base);
+    EXPECT_LE (colourDistance (colourAt (image, geo.xOfEntry (100), geo.yOfLevel (-30.0f), 2.0f), palette::accent), 30);
+}
+} // namespace
+} // namespace lirra::ui

@@ -1,0 +1,9 @@
+lirra_add_test(ui_graphs_tests
+    ui/CompViewsRenderTest.cpp
+    ui/EqGraphGeometryTest.cpp
+    ui/EqGraphMouseTest.cpp
+    ui/EqGraphRenderTest.cpp
+    ui/GraphsTestSupport.h
+    ui/RenderChecks.h
+    ui/SpectrumAnalyserTest.cpp
+    ui/VocalRenderTest.cpp)

@@ -1,0 +1,156 @@
+#include "support/GuiTesting.h"
+#include "support/Waiting.h"
+#include "ui/LearnTesting.h"
+#include "ui/ViewTesting.h"
+#include "widgets/Palette.h"
+
+#include <gtest/gtest.h>
+
+using namespace lirra::test;
+using lirra::smart::LearnStatus;
+using lirra::ui::LearnBar;
+namespace palette = tvn::quill::palette;
+
+namespace
+{
+const auto base = palette::background;
+
+juce::Point<float> centreOf (const juce::Component& c)
+{
+    return c.getLocalBounds().toFloat().getCentre();
+}
+} // namespace
+
+// The editor gives the bar 404 x 58.
+TEST_F (LearnUi, BarPlacesButtonTextAndIntensityAndOpensThePanelFromItsText)
+{
+    LearnBar bar (proc());
+    bar.setSize (404, 58);
+    EXPECT_EQ (bar.learnButton().getBounds(), juce::Rectangle<int> (10, 12, 84, 34));
+    EXPECT_EQ (bar.intensityBar().getBounds(), juce::Rectangle<int> (282, 14, 112, 30));
+    EXPECT_EQ (bar.intensityBar().label(), "Intensity");
+
+    int opened = 0;
+    bar.onOpen = [&] { ++opened; };
+    struct Case
+    {
+        float x, y;
+        bool opens;
+    };
+    // The status text spans x 106 ... 268 (width - 242) and y 9 ... 49 (height - 18).
+    const Case cases[] = { { 106.0f, 9.0f, true },   { 267.5f, 48.5f, true }, { 180.0f, 30.0f, true },
+                           { 105.0f, 30.0f, false }, { 268.5f, 30.0f, false }, { 180.0f, 8.0f, false },
+                           { 180.0f, 49.5f, false }, { 300.0f, 30.0f, false } };
+    for (const auto& c : cases)
+    {
+        const auto before = opened;
+        bar.mouseDown (mouseEventAt (bar, { c.x, c.y }));
+        EXPECT_EQ (opened - before, c.opens ? 1 : 0) << c.x << ", " << c.y;
+    }
+    EXPECT_EQ (proc().learnStatus(), LearnStatus::Ready) << "opening the panel starts nothing";
+}
+
+TEST_F (LearnUi, BarButtonLearnsWhenIdleAndStopsWhenBusyAndOpensThePanelEachTime)
+{
+    LearnBar bar (proc());
+    bar.setSize (404, 58);
+    int opened = 0;
+    bar.onOpen = [&] { ++opened; };
+    EXPECT_EQ (bar.learnButton().text(), "Learn");
+    EXPECT_TRUE (bar.learnButton().isLit());
+
+    audio (singing (4.0));
+    clickAt (bar.learnButton(), centreOf (bar.learnButton()));
+    waitForCapture();
+    EXPECT_EQ (opened, 1);
+    bar.refresh();
+    EXPECT_EQ (bar.status(), LearnStatus::Busy);
+    EXPECT_EQ (bar.learnButton().text(), "Stop");
+    EXPECT_FALSE (bar.learnButton().isLit());
+
+    player->playFor (4.0);
+    ASSERT_TRUE (waitFor ([&] { return proc().learn().capturedSeconds() >= 3.9; }));
+    clickAt (bar.learnButton(), centreOf (bar.learnButton()));
+    EXPECT_EQ (opened, 2);
+    ASSERT_TRUE (waitForStatus (LearnStatus::ResultReady));
+    const auto result = proc().learnResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (result->ok) << result->note;
+    EXPECT_LT (result->measurements.analysedSeconds, 20.0) << "the capture was stopped early";
+    bar.refresh();
+    EXPECT_EQ (bar.learnButton().text(), "Learn");
+    EXPECT_TRUE (bar.learnButton().isLit());
+}
+
+// The progress bar: `track` under the whole text width, `accentLight` over the
+// captured fraction; none at all when the length is "Until stop".
+TEST_F (LearnUi, BarDrawsProgressForAFixedLengthAndNoneUntilStop)
+{
+    for (const double length : { 10.0, 0.0 })
+    {
+        SCOPED_TRACE (length);
+        proc().setLearnSeconds (length);
+        audio (singing (4.0));
+        proc().startLearn();
+        waitForCapture();
+        player->playFor (3.0);
+        settle();
+
+        LearnBar bar (proc());
+        bar.setSize (404, 58);
+        const auto captured = proc().learn().capturedSeconds();
+        ASSERT_GT (captured, 2.9);
+        const auto geo = bar.geometry();
+        const auto track = geo.track();
+        ASSERT_EQ (track, juce::Rectangle<float> (106.0f, 46.0f, 162.0f, 2.0f));
+
+        for (const auto scale : scales)
+        {
+            const auto image = renderComponent (bar, scale, base);
+            const auto frame = colourAt (image, 150.0f, 52.0f, scale);  // inside the frame, below the track
+            const auto y = track.getCentreY();
+            if (length > 0.0)
+            {
+                EXPECT_NEAR (bar.progress(), captured / length, 1.0e-4);
+                const auto end = track.getX() + track.getWidth() * static_cast<float> (captured / length);
+                EXPECT_LE (colourDistance (colourAt (image, track.getX() + 1.0f, y, scale), palette::accentLight), 2);
+                EXPECT_LE (colourDistance (colourAt (image, end - 2.0f, y, scale), palette::accentLight), 2);
+                EXPECT_LE (colourDistance (colourAt (image, end + 2.0f, y, scale), palette::track), 2);
+                EXPECT_LE (colourDistance (colourAt (image, track.getRight() - 1.0f, y, scale), palette::track), 2);
+            }
+            else
+            {
+                EXPECT_EQ (bar.progress(), -1.0f);
+                for (float x = track.getX(); x < track.getRight(); x += 4.0f)
+                    ASSERT_LE (colourDistance (colourAt (image, x, y, scale), frame), 1) << x;
+            }
+        }
+        proc().cancelLearn();
+        ASSERT_TRUE (waitForStatus (LearnStatus::Ready));
+    }
+}
+
+TEST_F (LearnUi, BarRepaintsOnlyWhenWhatItShowsChanges)
+{
+    LearnBar bar (proc());
+    bar.setSize (404, 58);
+    const auto first = bar.repaintCount();
+    bar.tick();
+    bar.tick();
+    EXPECT_EQ (bar.repaintCount(), first);
+
+    audio (singing (4.0));
+    proc().startLearn();
+    waitForCapture();
+    bar.tick();
+    EXPECT_EQ (bar.repaintCount(), first + 1) << "Ready to Analysing";
+    bar.tick();
+    EXPECT_EQ (bar.repaintCount(), first + 1);
+
+    player->playFor (1.0);
+    settle();
+    bar.tick();
+    EXPECT_EQ (bar.repaintCount(), first + 2) << "the progress moved";
+    bar.tick();
+    EXPECT_EQ (bar.repaintCount(), first + 2);
+}

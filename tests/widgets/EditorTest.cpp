@@ -1,0 +1,193 @@
+#include "plugin/LirraProcessor.h"
+#include "support/GuiTesting.h"
+#include "ui/LirraEditor.h"
+#include "widgets/WidgetTesting.h"
+#include "widgets/Widgets.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvn::quill;
+using lirra::test::colourAt;
+using lirra::test::colourDistance;
+using lirra::test::inkBounds;
+using lirra::test::over;
+using lirra::test::renderComponent;
+
+namespace
+{
+const juce::Colour base = palette::background;
+}
+
+TEST (Header, PutsTheBrandRuleAfterTheMeasuredBrandMark)
+{
+    QuillmereHeader header;
+    header.setSize (1024, 76);
+    header.setTitleText ("Lirra");
+    header.setSubtitle ("Intelligent Vocal Dynamics & Tone");
+    header.setDividers ({ 804.0f, 938.0f });
+    header.setTitleWidth (552.0f);
+    bool self = true, children = true;
+    header.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+
+    const auto rule = QuillmereHeader::brandRule();
+    EXPECT_FLOAT_EQ (rule.getX(), 34.0f + measureLine ("QUILLMERE", QuillmereHeader::brandFont()) + 14.0f);
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        const auto image = renderComponent (header, scale, base);
+        // The rule (y 17.5 .. 18.5), found as ink in its rows right of the brand mark.
+        const auto rows = (juce::Rectangle<float> (rule.getX() - 6.0f, 17.5f, 60.0f, 1.0f) * scale)
+                              .getSmallestIntegerContainer();
+        const auto ink = inkBounds (image, base, 8, rows);
+        EXPECT_NEAR (ink.getX() / scale, rule.getX(), 0.6f) << scale;
+        EXPECT_NEAR (ink.getRight() / scale, rule.getRight(), 0.6f) << scale;
+
+        // The dividers: outline at alpha 178, one pixel wide from y 40 to 63.
+        for (const auto x : { 804.0f, 938.0f })
+            EXPECT_LE (colourDistance (colourAt (image, x + 0.5f, 50.0f, scale),
+                                       over (base, withAlphaByte (palette::outline, 178))),
+                       1)
+                << x << " " << scale;
+        EXPECT_EQ (colourAt (image, 804.5f, 38.0f, scale), base) << scale;
+
+        // The title starts at x 33 and stays within its width.
+        const auto title = inkBounds (image, base, 40, (juce::Rectangle<float> (0, 29, 700, 32) * scale).toNearestInt());
+        EXPECT_NEAR (title.getX() / scale, 34.0f, 2.5f) << scale;
+        EXPECT_LT (title.getRight() / scale, 33.0f + 552.0f) << scale;
+    }
+
+    // A title too long for its width shrinks to fit it.
+    header.setTitleText (juce::String::repeatedString ("Lirra ", 30));
+    const auto image = renderComponent (header, 1.0f, base);
+    const auto title = inkBounds (image, base, 40, { 0, 29, 700, 32 });
+    EXPECT_NEAR (title.getRight(), 33.0f + 552.0f, 3.0f);
+}
+
+TEST (Footer, VersionOnTheRightAndTheMakerOnTheLeft)
+{
+    QuillmereFooter footer;
+    footer.setSize (968, 22);
+    footer.setVersionText ("1.0.0");
+    const auto quiet = withAlphaByte (palette::muted, 217);
+    for (float scale : { 1.0f, 2.0f })
+    {
+        const auto image = renderComponent (footer, scale, base);
+        // The hairline on top.
+        EXPECT_EQ (colourAt (image, 400.0f, 0.5f, scale), palette::divider) << scale;
+        const auto text = (juce::Rectangle<float> (0, 2, 968, 20) * scale).toNearestInt();
+
+        // "v1.0.0" ends at the right edge.
+        const auto right = inkBounds (image, base, 30, text.withLeft (juce::roundToInt (600 * scale)));
+        const auto versionWidth = measureLine ("v1.0.0", displayFont (10.0f, plainStyle, 0.2f));
+        EXPECT_NEAR (right.getRight() / scale, 968.0f, 2.0f) << scale;
+        EXPECT_NEAR (right.getWidth() / scale, versionWidth, 2.5f) << scale;
+
+        // "QUILLMERE" from x 0, then "by Torvane" 7 pixels after the measured brand word.
+        const auto brand = measureLine ("QUILLMERE", displayFont (9.0f, plainStyle, 0.5f));
+        const auto left = inkBounds (image, base, 30, text.withRight (juce::roundToInt ((brand + 3.0f) * scale)));
+        const auto by = inkBounds (image, base, 20,
+                                   text.withLeft (juce::roundToInt ((brand + 3.0f) * scale))
+                                       .withRight (juce::roundToInt (300 * scale)));
+        EXPECT_NEAR (left.getX() / scale, 0.0f, 1.5f) << scale;
+        EXPECT_NEAR (by.getX() / scale, std::round (brand + 7.0f), 2.0f) << scale;
+        const auto ink = lirra::test::strongestInk (image, base, left.toFloat() / scale, scale);
+        EXPECT_LE (colourDistance (ink, over (base, quiet)), 20) << scale;
+    }
+}
+
+TEST (Editor, ShowsHeaderBackgroundAndFooterOnTheFixedCanvas)
+{
+    lirra::LirraProcessor processor;
+    lirra::LirraEditor editor (processor);
+    EXPECT_EQ (editor.getWidth(), 1024);
+    EXPECT_EQ (editor.getHeight(), 600);
+    EXPECT_EQ (&editor.getLookAndFeel(), &editor.lookAndFeel());
+
+    auto& header = editor.header();
+    EXPECT_EQ (header.getTitleText(), "Lirra");
+    EXPECT_EQ (header.getSubtitle(), "Intelligent Vocal Dynamics & Tone");
+    EXPECT_EQ (header.getDividers(), (std::vector<float> { 804.0f, 938.0f }));
+    EXPECT_EQ (header.getTitleWidth(), 552.0f);
+    EXPECT_EQ (editor.footer().getVersionText(), "1.0.0");
+    EXPECT_EQ (editor.background().getSeed(), 7);
+
+    // Background at the back, then header and footer, in their places.
+    ASSERT_GE (editor.getNumChildComponents(), 3);
+    EXPECT_EQ (editor.getChildComponent (0), &editor.background());
+    EXPECT_EQ (editor.getChildComponent (1), &header);
+    EXPECT_EQ (editor.getChildComponent (2), &editor.footer());
+    EXPECT_EQ (editor.background().getBounds(), juce::Rectangle<int> (0, 0, 1024, 600));
+    EXPECT_EQ (header.getBounds(), juce::Rectangle<int> (0, 0, 1024, 76));
+    EXPECT_EQ (editor.footer().getBounds(), juce::Rectangle<int> (28, 571, 968, 22));
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        const auto image = renderComponent (editor, scale, juce::Colours::magenta);
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (1024 * scale));
+        // The opaque background covers every pixel.
+        EXPECT_EQ (colourAt (image, 1023.0f, 599.0f, scale).getAlpha(), 255);
+        EXPECT_GT (colourDistance (colourAt (image, 512.0f, 300.0f, scale), juce::Colours::magenta), 100);
+        lirra::test::savePng (image, lirra::test::testImageFolder().getChildFile ("editor-" + juce::String (scale)
+                                                                                  + "x.png"));
+    }
+    EXPECT_EQ (editor.background().renderCount(), 2);
+}
+
+TEST (Editor, EveryTextUsesTheDisplayFace)
+{
+    lirra::LirraProcessor processor;
+    lirra::LirraEditor editor (processor);
+    const auto faces = lirra::test::recordGlyphFaces (editor, 1.0f);
+    EXPECT_GT (faces.glyphs, 40);  // brand, title, subtitle, version, maker
+    EXPECT_EQ (faces.names, juce::StringArray (displayTypefaceName()));
+}
+
+TEST (Editor, HostScaleIsClampedAndResizesTheWrapper)
+{
+    lirra::LirraProcessor processor;
+    lirra::LirraEditor editor (processor);
+    juce::Component wrapper;
+    wrapper.setBounds (40, 30, 1024, 600);
+    wrapper.addAndMakeVisible (editor);
+
+    struct Case
+    {
+        float requested, applied;
+    };
+    for (const auto& c : { Case { 2.0f, 2.0f }, Case { 1.5f, 1.5f }, Case { 8.0f, 4.0f }, Case { 0.25f, 1.0f },
+                           Case { -3.0f, 1.0f }, Case { std::numeric_limits<float>::quiet_NaN(), 1.0f },
+                           Case { std::numeric_limits<float>::infinity(), 1.0f } })
+    {
+        editor.setScaleFactor (c.requested);
+        EXPECT_EQ (editor.getTransform(), juce::AffineTransform::scale (c.applied)) << c.requested;
+        EXPECT_EQ (wrapper.getWidth(), juce::roundToInt (1024 * c.applied)) << c.requested;
+        EXPECT_EQ (wrapper.getHeight(), juce::roundToInt (600 * c.applied)) << c.requested;
+        EXPECT_EQ (wrapper.getPosition(), juce::Point<int> (40, 30)) << c.requested;
+        // The editor's own canvas stays 1024 x 600.
+        EXPECT_EQ (editor.getWidth(), 1024);
+    }
+    wrapper.removeChildComponent (&editor);
+}
+
+TEST (Editor, OpensAndClosesCleanlyManyTimes)
+{
+    lirra::LirraProcessor processor;
+    for (int i = 0; i < 5; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        ASSERT_NE (dynamic_cast<lirra::LirraEditor*> (editor.get()), nullptr);
+        EXPECT_NE (dynamic_cast<QuillmereLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+        renderComponent (*editor, 1.0f);
+        processor.editorBeingDeleted (editor.get());
+    }
+    // With no editor open the framework's own look is the default again.
+    EXPECT_EQ (dynamic_cast<QuillmereLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+
+    // Two windows at once: closing the first leaves the second's look in charge.
+    auto first = std::make_unique<lirra::LirraEditor> (processor);
+    auto second = std::make_unique<lirra::LirraEditor> (processor);
+    first.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &second->lookAndFeel());
+    second.reset();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/ParameterSnapshot.h"
+#include "ui/CompCurveGeometry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace lirra
+{
+class LirraProcessor;
+}
+
+namespace lirra::ui
+{
+// The compressor's static input/output curve at the settings as heard, the
+// manual curve dashed under it when the smart layer moves threshold or ratio, the
+// threshold marker and a dot at the live detector level. The editor's timer sets
+// the level and asks for repaints.
+class CompCurve : public juce::Component
+{
+public:
+    explicit CompCurve (LirraProcessor& processor);
+
+    // Detector level in dB; anything not a number counts as silence.
+    void setLiveInputLevel (float db) noexcept;
+    float liveInputLevel() const noexcept { return liveLevel; }
+
+    // Output level (dB) of the static curve for an input level, the compressor's own.
+    static float outputLevel (float inputDb, const CompressorSettings& settings) noexcept;
+
+    CompCurveGeometry geometry() const noexcept;
+    juce::String titleText() const;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    static juce::String titleFor (const CompressorSettings& settings);
+
+    LirraProcessor& processor;
+    float liveLevel = -120.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompCurve)
+};
+} // namespace lirra::ui

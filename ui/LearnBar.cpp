@@ -1,0 +1,135 @@
+#include "ui/LearnBar.h"
+
+#include "plugin/LirraProcessor.h"
+#include "smart/ReportText.h"
+#include "widgets/DisplayFont.h"
+#include "widgets/Drawing.h"
+#include "widgets/Palette.h"
+
+#include <cmath>
+
+namespace lirra::ui
+{
+namespace palette = tvn::quill::palette;
+using smart::LearnStatus;
+
+LearnBar::LearnBar (LirraProcessor& p)
+    : processor (p), intensity (p.parameterState(), "intensity", "Intensity")
+{
+    button.onClick = [this] { buttonClicked(); };
+    addAndMakeVisible (button);
+    addAndMakeVisible (intensity);
+    refresh();
+    startTimer (timerIntervalMs);
+}
+
+LearnBar::~LearnBar()
+{
+    stopTimer();
+}
+
+void LearnBar::buttonClicked()
+{
+    if (processor.learnStatus() == LearnStatus::Busy)
+        processor.stopLearn();
+    else
+        processor.startLearn();
+    if (onOpen != nullptr)
+        onOpen();
+}
+
+void LearnBar::refresh()
+{
+    const auto s = processor.learnStatus();
+    juce::String text;
+    float fraction = -1.0f;
+
+    switch (s)
+    {
+        case LearnStatus::Busy:
+        {
+            const auto& learn = processor.learn();
+            const auto captured = learn.capturedSeconds();
+            const auto length = learn.learnSeconds();
+            if (learn.secondsSinceAudio() > 1.0)
+            {
+                text = "Waiting for audio";
+            }
+            else
+            {
+                text << smart::fixed (captured, 1) << (length > 0.0 ? " / " + smart::rounded (length) + " s" : " s")
+                     << "  voice " << smart::fixed (learn.voiceSeconds(), 1) << " s";
+            }
+            if (length > 0.0)
+                fraction = static_cast<float> (captured / length);
+            break;
+        }
+        case LearnStatus::ResultReady:
+        {
+            const auto result = processor.learnResult();
+            if (result != nullptr && result->ok)
+                text << static_cast<int> (result->proposals.size()) << " proposals to review";
+            else
+                text = "Not enough audio";
+            break;
+        }
+        case LearnStatus::Applied:
+            text << processor.currentReport().titles.size() << " corrections x intensity";
+            break;
+        case LearnStatus::Ready:
+            text = "Play the vocal, then learn";
+            break;
+    }
+
+    const bool busy = s == LearnStatus::Busy;
+    button.setText (busy ? "Stop" : "Learn");
+    button.setLit (! busy);
+
+    const bool progressMoved = (fraction < 0.0f) != (shownProgress < 0.0f) || std::abs (fraction - shownProgress) > 0.002f;
+    if (! shownOnce || s != shownStatus || text != shownLine || progressMoved)
+    {
+        shownOnce = true;
+        shownStatus = s;
+        shownLine = text;
+        shownProgress = fraction;
+        requestRepaint();
+    }
+}
+
+void LearnBar::resized()
+{
+    const auto geo = geometry();
+    button.setBounds (geo.button());
+    intensity.setBounds (geo.intensity());
+}
+
+void LearnBar::paint (juce::Graphics& g)
+{
+    tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
+
+    const auto geo = geometry();
+    const auto left = juce::Justification::centredLeft;
+
+    g.setColour (shownStatus == LearnStatus::Ready ? palette::textDim : palette::accentLight);
+    tvn::quill::drawFittedLine (g, statusWord().toUpperCase(), geo.statusArea(),
+                                tvn::quill::displayFont (9.5f, tvn::quill::boldStyle, 0.14f), left);
+
+    g.setColour (tvn::quill::withAlphaByte (palette::textDim, 230));
+    tvn::quill::drawFittedLine (g, shownLine, geo.lineArea(), tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.1f),
+                                left);
+
+    if (shownProgress >= 0.0f)
+    {
+        g.setColour (palette::track);
+        g.fillRect (geo.track());
+        g.setColour (palette::accentLight);
+        g.fillRect (geo.progressBar (shownProgress));
+    }
+}
+
+void LearnBar::mouseDown (const juce::MouseEvent& e)
+{
+    if (geometry().openArea().contains (e.position) && onOpen != nullptr)
+        onOpen();
+}
+} // namespace lirra::ui

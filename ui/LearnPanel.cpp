@@ -1,0 +1,325 @@
+#include "ui/LearnPanel.h"
+
+#include "plugin/ApplyRecommendation.h"
+#include "plugin/LirraProcessor.h"
+#include "smart/ReportText.h"
+#include "widgets/DisplayFont.h"
+#include "widgets/Drawing.h"
+#include "widgets/Palette.h"
+
+namespace lirra::ui
+{
+using smart::LearnStatus;
+
+const char* const LearnPanel::readyText =
+    "LIRRA listens to a representative passage of the vocal and proposes conservative EQ, de-essing and "
+    "compression from what it measures. Nothing changes during the analysis, and nothing is applied until you "
+    "choose APPLY.\n\nStart playback in the DAW, press LEARN, and let a typical section play. Choose how long to "
+    "listen:";
+
+const char* const LearnPanel::measuresText =
+    "Level, peaks, crest factor and the spread of phrase levels (400 ms windows). The pitch range. The noise floor "
+    "in the pauses. The long-term spectrum of the voice against a broad reference balance of close-miked vocals. "
+    "Narrow peaks that stay at one frequency whatever the pitch, always (a fixed resonance) or only in some passages "
+    "(one that rings now and then). Sibilant events: unvoiced, noise-like bursts with most of their energy above "
+    "4 kHz, which bright sung vowels are not.\n\nWhat it proposes is deliberately small: EQ cuts of at most 3 dB and "
+    "boosts of at most 1.5 dB, a high-pass only when there is rumble, de-essing only when sibilants were found, about "
+    "1.5-4 dB of compression on louder phrases. Each proposal shows the measurement behind it. They are estimates "
+    "from signal statistics, not a diagnosis; tick or untick them with ADJUST, and INTENSITY scales whatever you "
+    "apply.";
+
+const char* const LearnPanel::waitingText =
+    "Waiting for audio. Start playback in the DAW; the analysis counts only audio that arrives.";
+
+const char* const LearnPanel::listeningText =
+    "Listening. The sound is not changed while LIRRA analyses. Press STOP to finish early (at least 3 s of voice "
+    "are needed).";
+
+const char* const LearnPanel::failedSuffix = "\n\nPlay a longer or louder vocal passage and learn again.";
+
+const char* const LearnPanel::intensityText =
+    "INTENSITY scales every correction; at 0 % you hear your manual settings only. Knobs stay manual: the smart part "
+    "is shown under them.";
+
+std::vector<juce::Rectangle<float>> LearnPanel::Geometry::itemBoxes (int count) const
+{
+    std::vector<juce::Rectangle<float>> list;
+    if (count <= 0)
+        return list;
+    const auto room = std::max (static_cast<float> (bottomRowY()) - 8.0f - itemsTop, 0.0f);
+    const auto h = std::min (itemHeight, room / static_cast<float> (count));
+    list.reserve (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
+        list.emplace_back (rightX, itemsTop + static_cast<float> (i) * h, rightWidth(), h);
+    return list;
+}
+
+int LearnPanel::pickerIndexFor (double seconds) noexcept
+{
+    if (! (seconds > 0.0))
+        return 3;
+    if (seconds < 15.0)
+        return 0;
+    if (seconds < 25.0)
+        return 1;
+    return 2;
+}
+
+LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
+{
+    apply.setLit (true);
+    learn.setLit (true);
+
+    picker.onSelect = [this] (int i) { lengthChosen (i); };
+    learn.onClick = [this] { processor.startLearn(); };
+    stop.onClick = [this] { processor.stopLearn(); };
+    cancel.onClick = [this] { processor.cancelLearn(); };
+    apply.onClick = [this] { applyClicked(); };
+    adjust.onClick = [this] { adjustClicked(); };
+    discard.onClick = [this] { discardClicked(); };
+    remove.onClick = [this] { removeClicked(); };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &picker, &learn, &stop, &cancel, &apply, &adjust, &discard,
+                                                             &remove })
+        addChildComponent (c);
+
+    refresh();
+    startTimer (timerIntervalMs);
+}
+
+LearnPanel::~LearnPanel()
+{
+    stopTimer();
+}
+
+void LearnPanel::lengthChosen (int index)
+{
+    if (index < 0 || index >= static_cast<int> (std::size (lengthChoices)))
+        return;
+    processor.setLearnSeconds (lengthChoices[index]);
+    shownPickerIndex = index;
+    picker.setSelectedItem (index);
+    requestRepaint();
+}
+
+void LearnPanel::applyClicked()
+{
+    if (working != nullptr)
+        applyRecommendation (processor, *working);
+    adjustMode = false;
+    refresh();
+}
+
+void LearnPanel::adjustClicked()
+{
+    adjustMode = ! adjustMode;
+    refresh();
+}
+
+void LearnPanel::discardClicked()
+{
+    processor.discardLearnResult();
+    adjustMode = false;
+    refresh();
+}
+
+void LearnPanel::removeClicked()
+{
+    processor.clearSmartCorrection();
+    refresh();
+}
+
+void LearnPanel::refresh()
+{
+    const auto s = processor.learnStatus();
+    const auto result = processor.learnResult();
+    shownStatus = s;
+
+    if (result != resultKey)
+    {
+        resultKey = result;
+        working = result != nullptr ? std::make_unique<smart::Recommendation> (*result) : nullptr;
+        adjustMode = false;
+    }
+
+    switch (s)
+    {
+        case LearnStatus::Busy:        shownView = View::Busy; break;
+        case LearnStatus::ResultReady: shownView = working != nullptr && working->ok ? View::Proposals : View::Failed; break;
+        case LearnStatus::Applied:     shownView = View::Applied; break;
+        case LearnStatus::Ready:       shownView = View::Ready; break;
+    }
+    if (shownView != View::Proposals)
+        adjustMode = false;
+
+    if (const auto index = pickerIndexFor (processor.learnSeconds()); index != shownPickerIndex)
+    {
+        shownPickerIndex = index;
+        picker.setSelectedItem (index);
+    }
+
+    placeChildren();
+
+    auto next = buildContent();
+    if (next != shown)
+    {
+        // A paragraph that did not change keeps its layout.
+        for (size_t i = 0; i < next.paragraphs.size() && i < shown.paragraphs.size(); ++i)
+            if (next.paragraphs[i] == shown.paragraphs[i])
+                next.paragraphs[i] = shown.paragraphs[i];
+        shown = std::move (next);
+        requestRepaint();
+    }
+}
+
+void LearnPanel::placeChildren()
+{
+    const auto geo = geometry();
+    const auto v = shownView;
+    const bool proposals = v == View::Proposals;
+    const bool again = v == View::Failed || v == View::Applied;
+
+    picker.setVisible (v == View::Ready || again);
+    picker.setBounds (v == View::Ready ? geo.pickerAbove() : geo.pickerBelow());
+
+    learn.setVisible (v == View::Ready || again);
+    learn.setText (again ? "Learn again" : "Learn");
+    learn.setBounds (geo.learnButton());
+
+    stop.setVisible (v == View::Busy);
+    stop.setBounds (geo.stopButton());
+    cancel.setVisible (v == View::Busy);
+    cancel.setBounds (geo.cancelButton());
+
+    bool anyIncluded = false;
+    if (working != nullptr)
+        for (const auto& p : working->proposals)
+            anyIncluded = anyIncluded || p.included;
+    apply.setVisible (proposals);
+    apply.setEnabled (proposals && anyIncluded);
+    apply.setBounds (geo.resultButton (0));
+
+    adjust.setVisible (proposals);
+    adjust.setText (adjustMode ? "Done" : "Adjust");
+    adjust.setBounds (geo.resultButton (1));
+
+    discard.setVisible (proposals || v == View::Failed);
+    discard.setBounds (geo.resultButton (2));
+
+    remove.setVisible (v == View::Applied);
+    remove.setBounds (geo.removeButton());
+
+    int count = 0;
+    if (proposals)
+        count = static_cast<int> (working->proposals.size());
+    else if (v == View::Applied)
+        count = processor.currentReport().titles.size();
+    boxes = geo.itemBoxes (count);
+}
+
+LearnPanel::Content LearnPanel::buildContent() const
+{
+    const auto geo = geometry();
+    Content c;
+    c.heading = juce::String ("Learn  /  ") + smart::learnStatusText (shownStatus);
+
+    switch (shownView)
+    {
+        case View::Ready:
+            c.paragraphs.emplace_back (readyText, geo.left (0.0f, 190.0f), 12.0f, 0.85f);
+            c.rightHeading = "What LEARN measures";
+            c.paragraphs.emplace_back (measuresText, geo.right (330.0f), 12.0f, 0.75f);
+            break;
+
+        case View::Busy:
+        {
+            const auto& engine = processor.learn();
+            const auto length = engine.learnSeconds();
+            c.figure << smart::fixed (engine.capturedSeconds(), 1);
+            if (length > 0.0)
+                c.figure << " / " << smart::rounded (length);
+            c.figure << " s";
+            c.figureLine << "Voice detected " << smart::fixed (engine.voiceSeconds(), 1) << " s  /  level "
+                         << smart::fixed (engine.levelDb(), 1) << " dBFS";
+            c.paragraphs.emplace_back (engine.secondsSinceAudio() > 1.0 ? waitingText : listeningText, geo.busyText(), 12.0f,
+                                       0.85f);
+            break;
+        }
+
+        case View::Proposals:
+            c.paragraphs.emplace_back (smart::summaryText (*working), geo.left (0.0f, 220.0f), 11.5f, 0.8f);
+            if (working->note.isNotEmpty())
+                c.paragraphs.emplace_back (working->note, geo.left (Geometry::lowerBlockOffset, 60.0f), 11.5f, 0.9f);
+            c.rightHeading = adjustMode ? "Adjust  /  click a proposal to include or leave it out"
+                                        : "Proposals (measured, conservative)";
+            for (const auto& p : working->proposals)
+                c.items.push_back ({ p.title, p.detail, p.reason, p.included });
+            c.checkBoxes = adjustMode;
+            break;
+
+        case View::Failed:
+            c.paragraphs.emplace_back ((working != nullptr ? working->note : juce::String ("No result.")) + failedSuffix,
+                                       geo.left (0.0f, 160.0f), 12.0f, 0.85f);
+            break;
+
+        case View::Applied:
+        {
+            const auto& report = processor.currentReport();
+            c.paragraphs.emplace_back (report.summary, geo.left (0.0f, 220.0f), 11.5f, 0.8f);
+            c.paragraphs.emplace_back (intensityText, geo.left (Geometry::lowerBlockOffset, 60.0f), 11.0f, 0.65f);
+            c.rightHeading = "Applied corrections";
+            for (int i = 0; i < report.titles.size(); ++i)
+                c.items.push_back ({ report.titles[i], report.details[i], report.reasons[i], true });
+            break;
+        }
+    }
+    return c;
+}
+
+void LearnPanel::resized()
+{
+    placeChildren();
+    // The text boxes follow the size too.
+    shown = buildContent();
+}
+
+void LearnPanel::paint (juce::Graphics& g)
+{
+    tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
+
+    const auto geo = geometry();
+    const auto left = juce::Justification::centredLeft;
+
+    tvn::quill::drawViewTitle (g, shown.heading, geo.heading(), left, 1.0f);
+    if (shown.rightHeading.isNotEmpty())
+        tvn::quill::drawViewTitle (g, shown.rightHeading, geo.rightHeading(), left, 1.0f);
+
+    if (shown.figure.isNotEmpty())
+    {
+        g.setColour (tvn::quill::palette::text);
+        tvn::quill::drawFittedLine (g, shown.figure, geo.figure(),
+                                    tvn::quill::displayFont (34.0f, tvn::quill::plainStyle, 0.05f), left);
+        tvn::quill::drawViewTitle (g, shown.figureLine, geo.figureLine(), left, 0.9f);
+    }
+
+    for (const auto& p : shown.paragraphs)
+        p.draw (g);
+
+    for (size_t i = 0; i < shown.items.size() && i < boxes.size(); ++i)
+        shown.items[i].paint (g, boxes[i], shown.checkBoxes);
+}
+
+void LearnPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (! adjustMode || working == nullptr)
+        return;
+    for (size_t i = 0; i < boxes.size() && i < working->proposals.size(); ++i)
+        if (boxes[i].contains (e.position))
+        {
+            auto& included = working->proposals[i].included;
+            included = ! included;
+            refresh();  // the changed tick repaints
+            return;
+        }
+}
+} // namespace lirra::ui

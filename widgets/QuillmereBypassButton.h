@@ -1,0 +1,20 @@
+#pragma once
+
+#include "widgets/QuillmereToggleButton.h"
+
+namespace tvn::quill
+{
+// The global bypass switch: a toggle bound to the bypass parameter.
+class QuillmereBypassButton : public QuillmereToggleButton
+{
+public:
+    explicit QuillmereBypassButton (juce::AudioProcessorValueTreeState& parameters,
+                                    const juce::String& parameterId = "bypass", const juce::String& label = "Bypass")
+        : QuillmereToggleButton (parameters, parameterId, label)
+    {
+    }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereBypassButton)
+};
+} // namespace tvn::quill

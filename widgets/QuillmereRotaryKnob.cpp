@@ -1,0 +1,58 @@
+#include "widgets/QuillmereRotaryKnob.h"
+
+#include "widgets/DisplayFont.h"
+#include "widgets/Drawing.h"
+#include "widgets/Palette.h"
+
+namespace tvn::quill
+{
+namespace
+{
+juce::String labelFor (juce::RangedAudioParameter* parameter, const juce::String& given)
+{
+    if (given.isNotEmpty() || parameter == nullptr)
+        return given.toUpperCase();
+    return parameter->getName (32).toUpperCase();
+}
+} // namespace
+
+QuillmereRotaryKnob::QuillmereRotaryKnob (juce::AudioProcessorValueTreeState& parameters,
+                                          const juce::String& parameterId, const juce::String& givenLabel)
+{
+    auto* parameter = parameters.getParameter (parameterId);
+    label = labelFor (parameter, givenLabel);
+
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 68, 17);
+    slider.setVelocityModeParameters (0.7, 1, 0.0, true);
+    slider.setTitle (label);
+    if (parameter != nullptr && parameter->getLabel().isNotEmpty())
+        slider.setTextValueSuffix (" " + parameter->getLabel());
+
+    if (parameter != nullptr)
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, parameters.undoManager);
+
+    addAndMakeVisible (slider);
+}
+
+QuillmereRotaryKnob::~QuillmereRotaryKnob()
+{
+    attachment.reset();
+}
+
+void QuillmereRotaryKnob::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (std::min (getHeight(), labelHeight));
+    g.setColour (withAlphaFactor (palette::text, isEnabled() ? 0.86f : 0.4f));
+    drawFittedLine (g, label, { 0.0f, 0.0f, w, h }, displayFont (11.5f, plainStyle, 0.32f),
+                    juce::Justification::centred);
+}
+
+void QuillmereRotaryKnob::resized()
+{
+    const auto b = std::min (getHeight(), labelBand);
+    slider.setBounds (0, b, getWidth(), getHeight() - b);
+}
+} // namespace tvn::quill

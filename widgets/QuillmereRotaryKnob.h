@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace tvn::quill
+{
+// A labelled rotary knob bound to one parameter, with an editable value box below.
+// When the parameter does not exist it is a plain slider with the given label.
+class QuillmereRotaryKnob : public juce::Component
+{
+public:
+    // An empty label takes the parameter's name.
+    QuillmereRotaryKnob (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId,
+                         const juce::String& label = {});
+    ~QuillmereRotaryKnob() override;
+
+    juce::Slider& getSlider() noexcept { return slider; }
+    const juce::String& getLabel() const noexcept { return label; }
+    bool isAttached() const noexcept { return attachment != nullptr; }
+
+    // The slider sits under the label, which is at most this high.
+    static constexpr int labelHeight = 14;
+    static constexpr int labelBand = 17;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    juce::String label;
+    juce::Slider slider;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereRotaryKnob)
+};
+} // namespace tvn::quill
