@@ -57,6 +57,7 @@ endfunction()
 
 # JUCE for the tests, tools and benchmarks.
 add_library(lirra_juce STATIC)
+target_compile_options(lirra_juce PRIVATE ${LIRRA_TEST_COMPILE_OPTIONS})
 target_link_libraries(lirra_juce
     PRIVATE ${LIRRA_JUCE_MODULES}
     PUBLIC juce::juce_recommended_config_flags ${LIRRA_JUCE_SYSTEM_LIBS})

@@ -14,7 +14,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${LIRRA_WINDOWS_BUILD_DIR:-$root/build-windows}"
-archive="${LIRRA_JUCE_SOURCE:-$root/../shared/windows/juce-7.0.5-source.tar.xz}"
+shared="$(cd "$root/.." && pwd)/shared"
+[ -d "$shared" ] || shared="$(cd "$root/../.." && pwd)/shared"   # from a worktree in a folder beside the main one
+archive="${LIRRA_JUCE_SOURCE:-$shared/windows/juce-7.0.5-source.tar.xz}"
 jobs="${LIRRA_JOBS:-$(nproc)}"
 toolchain="$root/cmake/WindowsToolchain.cmake"
 wine=/usr/lib/wine/wine64
@@ -74,6 +76,8 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # The tests run under Wine in a prefix of the build's own, listed when ctest runs them.
+# The plug-in and the product code are built fully optimised; the tests' own copy of
+# JUCE and their sources with -O1, which halves their compile time.
 emulator="env;WINEPREFIX=$out/wine/prefix;WINEDEBUG=-all;HOME=$out/wine/home;$wine"
 echo "build-windows: configuring (JUCE from $archive)"
 step "configuring" "$out/configure.log" \
@@ -82,9 +86,17 @@ step "configuring" "$out/configure.log" \
         -DLIRRA_JUCE_SOURCE_DIR="$juce" \
         -DGTest_DIR="$gtest/lib/cmake/GTest" \
         -DLIRRA_BUILD_BENCHMARKS=OFF \
+        -DLIRRA_TEST_COMPILE_OPTIONS=-O1 \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 
+printf '%s\n' "${windows_tests[@]}" > "$out/windows-tests.txt"   # what scripts/test-windows.sh runs
+
+# Under the GPL JUCE would draw its splash screen over the editor unless its GUI code is
+# compiled without it, as on Linux.
+gui="$(ninja -C "$out/build" -t commands LirraPlugin_VST3 LirraPlugin_Standalone | grep -E ' -c [^ ]*juce_gui_basics\.cpp( |$)' || true)"
+[ -n "$gui" ] && ! grep -qv 'JUCE_DISPLAY_SPLASH_SCREEN=0' <<< "$gui" \
+    || fail "the plug-in's JUCE is not compiled with JUCE_DISPLAY_SPLASH_SCREEN=0"
 echo "build-windows: building ${targets[*]}"
 step "the build" "$out/build.log" cmake --build "$out/build" --parallel "$jobs" --target "${targets[@]}"
 
@@ -92,11 +104,10 @@ step "the build" "$out/build.log" cmake --build "$out/build" --parallel "$jobs" 
 bundle="$out/build/LirraPlugin_artefacts/Release/VST3/Quillmere Lirra.vst3"
 dll="$bundle/Contents/x86_64-win/Quillmere Lirra.vst3"
 if [ -f "$dll" ]; then
-    imports="$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p')"
-    foreign="$(grep -iE '^lib|mingw|gcc|stdc\+\+|pthread' <<< "$imports" || true)"
+    headers="$(x86_64-w64-mingw32-objdump -p "$dll")"
+    foreign="$(sed -n 's/^\s*DLL Name: //p' <<< "$headers" | grep -iE '^lib|mingw|gcc|stdc\+\+|pthread' || true)"
     [ -z "$foreign" ] || fail "the bundle needs MinGW's runtime DLLs: $(echo $foreign)"
-    x86_64-w64-mingw32-objdump -p "$dll" | grep -q 'GetPluginFactory' \
-        || fail "the bundle exports no GetPluginFactory"
+    grep -q 'GetPluginFactory' <<< "$headers" || fail "the bundle exports no GetPluginFactory"
     echo "VST3 bundle: $bundle"
 fi
 app="$out/build/LirraPlugin_artefacts/Release/Standalone/Quillmere Lirra.exe"

@@ -58,11 +58,6 @@ juce::File PresetManager::defaultPresetsFolder (const juce::String& folderName)
         .getChildFile (folderName);
 }
 
-juce::File PresetManager::chooserStartFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-}
-
 juce::File PresetManager::favouritesFile() const
 {
     return folder.getChildFile (favouritesFileName);

@@ -35,9 +35,6 @@ public:
     // Windows the roaming one, so the library follows the user between machines.
     static juce::File defaultPresetsFolder (const juce::String& folderName);
 
-    // Where the import and export choosers start: the user's documents folder.
-    static juce::File chooserStartFolder();
-
     const juce::File& presetsFolder() const noexcept { return folder; }
     juce::File resourcesFolder() const { return folder.getChildFile ("Resources"); }
     juce::File favouritesFile() const;

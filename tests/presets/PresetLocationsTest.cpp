@@ -1,6 +1,6 @@
 // The library where the product keeps it when no folder is given, and file names and
 // folders beyond ASCII. On Windows these are the shell's folders: roaming application
-// data for the library, documents for the choosers.
+// data for the library, documents where the browser's import and export choosers start.
 
 #include "PresetTestSupport.h"
 
@@ -11,6 +11,11 @@ using lirra::test::ScratchFolder;
 
 namespace
 {
+juce::File documentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
 juce::File windowsRefusedNameIn (const juce::File& folder)
 {
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
@@ -61,7 +66,7 @@ private:
 };
 } // namespace
 
-TEST (PresetLocations, LibraryInApplicationDataAndChoosersInDocuments)
+TEST (PresetLocations, LibraryInRoamingApplicationDataAndDocumentsInTheProfile)
 {
     UserFolders folders;
    #if JUCE_WINDOWS
@@ -77,10 +82,10 @@ TEST (PresetLocations, LibraryInApplicationDataAndChoosersInDocuments)
     lirra::LirraProcessor processor;  // gives its manager no folder
     auto& manager = *processor.presetManager();
     EXPECT_EQ (manager.presetsFolder(), applicationData.getChildFile ("Quillmere/Presets/Lirra"));
-    EXPECT_EQ (PresetManager::chooserStartFolder(), documents);
+    EXPECT_EQ (documentsFolder(), documents);
 }
 
-// A session's whole road: save, rename, export to where the chooser starts, delete and
+// A session's whole road: save, rename, export to where the choosers start, delete and
 // import back, with names Windows refuses mended and nothing refused left on disk.
 TEST (PresetLocations, SavedRenamedExportedAndImportedInTheUsersFolders)
 {
@@ -108,7 +113,7 @@ TEST (PresetLocations, SavedRenamedExportedAndImportedInTheUsersFolders)
     EXPECT_TRUE (renamedFile.existsAsFile());
     EXPECT_FALSE (savedFile.exists());
 
-    const auto exported = PresetManager::chooserStartFolder().getChildFile ("Lirra - " + tag);
+    const auto exported = documentsFolder().getChildFile ("Lirra - " + tag);
     const auto exportedFile = exported.withFileExtension (".qmpreset");
     folders.remove (exportedFile);
     const auto result = manager.exportPreset (renamed.key, exported);
