@@ -76,8 +76,9 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # The tests run under Wine in a prefix of the build's own, listed when ctest runs them.
-# The plug-in and the product code are built fully optimised; the tests' own copy of
-# JUCE and their sources with -O1, which halves their compile time.
+# Built for a short stage on few cores: JUCE's headers precompiled, and the copy of JUCE
+# that only the tests and the tool link with -O1 (the plug-in and all product code are
+# fully optimised).
 emulator="env;WINEPREFIX=$out/wine/prefix;WINEDEBUG=-all;HOME=$out/wine/home;$wine"
 echo "build-windows: configuring (JUCE from $archive)"
 step "configuring" "$out/configure.log" \
@@ -87,6 +88,7 @@ step "configuring" "$out/configure.log" \
         -DGTest_DIR="$gtest/lib/cmake/GTest" \
         -DLIRRA_BUILD_BENCHMARKS=OFF \
         -DLIRRA_TEST_COMPILE_OPTIONS=-O1 \
+        -DLIRRA_PRECOMPILE_JUCE=ON \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 

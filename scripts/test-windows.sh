@@ -32,12 +32,14 @@ bundle="$build/LirraPlugin_artefacts/Release/VST3/Quillmere Lirra.vst3"
 # A prefix of the stage's own (the tests write into its user profile), with a home
 # folder of its own so Wine links no folder of the real user's into it.
 export WINEPREFIX="$out/wine/prefix" WINEDEBUG=-all HOME="$out/wine/home"
-mkdir -p "$HOME"
-timeout 300 "$wine" wineboot --init > "$out/wine.log" 2>&1 \
-    || fail "Wine does not start ($wine wineboot; log: $out/wine.log)"
-# One server for the whole stage, ended when the stage ends.
-"$wineserver" -p
+mkdir -p "$HOME" "$WINEPREFIX"
+# One server for the whole stage (an earlier run's, if left, is ended first), ended with
+# it; the first start creates the prefix.
+"$wineserver" -k 2> /dev/null || true
+"$wineserver" -p > "$out/wine.log" 2>&1 || fail "Wine's server does not start ($wineserver; log: $out/wine.log)"
 trap '"$wineserver" -k 2> /dev/null || true' EXIT
+timeout 300 "$wine" wineboot --init >> "$out/wine.log" 2>&1 \
+    || fail "Wine does not start ($wine wineboot; log: $out/wine.log)"
 
 echo "test-windows: tests under Wine"
 labels="$(paste -sd'|' "$out/windows-tests.txt")"
