@@ -15,7 +15,7 @@ reps="${LIRRA_BENCH_REPS:-3}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
          analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
-         preset_ui_bench graphs_bench learn_views_bench)
+         preset_ui_bench graphs_bench learn_views_bench editor_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -79,6 +79,20 @@ describe() {
         learnPanelRelayoutAndPaint) echo "Learn panel after a change of state: texts laid out anew, then painted (Ready)" ;;
         learnBarPaint) echo "Learn bar painted (404 x 58) during a capture, with its progress bar" ;;
         learnTimerTicks) echo "one timer tick of the Learn bar and one of the panel, nothing new to show" ;;
+        editorTick/panel:0) echo "one 33 ms editor timer tick, every meter value moving, correction applied, Input panel shown" ;;
+        editorTick/panel:1) echo "the same tick, EQ panel shown" ;;
+        editorTick/panel:2) echo "the same tick, De-ess panel shown" ;;
+        editorTick/panel:3) echo "the same tick, Compress panel shown" ;;
+        editorTick/panel:4) echo "the same tick, Output panel shown (status rows rebuilt)" ;;
+        editorTick/panel:5) echo "the same tick, Learn panel shown" ;;
+        editorPaint/panel:0/scale:1) echo "whole editor window painted, Input panel after a sung passage, scale 1" ;;
+        editorPaint/panel:1/scale:1) echo "whole editor window painted, EQ panel (no spectrum: headless), scale 1" ;;
+        editorPaint/panel:1/scale:2) echo "the same at scale 2" ;;
+        editorPaint/panel:2/scale:1) echo "whole editor window painted, De-ess panel, scale 1" ;;
+        editorPaint/panel:3/scale:1) echo "whole editor window painted, Compress panel, scale 1" ;;
+        editorPaint/panel:3/scale:2) echo "the same at scale 2" ;;
+        editorPaint/panel:4/scale:1) echo "whole editor window painted, Output panel with the status view, scale 1" ;;
+        editorPaint/panel:5/scale:1) echo "whole editor window painted, Learn panel (applied corrections), scale 1" ;;
         *) echo "" ;;
     esac
 }
@@ -89,7 +103,7 @@ medians() {
     awk -v reps="$reps" '
         /"name":/           { name = $2; gsub (/[",]/, "", name); agg = "" }
         /"aggregate_name":/ { agg = $2; gsub (/[",]/, "", agg) }
-        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint|msPerPull|corePercent)":/ {
+        /"(rtf|callsPerSecond|filesPerSecond|msPerPaint|msPerPull|msPerTick|corePercent)":/ {
             counter = $1; gsub (/[":]/, "", counter)
             value = $2; gsub (/,/, "", value)
             if (agg == "median" || (reps == 1 && agg == "")) {
@@ -107,6 +121,7 @@ format_value() {
         else if (c == "callsPerSecond") printf "%.2f million calls/s", v / 1e6
         else if (c == "msPerPaint") printf "%.3f ms per paint", v
         else if (c == "msPerPull") printf "%.3f ms per pull", v
+        else if (c == "msPerTick") printf "%.3f ms per tick", v
         else if (c == "corePercent") printf "%.1f %% of one core", v
         else printf "%.0f files/s", v
     }'

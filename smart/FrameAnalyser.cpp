@@ -13,6 +13,17 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr double tiny = 1.0e-20;
 
+// Clipping: runs of at least this many samples at or above this magnitude.
+constexpr float fullScale = 0.99f;
+constexpr int clippedRun = 3;
+
+// The spectrum of a frame ends at its highest bin within 30 dB of the range's mean power.
+constexpr double contentFloor = 1.0e-3;
+
+// Frames below this rate last as long as they do here: 4096 samples, a hop of 1024.
+constexpr double referenceRate = 48000.0;
+constexpr double referenceHop = 1024.0;
+
 // Longest capture the analyser reserves for: keeps a bad request from
 // reserving gigabytes (an hour is about 170000 frames at 48 kHz).
 constexpr double longestCaptureSeconds = 3600.0;
@@ -26,6 +37,8 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
     frames.clear();
     spectrumRows.clear();
     samplesFed = 0;
+    clippedSamples = 0;
+    fullScaleRun = 0;
     fill = 0;
     voiceSeconds = 0.0;
     lastLevelDb = -120.0f;
@@ -33,7 +46,7 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
     if (! (std::isfinite (newSampleRate) && newSampleRate > 0.0))
     {
         sampleRate = 0.0;
-        fftOrder = fftSize = hop = 0;
+        fftOrder = fftSize = frameLength = hop = 0;
         frameCapacity = 0;
         numBands = 0;
         fft.reset();
@@ -41,18 +54,16 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
     }
 
     sampleRate = newSampleRate;
-    // Frames of about the same duration at single and double rates.
-    fftOrder = sampleRate <= 60000.0 ? 12 : 13;
-    fftSize = 1 << fftOrder;
-    hop = fftSize / 4;
+    chooseFrameSize();
     fft = std::make_unique<juce::dsp::FFT> (fftOrder);
 
     const auto n = static_cast<size_t> (fftSize);
-    window.assign (n, 0.0f);
+    const auto length = static_cast<size_t> (frameLength);
+    window.assign (length, 0.0f);
     double sumSquares = 0.0;
-    for (size_t j = 0; j < n; ++j)
+    for (size_t j = 0; j < length; ++j)
     {
-        window[j] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * static_cast<double> (j) / fftSize));
+        window[j] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * static_cast<double> (j) / frameLength));
         sumSquares += static_cast<double> (window[j]) * window[j];
     }
     windowPower = static_cast<float> (sumSquares);
@@ -62,7 +73,7 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
     windowAc.assign (n / 2, 0.0f);
     std::vector<double> ac (n / 2, 0.0);
     for (size_t lag = 0; lag < n / 2; ++lag)
-        for (size_t j = 0; j + lag < n; j += 2)
+        for (size_t j = 0; j + lag < length; j += 2)
             ac[lag] += static_cast<double> (window[j]) * window[j + lag];
     for (size_t lag = 0; lag < n / 2; ++lag)
         windowAc[lag] = static_cast<float> (ac[lag] / ac[0]);
@@ -103,9 +114,31 @@ void FrameAnalyser::prepare (double newSampleRate, double maxSeconds)
         numBands = k + 1;
     }
 
-    frameBuffer.assign (n, 0.0f);
+    frameBuffer.assign (length, 0.0f);
     work.assign (2 * n, 0.0f);
     power.assign (n / 2 + 1, 0.0f);
+}
+
+void FrameAnalyser::chooseFrameSize() noexcept
+{
+    if (sampleRate > referenceRate)
+    {
+        // Frames of about the same duration at single and double rates.
+        fftOrder = sampleRate <= 60000.0 ? 12 : 13;
+        fftSize = frameLength = 1 << fftOrder;
+        hop = fftSize / 4;
+        return;
+    }
+
+    // Up to 48 kHz every frame lasts as long as 4096 samples there (85.3 ms, a hop
+    // of 21.3 ms), so that levels, syllables and pauses read alike at every rate;
+    // the transform is zero-padded to the next power of two.
+    hop = std::max (static_cast<int> (std::lround (referenceHop * sampleRate / referenceRate)), 4);
+    frameLength = 4 * hop;
+    fftOrder = 2;
+    while ((1 << fftOrder) < frameLength)
+        ++fftOrder;
+    fftSize = 1 << fftOrder;
 }
 
 void FrameAnalyser::push (const float* samples, int count) noexcept
@@ -115,18 +148,30 @@ void FrameAnalyser::push (const float* samples, int count) noexcept
 
     for (int i = 0; i < count; ++i)
     {
-        const float x = samples[i];
-        frameBuffer[static_cast<size_t> (fill++)] = std::isfinite (x) ? x : 0.0f;
+        const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        frameBuffer[static_cast<size_t> (fill++)] = x;
         ++samplesFed;
 
-        if (fill == fftSize)
+        if (std::abs (x) >= fullScale)
+        {
+            if (++fullScaleRun == clippedRun)
+                clippedSamples += clippedRun;
+            else if (fullScaleRun > clippedRun)
+                ++clippedSamples;
+        }
+        else
+        {
+            fullScaleRun = 0;
+        }
+
+        if (fill == frameLength)
         {
             if (static_cast<std::int64_t> (frames.size()) < frameCapacity)
                 analyseFrame();
 
             std::memmove (frameBuffer.data(), frameBuffer.data() + hop,
-                          static_cast<size_t> (fftSize - hop) * sizeof (float));
-            fill = fftSize - hop;
+                          static_cast<size_t> (frameLength - hop) * sizeof (float));
+            fill = frameLength - hop;
         }
     }
 }
@@ -147,22 +192,22 @@ void FrameAnalyser::analyseFrame() noexcept
 {
     const int n = fftSize;
     const int half = n / 2;
-    const double bw = sampleRate / n;
     FrameFeatures features;
 
     double sumSquares = 0.0;
     float peak = 0.0f;
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < frameLength; ++j)
     {
         const float x = frameBuffer[static_cast<size_t> (j)];
         sumSquares += static_cast<double> (x) * x;
         peak = std::max (peak, std::abs (x));
     }
-    features.levelDb = static_cast<float> (10.0 * std::log10 (sumSquares / n + tiny));
+    features.levelDb = static_cast<float> (10.0 * std::log10 (sumSquares / frameLength + tiny));
     features.peak = peak;
 
+    // The windowed frame, zero-padded to the transform size.
     std::fill (work.begin(), work.end(), 0.0f);
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < frameLength; ++j)
         work[static_cast<size_t> (j)] = frameBuffer[static_cast<size_t> (j)] * window[static_cast<size_t> (j)];
     fft->performRealOnlyForwardTransform (work.data(), true);
     for (int j = 0; j <= half; ++j)
@@ -189,22 +234,7 @@ void FrameAnalyser::analyseFrame() noexcept
     features.hiLoDb = static_cast<float> (10.0 * std::log10 (binEnergy (4000.0, fmax) + tiny)
                                           - 10.0 * std::log10 (binEnergy (150.0, 2000.0) + tiny));
 
-    {
-        const int from = static_cast<int> (std::floor (4000.0 / bw));
-        const int to = std::min (static_cast<int> (std::floor (fmax / bw)), half);
-        if (to >= from)
-        {
-            double logSum = 0.0, sum = 0.0;
-            for (int j = from; j <= to; ++j)
-            {
-                const double p = power[static_cast<size_t> (j)] + tiny;
-                logSum += std::log (p);
-                sum += p;
-            }
-            const double count = to - from + 1;
-            features.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
-        }
-    }
+    features.flatness = measureFlatness (4000.0, fmax);
 
     {
         double best = -1.0e9;
@@ -229,6 +259,35 @@ void FrameAnalyser::analyseFrame() noexcept
     lastLevelDb = features.levelDb;
     if (features.levelDb > -50.0f)
         voiceSeconds += static_cast<double> (hop) / sampleRate;
+}
+
+float FrameAnalyser::measureFlatness (double loHz, double hiHz) const noexcept
+{
+    const double bw = sampleRate / fftSize;
+    const int from = static_cast<int> (std::floor (loHz / bw));
+    int to = std::min (static_cast<int> (std::floor (hiHz / bw)), fftSize / 2);
+    if (to < from)
+        return 0.0f;
+
+    // Only up to where the spectrum ends: above a recording's band edge the bins
+    // hold silence, whose logarithm would sink the geometric mean of any sound.
+    double sum = 0.0;
+    for (int j = from; j <= to; ++j)
+        sum += power[static_cast<size_t> (j)];
+    const double floor = sum / (to - from + 1) * contentFloor;
+    while (to > from && power[static_cast<size_t> (to)] < floor)
+        --to;
+
+    double logSum = 0.0;
+    sum = 0.0;
+    for (int j = from; j <= to; ++j)
+    {
+        const double p = power[static_cast<size_t> (j)] + tiny;
+        logSum += std::log (p);
+        sum += p;
+    }
+    const double count = to - from + 1;
+    return static_cast<float> (std::exp (logSum / count) / (sum / count));
 }
 
 void FrameAnalyser::measurePitch (FrameFeatures& features) noexcept

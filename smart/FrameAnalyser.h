@@ -14,8 +14,9 @@ class FFT;
 
 namespace lirra::smart
 {
-// Cuts a mono capture into 75 %-overlapping Hann frames and reduces each frame,
-// as it completes, to its FrameFeatures and a row of semitone band levels.
+// Cuts a mono capture into 75 %-overlapping Hann frames of about 85 ms (the same
+// times at every rate up to 48 kHz) and reduces each frame, as it completes, to
+// its FrameFeatures and a row of semitone band levels.
 // Storage for the whole capture is reserved in prepare, so push never allocates.
 // Used by one thread at a time (the Learn worker).
 class FrameAnalyser
@@ -38,11 +39,16 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getFftOrder() const noexcept { return fftOrder; }
     int getFftSize() const noexcept { return fftSize; }
+    // Samples in a frame: the transform size from 48 kHz up, fewer below (zero-padded).
+    int getFrameLength() const noexcept { return frameLength; }
     int getHop() const noexcept { return hop; }
     std::int64_t getSamplesFed() const noexcept { return samplesFed; }
     std::int64_t getFrameCapacity() const noexcept { return frameCapacity; }
     double getVoiceSeconds() const noexcept { return voiceSeconds; }
     float getLastLevelDb() const noexcept { return lastLevelDb; }
+
+    // Samples pushed in runs of at least three at full scale (0.99 or more): clipping.
+    std::int64_t getClippedSamples() const noexcept { return clippedSamples; }
 
     const std::vector<FrameFeatures>& getFrames() const noexcept { return frames; }
     int getNumFrames() const noexcept { return static_cast<int> (frames.size()); }
@@ -63,12 +69,14 @@ public:
     int getNumBands() const noexcept { return numBands; }
 
 private:
+    void chooseFrameSize() noexcept;
     void analyseFrame() noexcept;
     void measurePitch (FrameFeatures& features) noexcept;
+    float measureFlatness (double loHz, double hiHz) const noexcept;
     double binEnergy (double loHz, double hiHz) const noexcept;
 
     double sampleRate = 0.0;
-    int fftOrder = 0, fftSize = 0, hop = 0;
+    int fftOrder = 0, fftSize = 0, frameLength = 0, hop = 0;
     std::unique_ptr<juce::dsp::FFT> fft;
 
     std::vector<float> window;
@@ -81,6 +89,8 @@ private:
     std::vector<float> power;
 
     std::int64_t samplesFed = 0;
+    std::int64_t clippedSamples = 0;
+    int fullScaleRun = 0;
     std::vector<FrameFeatures> frames;
     std::int64_t frameCapacity = 0;
     std::vector<float> spectrumRows;

@@ -182,10 +182,10 @@ void addCompressor (Recommendation& rec)
     rec.cpRatio = spread < 4.0f ? 1.5f : (spread < 10.0f ? 1.8f : (spread < 14.0f ? 2.2f : 2.8f));
 
     // The threshold that takes `target` off the L90 phrase level, kept clear of the
-    // noise floor and never above -6 dBFS.
+    // noise floor and never above -6 dBFS, however loud the floor.
     rec.cpThresh = m.l90Db - target / (1.0f - 1.0f / rec.cpRatio);
     const float floor = std::max (m.noiseFloorDb + 12.0f, -50.0f);
-    rec.cpThresh = rec.cpThresh < floor ? floor : std::min (rec.cpThresh, -6.0f);
+    rec.cpThresh = std::min (std::max (rec.cpThresh, floor), -6.0f);
 
     rec.cpAttack = m.crestDb > 18.0f ? 15.0f : (m.crestDb > 12.0f ? 10.0f : 6.0f);
     rec.cpRelease = m.syllablesPerSecond > 0.5f ? std::clamp (500.0f / m.syllablesPerSecond, 80.0f, 250.0f) : 150.0f;
@@ -231,6 +231,15 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements)
     rec.ok = true;
     if (rec.proposals.size() == 1)
         rec.note = "The recording is already well balanced; only gentle levelling is suggested.";
+
+    // The measurements stay as they are; the note says what they stand on.
+    if (measurements.clippedSamples >= clippingWarningSamples)
+    {
+        if (rec.note.isNotEmpty())
+            rec.note << " ";
+        rec.note << "The recording clips (" << juce::String (measurements.clippedSamples)
+                 << " samples at full scale): it was measured as it is, distortion included.";
+    }
     return rec;
 }
 } // namespace lirra::smart

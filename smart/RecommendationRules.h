@@ -8,6 +8,10 @@ namespace lirra::smart
 // 0 while |x| stays within the threshold.
 float cutAmount (float x, float threshold, float limit) noexcept;
 
+// Clipped samples from which the note warns that the recording clips; a take
+// normalised to full scale reaches it in a few samples only.
+inline constexpr std::int64_t clippingWarningSamples = 100;
+
 // The conservative proposals for what a Learn capture measured: EQ cuts of at
 // most 3 dB, a boost of at most 1.5 dB, a high-pass only for rumble, de-essing
 // only when sibilants were found, and gentle compression always.

@@ -12,9 +12,14 @@ namespace
 {
 // Bands of the local mean on each side; the search keeps this far from the ends.
 constexpr int reach = 6;
+
+// A voice's partials stand at least two bands apart, each a narrow peak of its
+// own, up to the 8th (9/8 is just over two semitones): harmonics up to it are
+// the voice, not a resonance.
+constexpr int resolvedHarmonics = 8;
 } // namespace
 
-void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
+void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, BandSpan held,
                      std::vector<Resonance>& fixed, std::vector<Resonance>& occasional)
 {
     fixed.clear();
@@ -25,6 +30,10 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
     const int nBands = analyser.getNumBands();
     if (nBands <= 2 * reach || analyser.getSampleRate() <= 0.0)
         return;
+
+    // The bands searched: `reach` inside both ends of the existing and of the held bands.
+    const int lowest = std::max (reach, held.first + reach);
+    const int highest = std::min (nBands - reach - 1, held.last - reach);
 
     const double hopSec = analyser.getHop() / analyser.getSampleRate();
     const int segLen = std::max (static_cast<int> (std::lround (0.5 / hopSec)), 4);
@@ -74,7 +83,7 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
         for (size_t b = 0; b < bands; ++b)
             segment[b] = 10.0 * std::log10 (sum[b] / k + 1.0e-20);
 
-        for (int b = reach; b <= nBands - reach - 1; ++b)
+        for (int b = lowest; b <= highest; ++b)
         {
             const auto bi = static_cast<size_t> (b);
             double localSum = 0.0;
@@ -100,7 +109,7 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
             const double f = bandCentreHz (b);
             bool harmonic = false;
             if (g > 0.0)
-                for (int h = 1; h <= 6 && ! harmonic; ++h)
+                for (int h = 1; h <= resolvedHarmonics && ! harmonic; ++h)
                     harmonic = f > 0.97 * h * pLo && f < 1.03 * h * pHi;
             if (harmonic)
                 continue;
@@ -118,7 +127,7 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
     if (usable < 4)
         return;
 
-    for (int b = reach; b <= nBands - reach - 1; ++b)
+    for (int b = lowest; b <= highest; ++b)
     {
         const auto bi = static_cast<size_t> (b);
         const double f = bandCentreHz (b);

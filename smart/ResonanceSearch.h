@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smart/Resonance.h"
+#include "smart/SemitoneBands.h"
 
 #include <vector>
 
@@ -12,7 +13,9 @@ struct FrameMarks;
 // Narrow spectral peaks of half-second segments of voice, with the voice's own
 // harmonics rejected: peaks in most usable segments (seen at clearly different
 // pitches) are fixed, peaks in some segments occasional. Both lists are sorted
-// by prominence, highest first.
-void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks,
+// by prominence, highest first. Only bands whose whole neighbourhood lies within
+// the bands the recording holds are searched: next to a band edge the local mean
+// would take in empty bands and make any slope a towering peak.
+void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, BandSpan held,
                      std::vector<Resonance>& fixed, std::vector<Resonance>& occasional);
 } // namespace lirra::smart

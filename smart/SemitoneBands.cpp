@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lirra::smart
 {
@@ -61,6 +62,46 @@ float bandRangeLevel (const float* spectrumDb, int count, double loHz, double hi
 float bandRangeLevel (const std::vector<float>& spectrumDb, int count, double loHz, double hiHz) noexcept
 {
     return bandRangeLevel (spectrumDb.data(), std::min (count, static_cast<int> (spectrumDb.size())), loHz, hiHz);
+}
+
+BandSpan heldBands (const std::vector<float>& spectrumDb, int count)
+{
+    count = std::min (count, static_cast<int> (spectrumDb.size()));
+    BandSpan span { 0, count - 1 };
+    constexpr float edgeDropDb = 30.0f;
+    constexpr int inside = 4;
+    const auto at = [&spectrumDb] (int b) { return spectrumDb[static_cast<size_t> (b)]; };
+
+    // From the top: the highest band above which everything lies far below it.
+    float above = -std::numeric_limits<float>::infinity();
+    for (int e = count - 2; e >= 0; --e)
+    {
+        above = std::max (above, at (e + 1));
+        float low = at (e);
+        for (int b = std::max (e - inside + 1, 0); b < e; ++b)
+            low = std::min (low, at (b));
+        if (above <= low - edgeDropDb)
+        {
+            span.last = e;
+            break;
+        }
+    }
+
+    // From the bottom, the same below the lowest band.
+    float below = -std::numeric_limits<float>::infinity();
+    for (int e = 1; e <= span.last; ++e)
+    {
+        below = std::max (below, at (e - 1));
+        float low = at (e);
+        for (int b = e + 1; b < std::min (e + inside, span.last + 1); ++b)
+            low = std::min (low, at (b));
+        if (below <= low - edgeDropDb)
+        {
+            span.first = e;
+            break;
+        }
+    }
+    return span;
 }
 
 float percentile (std::vector<float>& values, double q)

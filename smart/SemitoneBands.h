@@ -25,6 +25,15 @@ float energyMeanDb (const std::vector<float>& valuesDb) noexcept;
 float bandRangeLevel (const float* spectrumDb, int count, double loHz, double hiHz) noexcept;
 float bandRangeLevel (const std::vector<float>& spectrumDb, int count, double loHz, double hiHz) noexcept;
 
+// The bands a recording holds, first ... last of the `count` existing bands: without
+// the empty bands beyond a band edge, where the long-term spectrum falls at once
+// by 30 dB or more below the four bands inside the edge and stays down.
+struct BandSpan
+{
+    int first = 0, last = -1;
+};
+BandSpan heldBands (const std::vector<float>& spectrumDb, int count);
+
 // The element at index floor((n - 1) q + 0.5) of the ascending list, q clamped
 // to 0 ... 1; -120 for an empty list. A selection, so the list is reordered.
 float percentile (std::vector<float>& values, double q);

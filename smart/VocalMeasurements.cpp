@@ -117,16 +117,13 @@ float peakRegionHz (const std::vector<float>& spectrumDb, int nBands, double loH
     return static_cast<float> (bandCentreHz (best));
 }
 
-void measureBalance (const FrameAnalyser& analyser, const FrameMarks& marks, VocalMeasurements& m)
+// Long-term spectrum of the voice without its sibilants: the power mean of each band.
+std::vector<float> longTermSpectrum (const FrameAnalyser& analyser, const FrameMarks& marks)
 {
-    const int nBands = analyser.getNumBands();
-    const int numFrames = analyser.getNumFrames();
-    const auto bands = static_cast<size_t> (nBands);
-
-    // Long-term spectrum of the voice without its sibilants.
+    const auto bands = static_cast<size_t> (analyser.getNumBands());
     std::vector<double> sum (bands, 0.0);
     int count = 0;
-    for (int i = 0; i < numFrames; ++i)
+    for (int i = 0; i < analyser.getNumFrames(); ++i)
     {
         const auto fi = static_cast<size_t> (i);
         if (! marks.active[fi] || marks.sibilant[fi])
@@ -139,6 +136,12 @@ void measureBalance (const FrameAnalyser& analyser, const FrameMarks& marks, Voc
     std::vector<float> spectrumDb (bands);
     for (size_t b = 0; b < bands; ++b)
         spectrumDb[b] = powerDb (sum[b] / std::max (count, 1));
+    return spectrumDb;
+}
+
+void measureBalance (const std::vector<float>& spectrumDb, VocalMeasurements& m)
+{
+    const int nBands = static_cast<int> (spectrumDb.size());
 
     // Reference balance of close-miked vocals, in dB against 500 - 1200 Hz.
     const float reference = bandRangeLevel (spectrumDb, nBands, 500.0, 1200.0);
@@ -232,6 +235,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     VocalMeasurements m;
     const double rate = analyser.getSampleRate();
     m.analysedSeconds = rate > 0.0 ? static_cast<double> (analyser.getSamplesFed()) / rate : 0.0;
+    m.clippedSamples = analyser.getClippedSamples();
 
     const auto& frames = analyser.getFrames();
     const int numFrames = analyser.getNumFrames();
@@ -286,8 +290,10 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
 
     m.syllablesPerSecond = static_cast<float> (countSyllables (frames, marks, hopSec) / m.activeSeconds);
 
-    measureBalance (analyser, marks, m);
-    findResonances (analyser, marks, m.fixedResonances, m.occasionalResonances);
+    const auto spectrumDb = longTermSpectrum (analyser, marks);
+    measureBalance (spectrumDb, m);
+    findResonances (analyser, marks, heldBands (spectrumDb, analyser.getNumBands()),
+                    m.fixedResonances, m.occasionalResonances);
     measureSibilants (analyser, marks, hopSec, m);
 
     m.ok = true;

@@ -20,11 +20,12 @@ struct VocalMeasurements
 
     double analysedSeconds = 0.0;
     double activeSeconds = 0.0;     // voice present
+    std::int64_t clippedSamples = 0; // in runs at full scale: the recording clips
 
     float rmsDb = -120.0f;          // energy mean of the active frames
     float peakDb = -120.0f;
     float crestDb = 0.0f;
-    float noiseFloorDb = -120.0f;   // 10th percentile of the frame levels
+    float noiseFloorDb = -120.0f;   // level of the pauses (see markFrames)
 
     float l10Db = -120.0f, l50Db = -120.0f, l90Db = -120.0f;  // 400 ms phrase levels
     float sdDb = 0.0f;

@@ -1,6 +1,7 @@
 #include "tools/FilePlayback.h"
 
 #include "plugin/LirraProcessor.h"
+#include "tools/InputAudio.h"
 
 #include <algorithm>
 
@@ -22,32 +23,6 @@ juce::String checkInputFile (const juce::File& input)
     return {};
 }
 
-std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-    {
-        error = "cannot read " + quoted (file) + " as audio (WAV, AIFF or FLAC expected)";
-        return nullptr;
-    }
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-    {
-        error = quoted (file) + " has " + juce::String (reader->numChannels)
-              + " channels; mono or stereo files only";
-        return nullptr;
-    }
-    if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 384000.0))
-    {
-        error = quoted (file) + " has a sample rate of " + juce::String (reader->sampleRate)
-              + " Hz; 8000 to 384000 Hz are taken";
-        return nullptr;
-    }
-    return reader;
-}
-
 bool setHostLayout (LirraProcessor& processor, int inputChannels)
 {
     juce::AudioProcessor::BusesLayout layout;
@@ -56,32 +31,33 @@ bool setHostLayout (LirraProcessor& processor, int inputChannels)
     return processor.setBusesLayout (layout);
 }
 
-juce::String playFile (juce::AudioFormatReader& reader, LirraProcessor& processor, int blockSize,
-                       const BlockCallback& afterBlock)
+juce::String playFile (InputAudio& input, LirraProcessor& processor, int blockSize, const BlockCallback& afterBlock)
 {
-    const int inputChannels = static_cast<int> (reader.numChannels);
-    const juce::int64 length = reader.lengthInSamples;
-
-    juce::AudioBuffer<float> input (inputChannels, blockSize);
+    const int inputChannels = input.getNumChannels();
+    juce::AudioBuffer<float> in (inputChannels, blockSize);
     juce::AudioBuffer<float> io (2, blockSize);
     juce::MidiBuffer midi;
 
-    for (juce::int64 position = 0; position < length; position += blockSize)
+    // The real length may turn out shorter than the header's while playing.
+    for (juce::int64 position = 0; position < input.getRealLength(); position += blockSize)
     {
-        const int n = static_cast<int> (std::min<juce::int64> (blockSize, length - position));
-        if (! reader.read (&input, 0, n, position, true, inputChannels > 1))
+        const int wanted = static_cast<int> (std::min<juce::int64> (blockSize, input.getRealLength() - position));
+        const int n = input.read (in, wanted, position);
+        if (n < 0)
             return "read error at sample " + juce::String (position);
+        if (n == 0)
+            break;
 
         juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), 2, n);
-        block.copyFrom (0, 0, input, 0, 0, n);
+        block.copyFrom (0, 0, in, 0, 0, n);
         if (inputChannels > 1)
-            block.copyFrom (1, 0, input, 1, 0, n);
+            block.copyFrom (1, 0, in, 1, 0, n);
         else
             block.clear (1, 0, n);
 
         processor.processBlock (block, midi);
 
-        if (! afterBlock (block, input, position))
+        if (! afterBlock (block, in, position))
             break;
     }
     return {};

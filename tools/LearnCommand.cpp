@@ -3,6 +3,7 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/ReportText.h"
 #include "tools/FilePlayback.h"
+#include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
 
 namespace lirra::tools
@@ -84,28 +85,30 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
         return exitUsage;
     }
 
-    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
-    juce::String error = checkInputFile (input);
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    juce::String error = checkInputFile (file);
+    std::unique_ptr<InputAudio> input;
     if (error.isEmpty())
-        reader = openAudioFile (input, error);
-    if (reader == nullptr)
+        input = InputAudio::open (file, error);
+    if (input == nullptr)
     {
         context.err << "lirra learn: " << error << "\n";
         return exitFailure;
     }
 
     LirraProcessor processor;
-    if (! setHostLayout (processor, static_cast<int> (reader->numChannels)))
+    if (! setHostLayout (processor, input->getNumChannels()))
     {
-        context.err << "lirra learn: the processor refused a " << static_cast<int> (reader->numChannels) << "-channel input\n";
+        context.err << "lirra learn: the processor refused a " << input->getNumChannels() << "-channel input\n";
         return exitFailure;
     }
-    processor.setRateAndBufferSizeDetails (reader->sampleRate, 512);
-    processor.prepareToPlay (reader->sampleRate, 512);
+    processor.setRateAndBufferSizeDetails (input->getSampleRate(), 512);
+    processor.prepareToPlay (input->getSampleRate(), 512);
 
-    const auto outcome = learnFromFile (processor, *reader, seconds, context);
+    const auto outcome = learnFromFile (processor, *input, seconds, context);
     processor.releaseResources();
+    if (input->endedEarly())
+        context.err << "lirra learn: " << input->describeShortfall() << "\n";
     if (! outcome.ok())
     {
         context.err << "lirra learn: " << outcome.error << "\n";

@@ -2,6 +2,8 @@
 
 #include "plugin/LirraProcessor.h"
 #include "tools/FilePlayback.h"
+#include "tools/InputAudio.h"
+#include "tools/NumberText.h"
 #include "tools/ProgressBar.h"
 
 #include <chrono>
@@ -46,19 +48,17 @@ LearnOutcome failure (int code, const juce::String& message)
 
 std::optional<double> parseLearnSeconds (const juce::String& text, juce::String& error)
 {
-    const auto trimmed = text.trim();
-    const bool numeric = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.");
-    const double seconds = trimmed.getDoubleValue();
-    if (! numeric || ! (seconds == 0.0 || (seconds >= smart::LearnEngine::minSeconds && seconds <= smart::LearnEngine::maxSeconds)))
+    const auto seconds = parseDecimal (text);
+    if (! seconds || ! (*seconds == 0.0 || (*seconds >= smart::LearnEngine::minSeconds && *seconds <= smart::LearnEngine::maxSeconds)))
     {
-        error = "a Learn length is 3 to 120 seconds, or 0 for the whole file (at most 120 s); got \"" + text + "\"";
+        error = "a Learn length is 3 to 120 seconds, or 0 for the whole file (at most 120 s), as a plain number; got \""
+              + text + "\"";
         return std::nullopt;
     }
-    return seconds;
+    return *seconds;
 }
 
-LearnOutcome learnFromFile (LirraProcessor& processor, juce::AudioFormatReader& reader, double seconds,
-                            ToolContext& context)
+LearnOutcome learnFromFile (LirraProcessor& processor, InputAudio& input, double seconds, ToolContext& context)
 {
     auto& learn = processor.learn();
     processor.setLearnSeconds (seconds);
@@ -68,10 +68,10 @@ LearnOutcome learnFromFile (LirraProcessor& processor, juce::AudioFormatReader& 
                         context.wasInterrupted() ? "interrupted" : "Learn did not start");
 
     ProgressBar progress (context.progress);
-    const auto length = static_cast<double> (std::max<juce::int64> (1, reader.lengthInSamples));
+    const auto length = static_cast<double> (std::max<juce::int64> (1, input.getClaimedLength()));
     bool interrupted = false;
 
-    const auto readError = playFile (reader, processor, 512, [&] (auto&, const auto&, juce::int64 position)
+    const auto readError = playFile (input, processor, 512, [&] (auto&, const auto&, juce::int64 position)
     {
         if (context.wasInterrupted())
         {

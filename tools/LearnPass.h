@@ -15,6 +15,8 @@ class LirraProcessor;
 
 namespace lirra::tools
 {
+class InputAudio;
+
 struct LearnOutcome
 {
     int exitCode = exitOk;
@@ -31,6 +33,5 @@ std::optional<double> parseLearnSeconds (const juce::String& text, juce::String&
 // Plays the file through the prepared processor with Learn capturing, as a host
 // would while the user listens, and waits for the analysis. The output is not
 // kept. seconds: 0 for the whole file (at most 120 s), else 3 to 120.
-LearnOutcome learnFromFile (LirraProcessor& processor, juce::AudioFormatReader& reader, double seconds,
-                            ToolContext& context);
+LearnOutcome learnFromFile (LirraProcessor& processor, InputAudio& input, double seconds, ToolContext& context);
 } // namespace lirra::tools

@@ -1,27 +1,18 @@
 #include "tools/ParameterAssignment.h"
 
-#include <cerrno>
+#include "tools/NumberText.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace lirra::tools
 {
 namespace
 {
-// Strict reading: the whole text must be one finite number.
-std::optional<double> readNumber (const juce::String& text)
+// The units a value may carry: the one its text shows ("Hz" also as "kHz").
+juce::StringArray unitsOf (const juce::RangedAudioParameter& parameter)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod (utf8.c_str(), &end);
-    if (errno != 0 || end == utf8.c_str() || *end != '\0' || ! std::isfinite (v))
-        return std::nullopt;
-    return v;
+    const auto unit = unitOf (parameter);
+    return unit.isEmpty() ? juce::StringArray() : juce::StringArray (unit);
 }
 
 std::optional<float> readSwitch (const juce::String& text)
@@ -40,10 +31,10 @@ std::optional<float> readChoice (const juce::String& text, const juce::AudioPara
     if (byName >= 0)
         return static_cast<float> (byName);
 
-    const auto number = readNumber (text);
-    if (! number || *number != std::floor (*number) || *number < 0.0 || *number >= choice.choices.size())
+    const auto index = parseDecimal (text);
+    if (! index || *index != std::floor (*index) || *index < 0.0 || *index >= choice.choices.size())
         return std::nullopt;
-    return static_cast<float> (*number);
+    return static_cast<float> (*index);
 }
 } // namespace
 
@@ -118,28 +109,42 @@ std::optional<ParameterAssignment> parseAssignment (const juce::String& text,
         return std::nullopt;
     }
 
-    const auto refuse = [&]
+    const auto refuse = [&] (bool showForm)
     {
         error = id + "=" + valueText + " refused: " + parameter->getName (64) + " takes "
                 + allowedValues (*parameter);
+        if (showForm)
+        {
+            const auto example = plainNumber (parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            const auto unit = unitOf (*parameter);
+            error << ", as a plain decimal number such as " << example;
+            if (unit.isNotEmpty())
+                error << " or " << example << (unit == ":1" ? "" : " ") << unit;
+        }
         return std::nullopt;
     };
 
     std::optional<float> value;
-    if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    const bool isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+    if (isSwitch)
         value = readSwitch (valueText);
-    else if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    else if (choice != nullptr)
         value = readChoice (valueText, *choice);
-    else if (const auto number = readNumber (valueText))
+    else if (const auto number = parseDecimal (valueText, unitsOf (*parameter), unitOf (*parameter) == "Hz"
+                                                                                      ? juce::StringArray ("kHz")
+                                                                                      : juce::StringArray()))
     {
         const auto& range = parameter->getNormalisableRange();
         if (*number < range.start || *number > range.end)
-            return refuse();
+            return refuse (false);
         value = static_cast<float> (*number);
     }
+    else
+        return refuse (true);
 
     if (! value)
-        return refuse();
+        return refuse (false);
 
     return ParameterAssignment { id, *value };
 }

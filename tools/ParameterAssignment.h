@@ -7,7 +7,9 @@
 namespace lirra::tools
 {
 // One "ID=VALUE" setting from the command line, in the parameter's own unit (dB, Hz,
-// ms, percent, ratio; switches 0/1 or off/on; choices by index or by name).
+// ms, percent, ratio; switches 0/1 or off/on; choices by index or by name). Values
+// are plain decimal numbers, optionally followed by that unit ("-3", "-3 dB",
+// "8000Hz", "8 kHz", "4:1", "70%").
 struct ParameterAssignment
 {
     juce::String id;

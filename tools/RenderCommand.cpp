@@ -1,9 +1,11 @@
 #include "tools/RenderCommand.h"
 
 #include "tools/FilePlayback.h"
+#include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
 #include "tools/ParameterAssignment.h"
 #include "tools/ProgressBar.h"
+#include "tools/TemporaryOutput.h"
 
 #include "framework/presets/PresetFormat.h"
 #include "framework/presets/PresetManager.h"
@@ -127,6 +129,8 @@ juce::String configure (LirraProcessor& processor, const RenderOptions& o)
             if (const auto problem = loadPresetFile (*manager, file); problem.isNotEmpty())
                 return problem;
         }
+        else if (file.isDirectory())
+            return "preset " + quoted (file) + " is a folder, not a preset file";
         else if (looksLikePresetFile (o.preset))
             return "cannot find preset file " + quoted (file);
         else
@@ -201,9 +205,14 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         }
         else if (a == "--preset")
         {
-            const auto v = next ("a factory preset name");
+            const auto v = next ("a factory preset name or a preset file");
             if (! v)
                 return std::nullopt;
+            if (v->trim().isEmpty())
+            {
+                error = "--preset needs a factory preset name or a preset file, got \"" + *v + "\"";
+                return std::nullopt;
+            }
             o.preset = *v;
         }
         else if (a.startsWith ("-") && a.length() > 1)
@@ -241,19 +250,18 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         return failure (exitFailure, problem);
 
     juce::String error;
-    auto reader = openAudioFile (options.input, error);
-    if (reader == nullptr)
+    auto input = InputAudio::open (options.input, error);
+    if (input == nullptr)
         return failure (exitFailure, error);
 
-    const int inputChannels = static_cast<int> (reader->numChannels);
-    const double rate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
+    const int inputChannels = input->getNumChannels();
+    const double rate = input->getSampleRate();
+    const juce::int64 length = input->getClaimedLength();
 
     if (! setHostLayout (processor, inputChannels))
         return failure (exitFailure, "the processor refused a " + juce::String (inputChannels) + "-channel input");
 
-    // Hidden, in the target's folder, so the final rename stays on one file system.
-    juce::TemporaryFile temporary (options.output, juce::TemporaryFile::useHiddenFile);
+    TemporaryOutput temporary (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
@@ -273,7 +281,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     RenderResult result;
     if (options.learnSeconds)
     {
-        const auto learned = learnFromFile (processor, *reader, *options.learnSeconds, context);
+        const auto learned = learnFromFile (processor, *input, *options.learnSeconds, context);
         if (! learned.ok())
             return failure (learned.exitCode, learned.exitCode == exitInterrupted
                                                   ? "interrupted; " + quoted (options.output) + " was not written"
@@ -299,7 +307,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     s.inputChannels = inputChannels;
 
     bool interrupted = false, writeFailed = false;
-    const auto readError = playFile (*reader, processor, renderBlockSize,
+    const auto readError = playFile (*input, processor, renderBlockSize,
                                      [&] (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>& input,
                                           juce::int64 position)
     {
@@ -348,9 +356,14 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
 
     // Closing the writer completes the header before the file takes the target's name.
     writer.reset();
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 
+    if (input->endedEarly())
+    {
+        s.lengthInSamples = input->getRealLength();
+        result.warning = input->describeShortfall();
+    }
     result.summary = s;
     return result;
 }
@@ -377,11 +390,14 @@ juce::String renderHelp()
            "512 samples at the file's own rate and writes OUT as a stereo WAV file, 24-bit\n"
            "(32-bit float with --float). A mono file goes into a mono input, as in a host.\n"
            "OUT is written through a hidden temporary file and replaced only at the end, so\n"
-           "a failed or interrupted (Ctrl+C) run leaves OUT as it was; IN is never written.\n"
+           "a failed or stopped (Ctrl+C, kill, timeout) run leaves OUT as it was; IN is never\n"
+           "written. A file that ends before its header says is played as far as it holds\n"
+           "samples, with one line on what is missing.\n"
            "\n"
            "  --preset NAME     start from a factory preset ('lirra presets' lists them)\n"
            "  --preset FILE     or from a user preset file (.qmpreset)\n"
-           "  --set ID=VALUE    set a parameter in its own unit (dB, Hz, ms, %, ratio);\n"
+           "  --set ID=VALUE    set a parameter in its own unit (dB, Hz, ms, %, ratio) as a\n"
+           "                    plain decimal number, the unit optional (-3, -3 dB, 8 kHz);\n"
            "                    switches take 0/1 or off/on, choices an index or a name;\n"
            "                    repeatable, applied in order after the preset\n"
            "                    e.g. --set cpRatio=4 --set inGain=-3 --set dsMode=Focused\n"
@@ -419,6 +435,8 @@ int runRender (const juce::StringArray& args, ToolContext& context)
         return result.exitCode;
     }
 
+    if (result.warning.isNotEmpty())
+        context.err << "lirra render: " << result.warning << "\n";
     if (options->learnSeconds)
         context.out << "Learn applied " << result.applied.size() << " corrections: "
                     << result.applied.joinIntoString ("; ") << "\n";

@@ -25,7 +25,7 @@ struct RenderOptions
 struct RenderSummary
 {
     double sampleRate = 0.0;
-    juce::int64 lengthInSamples = 0;
+    juce::int64 lengthInSamples = 0;  // rendered: what the input really holds
     int inputChannels = 0;
     float inputPeak = 0.0f;
     float outputPeak = 0.0f;
@@ -39,6 +39,7 @@ struct RenderResult
 {
     int exitCode = exitOk;
     juce::String error;  // one line, empty on success
+    juce::String warning;  // one line on an input that ends before its header says, else empty
     RenderSummary summary;
     juce::StringArray applied;  // titles of the corrections --learn applied
 

@@ -1,3 +1,4 @@
+#include "tools/StopSignals.h"
 #include "tools/ToolMain.h"
 
 #include <juce_events/juce_events.h>
@@ -9,13 +10,6 @@
 namespace
 {
 volatile std::sig_atomic_t interrupted = 0;
-
-// First Ctrl+C stops the render cleanly (no output file); a second one kills.
-extern "C" void onSignal (int signal)
-{
-    interrupted = 1;
-    std::signal (signal, SIG_DFL);
-}
 } // namespace
 
 // Windows hands a console program its arguments in UTF-16 only through wmain; main's
@@ -26,8 +20,8 @@ int wmain (int argc, wchar_t** argv)
 int main (int argc, char** argv)
 #endif
 {
-    std::signal (SIGINT, onSignal);
-    std::signal (SIGTERM, onSignal);
+    // Ctrl+C, a terminal closing or a kill stop a command cleanly (no output file).
+    lirra::tools::installStopHandlers (interrupted);
 
     // The processor's parameter tree and worker expect JUCE running, as in a host.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -51,10 +51,22 @@ void ChainStrip::setSlot (int index, const ChainSlot& newSlot)
     if (index < 0 || index >= slotCount)
         return;
     auto& stored = slots[static_cast<size_t> (index)];
-    const auto changed = newSlot.looksDifferentFrom (stored);
+    if (! newSlot.looksDifferentFrom (stored))
+    {
+        stored = newSlot;
+        return;
+    }
+
+    // While audio plays the activity bars move on every tick: only the slot that
+    // changed is repainted, and of it only the bar when nothing else changed.
+    const auto geo = geometry();
+    const auto onlyActivity = newSlot.title == stored.title && newSlot.detail == stored.detail
+                              && newSlot.offDetail == stored.offDetail && newSlot.on == stored.on
+                              && newSlot.activity >= 0.0f && stored.activity >= 0.0f;
     stored = newSlot;
-    if (changed)
-        requestRepaint();
+    if (! geo.hasSlots())
+        return;
+    requestRepaint ((onlyActivity ? geo.activityTrack (index) : geo.slotBounds (index)).getSmallestIntegerContainer());
 }
 
 const ChainSlot& ChainStrip::slot (int index) const noexcept
@@ -139,6 +151,11 @@ void ChainStrip::paint (juce::Graphics& g)
 
     for (int i = 0; i < slotCount; ++i)
     {
+        // A slot with the arrow after it; parts outside the area being painted are skipped.
+        if (! g.clipRegionIntersects (juce::Rectangle<float> (geo.slotX (i), 0.0f, sw + 22.0f, h).getSmallestIntegerContainer()))
+            continue;
+        const auto needs = [&g] (juce::Rectangle<float> box) { return g.clipRegionIntersects (box.getSmallestIntegerContainer()); };
+
         const auto& s = slots[static_cast<size_t> (i)];
         const auto x0 = geo.slotX (i);
         const auto isHighlighted = i == highlighted;
@@ -160,18 +177,24 @@ void ChainStrip::paint (juce::Graphics& g)
             g.drawRoundedRectangle (r, 6.0f, 1.0f);
         }
 
-        g.setColour (withAlphaFactor (s.on ? palette::text : palette::muted, isHighlighted ? 0.95f : 0.82f));
-        tvn::quill::drawFittedLine (g, s.title, geo.titleBox (i), titleFont, juce::Justification::centredLeft);
+        if (needs (geo.titleBox (i)))
+        {
+            g.setColour (withAlphaFactor (s.on ? palette::text : palette::muted, isHighlighted ? 0.95f : 0.82f));
+            tvn::quill::drawFittedLine (g, s.title, geo.titleBox (i), titleFont, juce::Justification::centredLeft);
+        }
 
-        g.setColour (s.on ? palette::textDim : withAlphaByte (palette::muted, 178));
-        const auto detail = layoutDetail ((s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailWidth());
-        if (detail.lines.size() == 1)
-            tvn::quill::drawFittedLine (g, detail.lines[0], geo.detailBox (i), detailFont (detailHeight),
-                                        juce::Justification::centredLeft);
-        else
-            for (int line = 0; line < detail.lines.size(); ++line)
-                tvn::quill::drawFittedLine (g, detail.lines[line], geo.detailLineBox (i, line),
-                                            detailFont (detail.fontHeight), juce::Justification::centredLeft);
+        if (needs (geo.detailLineBox (i, 0).getUnion (geo.detailLineBox (i, 1)).getUnion (geo.detailBox (i))))
+        {
+            g.setColour (s.on ? palette::textDim : withAlphaByte (palette::muted, 178));
+            const auto detail = layoutDetail ((s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailWidth());
+            if (detail.lines.size() == 1)
+                tvn::quill::drawFittedLine (g, detail.lines[0], geo.detailBox (i), detailFont (detailHeight),
+                                            juce::Justification::centredLeft);
+            else
+                for (int line = 0; line < detail.lines.size(); ++line)
+                    tvn::quill::drawFittedLine (g, detail.lines[line], geo.detailLineBox (i, line),
+                                                detailFont (detail.fontHeight), juce::Justification::centredLeft);
+        }
 
         const auto px = geo.dotX (i);
         if (s.on)

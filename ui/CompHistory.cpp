@@ -49,10 +49,15 @@ void CompHistory::paint (juce::Graphics& g)
     for (float v : { -48.0f, -36.0f, -24.0f, -12.0f })
         g.fillRect (juce::Rectangle<float> (geo.left, geo.yOfLevel (v), pw, 0.6f));
 
-    g.setColour (withAlphaByte (palette::accent, 128));
+    // One path for all bars: neighbours share edges, and separate fills would
+    // leave light seams between them.
+    juce::Path bars;
+    bars.preallocateSpace (length * 5);
     for (int i = 0; i < length; ++i)
         if (const auto bar = geo.reductionBar (i, reduction (i)); ! bar.isEmpty())
-            g.fillRect (bar);
+            bars.addRectangle (bar);
+    g.setColour (withAlphaByte (palette::accent, 128));
+    g.fillPath (bars);
 
     juce::Path area, inputLine, outputLine;
     area.startNewSubPath (geo.left, geo.bottom());

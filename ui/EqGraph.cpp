@@ -216,7 +216,7 @@ EqGraph::PlotInputs EqGraph::plotInputs() const
     for (auto* p : processor.getParameters())
         in.parameterValues.push_back (p->getValue());
 
-    const auto& correction = processor.currentCorrection();
+    const auto correction = processor.correctionCopy();
     in.correction[0] = correction.active ? correction.hpfHz : -1.0f;
     for (int i = 0; i < std::clamp (static_cast<int> (correction.bandCount), 0, maxSmartBands); ++i)
     {
@@ -473,8 +473,9 @@ void EqGraph::paint (juce::Graphics& g)
 
         g.setColour (withAlphaByte (palette::background, 217));
         g.fillPath (shape);
-        g.setColour (active ? palette::accentLight
-                            : (enabled ? palette::accent : withAlphaFactor (palette::muted, 0.7f)));
+        // A band that is switched off stays muted, selected or not.
+        g.setColour (enabled ? (active ? palette::accentLight : palette::accent)
+                             : withAlphaFactor (palette::muted, 0.7f));
         g.strokePath (shape, juce::PathStrokeType (active ? 1.8f : 1.2f));
 
         const float cut = isDynamicBand (band) ? activity[static_cast<size_t> (band - 7)] : 0.0f;

@@ -2,6 +2,7 @@
 
 #include "ui/ViewComponent.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lirra::ui
@@ -21,7 +22,8 @@ public:
     {
         float width = 0.0f, height = 0.0f;
 
-        float barWidth() const noexcept { return (width - 6.0f * (channelCount - 1)) / channelCount; }
+        // None when the meter is narrower than the gaps between its bars.
+        float barWidth() const noexcept { return std::max (0.0f, (width - 6.0f * (channelCount - 1)) / channelCount); }
         float barX (int channel) const noexcept { return static_cast<float> (channel) * (barWidth() + 6.0f); }
         // 0 dBFS at the top, -60 at the bottom.
         float yOfLevel (float db) const noexcept;

@@ -53,7 +53,7 @@ void PercentBar::paint (juce::Graphics& g)
 
     const auto lh = geo.labelHeight();
     g.setColour (palette::textDim);
-    tvn::quill::drawFittedLine (g, labelText, { 0.0f, 0.0f, w, lh },
+    tvn::quill::drawFittedLine (g, labelText.toUpperCase(), { 0.0f, 0.0f, w, lh },
                                 tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.28f),
                                 juce::Justification::centredLeft);
 

@@ -18,6 +18,7 @@ target_sources(lirra_editor PRIVATE
     ui/DeEssBandView.h
     ui/DeEssScope.cpp
     ui/DeEssScope.h
+    ui/EditorLayout.h
     ui/EqGraph.cpp
     ui/EqGraph.h
     ui/EqGraphGeometry.cpp
@@ -49,7 +50,13 @@ target_sources(lirra_editor PRIVATE
     ui/SegmentPicker.h
     ui/SmartTag.cpp
     ui/SmartTag.h
+    ui/SmartTagText.cpp
+    ui/SmartTagText.h
     ui/SpectrumAnalyser.cpp
     ui/SpectrumAnalyser.h
+    ui/StatusRows.cpp
+    ui/StatusRows.h
+    ui/StatusView.cpp
+    ui/StatusView.h
     ui/ViewComponent.h
     ui/Views.h)

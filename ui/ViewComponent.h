@@ -19,6 +19,13 @@ protected:
         repaint();
     }
 
+    // The same for the part of the view whose content changed.
+    void requestRepaint (juce::Rectangle<int> area)
+    {
+        ++repaints;
+        repaint (area);
+    }
+
 private:
     int repaints = 0;
 };

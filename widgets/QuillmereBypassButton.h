@@ -8,9 +8,9 @@ namespace tvn::quill
 class QuillmereBypassButton : public QuillmereToggleButton
 {
 public:
-    explicit QuillmereBypassButton (juce::AudioProcessorValueTreeState& parameters,
-                                    const juce::String& parameterId = "bypass", const juce::String& label = "Bypass")
-        : QuillmereToggleButton (parameters, parameterId, label)
+    explicit QuillmereBypassButton (juce::AudioProcessorValueTreeState& tree,
+                                    const juce::String& bypassId = "bypass", const juce::String& bypassLabel = "Bypass")
+        : QuillmereToggleButton (tree, bypassId, bypassLabel)
     {
     }
 

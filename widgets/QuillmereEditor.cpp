@@ -17,9 +17,10 @@ QuillmereEditor::QuillmereEditor (juce::AudioProcessor& owner, const juce::Strin
 
     setLookAndFeel (&look);
     setResizable (false, false);
-    addAndMakeVisible (backdrop);
-    addAndMakeVisible (headerBar);
-    addAndMakeVisible (footerBar);
+    addAndMakeVisible (surface);
+    surface.addAndMakeVisible (backdrop);
+    surface.addAndMakeVisible (headerBar);
+    surface.addAndMakeVisible (footerBar);
 }
 
 QuillmereEditor::~QuillmereEditor()
@@ -28,12 +29,71 @@ QuillmereEditor::~QuillmereEditor()
     setLookAndFeel (nullptr);
 }
 
+void QuillmereEditor::setCanvasSize (int width, int height)
+{
+    surface.setSize (std::max (1, width), std::max (1, height));
+    layoutCanvas();
+    setSize (juce::roundToInt (static_cast<float> (surface.getWidth()) * scaleNow),
+             juce::roundToInt (static_cast<float> (surface.getHeight()) * scaleNow));
+    resized();
+}
+
+void QuillmereEditor::layoutCanvas()
+{
+    const auto width = surface.getWidth(), height = surface.getHeight();
+    backdrop.setBounds (0, 0, width, height);
+    headerBar.setBounds (0, 0, width, QuillmereHeader::height);
+    footerBar.setBounds (28, height - 29, std::max (0, width - 56), 22);
+    layoutContent();
+}
+
+void QuillmereEditor::setUserScaleRange (float minimum, float maximum)
+{
+    minimumScale = std::isfinite (minimum) && minimum > 0.0f ? minimum : 1.0f;
+    maximumScale = std::isfinite (maximum) ? std::max (minimumScale, maximum) : minimumScale;
+
+    const auto width = static_cast<float> (surface.getWidth()), height = static_cast<float> (surface.getHeight());
+    const bool resizable = minimumScale < maximumScale;
+    setResizable (resizable, resizable);
+    setResizeLimits (juce::roundToInt (width * minimumScale), juce::roundToInt (height * minimumScale),
+                     juce::roundToInt (width * maximumScale), juce::roundToInt (height * maximumScale));
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio (static_cast<double> (width) / static_cast<double> (height));
+}
+
+float QuillmereEditor::clampUserScale (float scale) const noexcept
+{
+    return std::isfinite (scale) ? std::clamp (scale, minimumScale, maximumScale) : std::clamp (1.0f, minimumScale, maximumScale);
+}
+
+void QuillmereEditor::setUserScale (float scale)
+{
+    const auto target = clampUserScale (scale);
+    setSize (juce::roundToInt (static_cast<float> (surface.getWidth()) * target),
+             juce::roundToInt (static_cast<float> (surface.getHeight()) * target));
+}
+
 void QuillmereEditor::resized()
 {
-    backdrop.setBounds (getLocalBounds());
-    headerBar.setBounds (0, 0, getWidth(), QuillmereHeader::height);
-    footerBar.setBounds (28, getHeight() - 29, std::max (0, getWidth() - 56), 22);
-    layoutContent();
+    const auto designWidth = static_cast<float> (surface.getWidth());
+    const auto designHeight = static_cast<float> (surface.getHeight());
+    if (designWidth <= 0.0f || designHeight <= 0.0f || getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    // Within the aspect constraint the two axes differ by a rounded pixel at most:
+    // each then fills the window exactly. A host that ignores the constraint gets the
+    // canvas undistorted, at the smaller of the two scales.
+    auto sx = static_cast<float> (getWidth()) / designWidth;
+    auto sy = static_cast<float> (getHeight()) / designHeight;
+    if (std::abs (sx - sy) > 0.01f * std::min (sx, sy))
+        sx = sy = std::min (sx, sy);
+    surface.setTransform (sx == 1.0f && sy == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (sx, sy));
+
+    if (std::abs (sx - scaleNow) > 1.0e-4f)
+    {
+        scaleNow = sx;
+        userScaleChanged (scaleNow);
+    }
 }
 
 float QuillmereEditor::clampScale (float scale) noexcept

@@ -332,4 +332,14 @@ void QuillmereLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, 
     g.setColour (palette::accent);
     g.drawRect (0, 0, width, height, 1);
 }
+
+void QuillmereLookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int height, bool isMouseOver,
+                                              bool isMouseDragging)
+{
+    // Three short diagonal grips in the corner, quiet until the pointer is on them.
+    const auto w = static_cast<float> (width), h = static_cast<float> (height);
+    g.setColour (isMouseOver || isMouseDragging ? palette::accentLight : withAlphaByte (palette::muted, 153));
+    for (const auto inset : { 0.25f, 0.5f, 0.75f })
+        g.drawLine (w * inset, h - 2.0f, w - 2.0f, h * inset, 1.0f);
+}
 } // namespace tvn::quill

@@ -67,6 +67,9 @@ public:
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
 
+    // The grip of a window the user may resize.
+    void drawCornerResizer (juce::Graphics& g, int width, int height, bool isMouseOver, bool isMouseDragging) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE (QuillmereLookAndFeel)
 };

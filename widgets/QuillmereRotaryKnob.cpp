@@ -19,7 +19,7 @@ juce::String labelFor (juce::RangedAudioParameter* parameter, const juce::String
 QuillmereRotaryKnob::QuillmereRotaryKnob (juce::AudioProcessorValueTreeState& parameters,
                                           const juce::String& parameterId, const juce::String& givenLabel)
 {
-    auto* parameter = parameters.getParameter (parameterId);
+    parameter = parameters.getParameter (parameterId);
     label = labelFor (parameter, givenLabel);
 
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -32,13 +32,20 @@ QuillmereRotaryKnob::QuillmereRotaryKnob (juce::AudioProcessorValueTreeState& pa
 
     if (parameter != nullptr)
         attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, parameters.undoManager);
+    slider.onDragStart = [this] { dragging = true; };
+    slider.onDragEnd = [this] { dragging = false; };
 
     addAndMakeVisible (slider);
 }
 
 QuillmereRotaryKnob::~QuillmereRotaryKnob()
 {
+    // The attachment leaves a drag's gesture open when the knob goes mid-drag (the
+    // window closed under the mouse); the host must still see it end.
+    const bool gestureOpen = dragging && attachment != nullptr;
     attachment.reset();
+    if (gestureOpen)
+        parameter->endChangeGesture();
 }
 
 void QuillmereRotaryKnob::paint (juce::Graphics& g)

@@ -32,6 +32,8 @@ private:
     juce::String label;
     juce::Slider slider;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    juce::RangedAudioParameter* parameter = nullptr; // null when it does not exist
+    bool dragging = false;                            // between the slider's drag start and end
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereRotaryKnob)
 };

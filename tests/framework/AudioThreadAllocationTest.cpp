@@ -5,10 +5,14 @@
 #include "plugin/LirraProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
+#include "ui/LirraEditor.h"
+#include "widgets/ParameterValue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace lirra
 {
@@ -93,6 +97,62 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
     }
 
     EXPECT_EQ (allocations, 0);
+}
+
+TEST (AudioThread, ProcessBlockNeverAllocatesWithTheEditorOpen)
+{
+    // The host's audio thread plays while the editor is open on this (the message)
+    // thread, its timer ticking, panels changing and knobs moving in gestures.
+    LirraProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    p.engine().meters().analyserEnabled = true;
+    for (auto index : { param::inHpfOn, param::eqOn, param::eqHpfOn, param::eqLpfOn, param::d1On, param::d2On,
+                        param::dsOn, param::cpOn, param::cpAuto })
+        setNormalised (p, index, 1.0f);
+
+    auto editor = std::make_unique<LirraEditor> (p);
+    editor->setVisible (true);
+
+    std::atomic<bool> running { true };
+    std::atomic<long> allocations { 0 };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        const auto signal = test::whiteNoise (48000, 0.4f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        int position = 0;
+        while (running)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, signal[static_cast<size_t> ((position + i) % 48000)]);
+            position += 512;
+            const long before = test::allocationsOnThisThread();
+            p.processBlock (buffer, midi);
+            allocations += test::allocationsOnThisThread() - before;
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    auto& parameters = p.parameterState();
+    for (int step = 0; step < 90; ++step)
+    {
+        editor->showPanel (step / 15);
+        editor->showBand (step % 9);
+        editor->tick();
+        tvn::quill::setParameterValue (parameters, "cpThresh", -40.0f + static_cast<float> (step % 30));
+        tvn::quill::setParameterValue (parameters, "b2Gain", -6.0f + static_cast<float> (step % 12));
+        tvn::quill::setParameterValue (parameters, "routing", static_cast<float> ((step / 10) % 3));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    running = false;
+    audio.join();
+    editor.reset();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_EQ (allocations.load(), 0);
 }
 
 TEST (AudioThread, TheCounterSeesAllocations)

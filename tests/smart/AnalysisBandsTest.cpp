@@ -52,4 +52,37 @@ TEST (SemitoneBands, PercentileSelectsByRoundedIndex)
     EXPECT_EQ (percentile (std::vector<float> {}, 0.5), -120.0f);
     EXPECT_EQ (percentile (std::vector<float> { 3.0f }, 0.9), 3.0f);
 }
+TEST (SemitoneBands, HeldBandsEndWhereTheSpectrumFallsAway)
+{
+    // A spectrum falling 12 dB an octave (1 dB a band), with cliffs laid into it.
+    const auto falling = []
+    {
+        std::vector<float> s (numSemitoneBands);
+        for (int k = 0; k < numSemitoneBands; ++k)
+            s[static_cast<size_t> (k)] = -20.0f - static_cast<float> (k);
+        return s;
+    };
+    struct Case { const char* what; int cliffAbove, cliffBelow, first, last; };
+    for (const auto& c : { Case { "a natural slope ends nowhere", -1, -1, 0, numSemitoneBands - 1 },
+                           Case { "nothing above band 80", 80, -1, 0, 80 },
+                           Case { "nothing below band 20", -1, 20, 20, numSemitoneBands - 1 },
+                           Case { "both", 70, 12, 12, 70 } })
+    {
+        SCOPED_TRACE (c.what);
+        auto s = falling();
+        for (int k = 0; k < numSemitoneBands; ++k)
+            if ((c.cliffAbove >= 0 && k > c.cliffAbove) || (c.cliffBelow >= 0 && k < c.cliffBelow))
+                s[static_cast<size_t> (k)] = -200.0f;
+        const auto span = heldBands (s, numSemitoneBands);
+        EXPECT_EQ (span.first, c.first);
+        EXPECT_EQ (span.last, c.last);
+    }
+
+    // A fall of 25 dB is a slope, not an edge; only the existing bands count.
+    auto s = falling();
+    for (int k = 60; k < numSemitoneBands; ++k)
+        s[static_cast<size_t> (k)] -= 25.0f;
+    EXPECT_EQ (heldBands (s, numSemitoneBands).last, numSemitoneBands - 1);
+    EXPECT_EQ (heldBands (s, 90).last, 89);
+}
 } // namespace lirra::smart

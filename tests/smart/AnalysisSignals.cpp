@@ -1,5 +1,7 @@
 #include "smart/AnalysisSignals.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -75,6 +77,22 @@ struct Pink
         return out;
     }
 };
+
+// Clears everything above `topHz` in one transform over the whole signal.
+void bandLimit (std::vector<float>& x, double fs, double topHz)
+{
+    const int n = static_cast<int> (x.size());
+    const int order = static_cast<int> (std::ceil (std::log2 (std::max (n, 2))));
+    const int size = 1 << order;
+    std::vector<float> work (static_cast<size_t> (2 * size), 0.0f);
+    std::copy (x.begin(), x.end(), work.begin());
+    juce::dsp::FFT fft (order);
+    fft.performRealOnlyForwardTransform (work.data(), true);
+    for (int j = static_cast<int> (std::ceil (topHz / (fs / size))); j <= size / 2; ++j)
+        work[static_cast<size_t> (2 * j)] = work[static_cast<size_t> (2 * j + 1)] = 0.0f;
+    fft.performRealOnlyInverseTransform (work.data());
+    std::copy (work.begin(), work.begin() + n, x.begin());
+}
 
 double gainOf (float db)
 {
@@ -238,6 +256,8 @@ std::vector<float> vocalPassage (const VoicePlan& plan)
         x += noiseFloor * room.process (gauss (rng)) / 3.4;
         out[static_cast<size_t> (i)] = static_cast<float> (x);
     }
+    if (plan.bandLimitHz > 0.0)
+        bandLimit (out, fs, plan.bandLimitHz);
     return out;
 }
 } // namespace lirra::test

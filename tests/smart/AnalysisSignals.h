@@ -40,6 +40,7 @@ struct VoicePlan
     double resonanceQ = 8.0;
 
     float noiseFloorDb = -80.0f;     // RMS of a pink room noise under everything
+    double bandLimitHz = 0.0;        // above 0: nothing above it, as in a recording made at twice this rate
     unsigned seed = 7;
 
     bool noVoicing = false;          // breath only: a whisper

@@ -3,7 +3,9 @@
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -20,27 +22,53 @@ FrameAnalyser& analysed (FrameAnalyser& analyser, const std::vector<float>& x, d
     analyser.push (x.data(), static_cast<int> (x.size()));
     return analyser;
 }
+
+// White noise with nothing at all above `topHz`, as a recording made at twice
+// `topHz` holds: the bins above it are cleared in one long transform.
+std::vector<float> bandLimitedNoise (double fs, int n, double topHz)
+{
+    const int order = static_cast<int> (std::ceil (std::log2 (n)));
+    const int size = 1 << order;
+    auto work = test::whiteNoise (size, 0.5f, 23);
+    work.resize (static_cast<size_t> (2 * size), 0.0f);
+    juce::dsp::FFT fft (order);
+    fft.performRealOnlyForwardTransform (work.data(), true);
+    for (int j = static_cast<int> (std::ceil (topHz / (fs / size))); j <= size / 2; ++j)
+        work[static_cast<size_t> (2 * j)] = work[static_cast<size_t> (2 * j + 1)] = 0.0f;
+    fft.performRealOnlyInverseTransform (work.data());
+    work.resize (static_cast<size_t> (n));
+    return work;
+}
 } // namespace
 
-TEST (FrameAnalyser, FftSizeAndHopFollowTheRate)
+TEST (FrameAnalyser, FrameSizeAndHopFollowTheRate)
 {
-    struct Case { double fs; int order, size, hop; };
-    for (const auto& c : { Case { 44100.0, 12, 4096, 1024 }, Case { 48000.0, 12, 4096, 1024 },
-                           Case { 88200.0, 13, 8192, 2048 }, Case { 96000.0, 13, 8192, 2048 } })
+    // Up to 48 kHz a frame lasts 85.3 ms (a hop of 21.3 ms), zero-padded to the next
+    // power of two; above, 4096 or 8192 samples.
+    struct Case { double fs; int order, size, length, hop; };
+    for (const auto& c : { Case { 8000.0, 10, 1024, 684, 171 }, Case { 11025.0, 10, 1024, 940, 235 },
+                           Case { 16000.0, 11, 2048, 1364, 341 }, Case { 22050.0, 11, 2048, 1880, 470 },
+                           Case { 32000.0, 12, 4096, 2732, 683 }, Case { 44100.0, 12, 4096, 3764, 941 },
+                           Case { 48000.0, 12, 4096, 4096, 1024 }, Case { 88200.0, 13, 8192, 8192, 2048 },
+                           Case { 96000.0, 13, 8192, 8192, 2048 } })
     {
+        SCOPED_TRACE (c.fs);
         FrameAnalyser a;
         a.prepare (c.fs, 10.0);
-        EXPECT_EQ (a.getFftOrder(), c.order) << c.fs;
-        EXPECT_EQ (a.getFftSize(), c.size) << c.fs;
-        EXPECT_EQ (a.getHop(), c.hop) << c.fs;
-        EXPECT_EQ (a.getFrameCapacity(), static_cast<std::int64_t> (std::floor (10.0 * c.fs / c.hop)) + 4) << c.fs;
+        EXPECT_EQ (a.getFftOrder(), c.order);
+        EXPECT_EQ (a.getFftSize(), c.size);
+        EXPECT_EQ (a.getFrameLength(), c.length);
+        EXPECT_EQ (a.getHop(), c.hop);
+        EXPECT_EQ (a.getFrameCapacity(), static_cast<std::int64_t> (std::floor (10.0 * c.fs / c.hop)) + 4);
+        if (c.fs <= 48000.0)
+            EXPECT_NEAR (c.hop / c.fs, 1024.0 / 48000.0, 0.5 / c.fs);
 
         // Frames overlap by 75 %: one frame per hop once the first is full.
         const int samples = static_cast<int> (2.0 * c.fs);
         const auto x = test::sine (300.0, c.fs, samples, 0.1f);
         a.push (x.data(), samples);
         EXPECT_EQ (a.getSamplesFed(), samples);
-        EXPECT_EQ (a.getNumFrames(), (samples - c.size) / c.hop + 1) << c.fs;
+        EXPECT_EQ (a.getNumFrames(), (samples - c.length) / c.hop + 1);
         EXPECT_EQ (a.getSpectrumRows().size(), static_cast<size_t> (a.getNumFrames()) * numSemitoneBands);
     }
 }
@@ -146,6 +174,15 @@ TEST (FrameAnalyser, FeaturesOfSyntheticSignals)
               // Equal density: the band widths 4 ... 11 kHz against 150 Hz ... 2 kHz.
               EXPECT_NEAR (f.hiLoDb, 10.0f * std::log10 (7000.0f / 1850.0f), 1.0f);
           } },
+        // Flat up to where the recording ends; the empty bins above do not count.
+        { "white noise with nothing above 8 kHz",
+          [] (double fs, int n) { return bandLimitedNoise (fs, n, 8000.0); },
+          [] (const FrameFeatures& f)
+          {
+              EXPECT_LT (f.clarity, 0.45f);
+              EXPECT_NEAR (f.flatness, 0.56f, 0.06f);
+              EXPECT_NEAR (f.hiLoDb, 10.0f * std::log10 (4000.0f / 1850.0f), 1.0f);
+          } },
         { "5 kHz tone",
           [] (double fs, int n) { return test::sine (5000.0, fs, n, 0.5f); },
           [] (const FrameFeatures& f)
@@ -211,6 +248,41 @@ TEST (FrameAnalyser, LevelVoiceSecondsAndNonFiniteInput)
         EXPECT_TRUE (std::isfinite (f.pitchHz));
         EXPECT_LE (f.peak, 0.1f);
     }
+}
+
+TEST (FrameAnalyser, ClippedSamplesAreFlatRunsAtFullScale)
+{
+    constexpr double fs = 48000.0;
+    const auto tone = test::sine (220.0, fs, 48000, 1.0f);
+    const auto driven = [&] (float gain)
+    {
+        auto x = tone;
+        for (auto& v : x)
+            v = std::clamp (v * gain, -1.0f, 1.0f);
+        return x;
+    };
+    struct Case { const char* what; std::vector<float> x; std::int64_t low, high; };
+    const std::vector<Case> cases {
+        { "a tone at -1 dBFS", driven (0.89f), 0, 0 },
+        // 6 dB too hot: every half cycle is flat for two thirds of its length.
+        { "a tone driven 6 dB into clipping", driven (2.0f), 31500, 33000 },
+        // Single samples at full scale are no run.
+        { "isolated full-scale samples", [] { std::vector<float> x (48000, 0.1f); for (size_t i = 0; i < x.size(); i += 2) x[i] = 1.0f; return x; }(), 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FrameAnalyser a;
+        analysed (a, c.x, fs);
+        EXPECT_GE (a.getClippedSamples(), c.low);
+        EXPECT_LE (a.getClippedSamples(), c.high);
+    }
+
+    // A new capture starts counting again.
+    FrameAnalyser a;
+    analysed (a, driven (2.0f), fs);
+    a.prepare (fs, 10.0);
+    EXPECT_EQ (a.getClippedSamples(), 0);
 }
 
 TEST (FrameAnalyser, FramesBeyondTheCapacityAreCountedButNotAnalysed)

@@ -35,6 +35,9 @@ std::vector<const Proposal*> proposalsOf (const Recommendation& r, ProposalKind 
     return found;
 }
 
+// The pointers would outlive a temporary recommendation: keep it in a variable.
+std::vector<const Proposal*> proposalsOf (Recommendation&&, ProposalKind) = delete;
+
 TEST (CutAmount, HalfTheExcessCappedWithTheSign)
 {
     EXPECT_FLOAT_EQ (cutAmount (8.0f, 4.0f, 3.0f), 2.0f);
@@ -174,7 +177,9 @@ TEST (RecommendationRules, HighPassOnlyForRumble)
         EXPECT_EQ (hp[0]->title, c.title);
         EXPECT_EQ (hp[0]->detail, "12 dB/oct");
         if (c.reason != nullptr)
+        {
             EXPECT_EQ (hp[0]->reason, c.reason);
+        }
         EXPECT_NEAR (r.hpfHz, c.hz, 1e-4f);
     }
 }
@@ -260,7 +265,8 @@ TEST (RecommendationRules, DeEsserThresholdsAndSettings)
     m.sibilantCentreHz = 6500.0f;
     m.sibilantVsVowelsDb = -6.0f;
     m.sibilantDurationMs = 100.0f;
-    const auto ds = proposalsOf (buildRecommendation (m), ProposalKind::DeEsser).at (0);
+    const auto r = buildRecommendation (m);
+    const auto ds = proposalsOf (r, ProposalKind::DeEsser).at (0);
     EXPECT_EQ (ds->title, "De-esser Natural, up to -5.0 dB");
     EXPECT_EQ (ds->detail, "6.50 kHz, sensitivity 58 %, release 60 ms");
     EXPECT_EQ (ds->reason, "12 sibilant events (36/min) around 6.50 kHz, band level -6.0 dB against the vowels (estimate)");
@@ -282,6 +288,7 @@ TEST (RecommendationRules, CompressorFollowsThePhraseSpread)
         { "floored above the noise", -42.0f, -30.0f, -40.0f, 12.0f, 4.0f, 0, 2.2f, -28.0f, 6.0f, 125.0f, 8.0f },
         { "floor never below -50", -59.0f, -47.0f, -90.0f, 12.0f, 4.0f, 0, 2.2f, -50.0f, 6.0f, 125.0f, 8.0f },
         { "capped at -6 dBFS", -12.0f, 0.0f, -70.0f, 12.0f, 4.0f, 0, 2.2f, -6.0f, 6.0f, 125.0f, 8.0f },
+        { "capped at -6 dBFS above a loud floor", -12.0f, 0.0f, -12.0f, 12.0f, 4.0f, 0, 2.2f, -6.0f, 6.0f, 125.0f, 8.0f },
     };
     for (const auto& c : cases)
     {
@@ -304,7 +311,8 @@ TEST (RecommendationRules, CompressorFollowsThePhraseSpread)
 
     auto m = balanced();
     m.l10Db = -32.0f;
-    const auto cp = proposalsOf (buildRecommendation (m), ProposalKind::Compressor).at (0);
+    const auto r = buildRecommendation (m);
+    const auto cp = proposalsOf (r, ProposalKind::Compressor).at (0);
     EXPECT_EQ (cp->title, "Compressor Intimate, 2.2:1 at -24.2 dBFS");
     EXPECT_EQ (cp->detail, "about 2.3 dB on louder phrases; attack 6 ms, release 125 ms, knee 8 dB, auto makeup");
     EXPECT_EQ (cp->reason, "Phrase levels spread 12.0 dB (L10 -32.0, L90 -20.0 dBFS), crest 12.0 dB, "
@@ -349,6 +357,33 @@ TEST (RecommendationRules, NotesAndProposalOrder)
     EXPECT_EQ (none.note, "Not enough voice");
     EXPECT_TRUE (none.proposals.empty());
     EXPECT_TRUE (none.eqBands.empty());
+}
+
+TEST (RecommendationRules, ClippedRecordingIsNamedInTheNote)
+{
+    struct Case { std::int64_t clipped; bool balanced; const char* note; };
+    for (const auto& c : { Case { 0, true, "The recording is already well balanced; only gentle levelling is suggested." },
+                           Case { clippingWarningSamples - 1, false, "" },
+                           Case { 100000, false, "The recording clips (100000 samples at full scale): it was measured "
+                                                 "as it is, distortion included." },
+                           Case { 250, true, "The recording is already well balanced; only gentle levelling is suggested. "
+                                             "The recording clips (250 samples at full scale): it was measured as it is, "
+                                             "distortion included." } })
+    {
+        SCOPED_TRACE (c.clipped);
+        auto m = balanced();
+        m.clippedSamples = c.clipped;
+        if (! c.balanced)
+            m.balanceLowMid = 8.0f;
+        const auto r = buildRecommendation (m);
+        EXPECT_EQ (r.note, juce::String (c.note));
+
+        // The proposals are the same as for a clean take.
+        auto clean = m;
+        clean.clippedSamples = 0;
+        EXPECT_EQ (r.proposals.size(), buildRecommendation (clean).proposals.size());
+        EXPECT_EQ (r.cpThresh, buildRecommendation (clean).cpThresh);
+    }
 }
 
 TEST (ReportText, NumberFormats)

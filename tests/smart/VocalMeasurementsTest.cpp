@@ -42,7 +42,7 @@ double semitonesBetween (double a, double b)
 // Time of the middle of frame i.
 double frameCentre (const FrameAnalyser& a, int i)
 {
-    return (i * a.getHop() + 0.5 * a.getFftSize()) / a.getSampleRate();
+    return (i * a.getHop() + 0.5 * a.getFrameLength()) / a.getSampleRate();
 }
 } // namespace
 
@@ -121,18 +121,30 @@ TEST (VocalMeasurements, ActiveTimeFollowsTheVoiceAboveTheNoiseFloor)
     }
 }
 
-TEST (VocalMeasurements, UnbrokenVoiceSetsItsOwnFloor)
+TEST (VocalMeasurements, VoiceWithFewOrNoPausesIsVoiceThroughout)
 {
-    // Without a pause the quietest tenth of the frames is voice, and only what
-    // rises 10 dB above it counts as active.
-    VoicePlan plan;
-    plan.pauseSeconds = 0.0;
-    plan.troughGain = 0.05f;
-    const auto r = measure (plan);
-    ASSERT_TRUE (r->m.ok) << r->m.message;
-    EXPECT_GT (r->m.noiseFloorDb, plan.levelDb - 40.0f);
-    EXPECT_GE (r->marks.activityGate, r->m.noiseFloorDb + 10.0f);
-    EXPECT_LT (r->m.activeSeconds, 0.8 * plan.seconds);
+    // With pauses in fewer than a tenth of the frames (or none), the quietest tenth
+    // of the frames is voice: the floor must come from the pauses, or gate nothing.
+    struct Case { const char* what; double phraseSeconds, pauseSeconds; bool pauses; };
+    for (const auto& c : { Case { "sung through", 10.0, 0.0, false },
+                           Case { "a short breath every 3.5 s", 3.5, 0.25, true } })
+    {
+        SCOPED_TRACE (c.what);
+        VoicePlan plan;
+        plan.seconds = 12.0;
+        plan.phraseSeconds = c.phraseSeconds;
+        plan.pauseSeconds = c.pauseSeconds;
+        plan.troughGain = 0.05f;
+        const auto r = measure (plan);
+        ASSERT_TRUE (r->m.ok) << r->m.message;
+        EXPECT_EQ (r->marks.floorFromPauses, c.pauses);
+        if (c.pauses)
+            EXPECT_NEAR (r->m.noiseFloorDb, plan.noiseFloorDb, 3.0f);
+        else
+            EXPECT_LT (r->marks.activityGate, r->m.noiseFloorDb);
+        EXPECT_GT (r->m.activeSeconds, test::voiceSeconds (plan) - 0.3);
+        EXPECT_LT (r->m.activeSeconds, test::voiceSeconds (plan) + 0.1 * test::phraseCount (plan));
+    }
 }
 
 TEST (VocalMeasurements, PhraseLevelsAndTheirSpread)
@@ -240,6 +252,45 @@ TEST (VocalMeasurements, FixedResonanceWhileTheMelodyMoves)
         EXPECT_GT (semitonesBetween (res.hz, 3000.0), 2.0) << res.hz;
 }
 
+TEST (VocalMeasurements, NoResonanceNextToTheBandEdge)
+{
+    // A mild bump just inside the top of a band-limited recording: its surroundings
+    // end at the band edge, which must not make it a towering narrow peak.
+    for (double edge : { 6000.0, 7600.0 })
+    {
+        SCOPED_TRACE (edge);
+        VoicePlan plan;
+        plan.seconds = 12.0;
+        plan.resonanceHz = 0.9 * edge;
+        plan.resonanceDb = 6.0f;
+        plan.resonanceQ = 10.0;
+        plan.bandLimitHz = edge;
+        const auto r = measure (plan);
+        ASSERT_TRUE (r->m.ok) << r->m.message;
+        for (const auto* list : { &r->m.fixedResonances, &r->m.occasionalResonances })
+            for (const auto& res : *list)
+                EXPECT_GT (std::abs (std::log2 (edge / res.hz)), 1.0 / 3.0) << res.hz << " Hz, +" << res.prominenceDb << " dB";
+
+        // The full-band recording shows the bump for what it is: barely a peak.
+        plan.bandLimitHz = 0.0;
+        const auto full = measure (plan);
+        ASSERT_TRUE (full->m.ok);
+        for (const auto* list : { &full->m.fixedResonances, &full->m.occasionalResonances })
+            for (const auto& res : *list)
+                EXPECT_LT (res.prominenceDb, 8.0f) << res.hz;
+    }
+
+    // Well inside the band the search still finds a ring.
+    VoicePlan ringing;
+    ringing.seconds = 12.0;
+    ringing.resonanceHz = 3000.0;
+    ringing.bandLimitHz = 7600.0;
+    const auto r = measure (ringing);
+    ASSERT_TRUE (r->m.ok);
+    ASSERT_FALSE (r->m.fixedResonances.empty());
+    EXPECT_LE (semitonesBetween (r->m.fixedResonances.front().hz, 3000.0), 1.0);
+}
+
 TEST (VocalMeasurements, OneHeldNoteHasNoResonances)
 {
     // Its harmonics are peaks in every segment, but all at one pitch.
@@ -269,7 +320,7 @@ TEST (VocalMeasurements, SibilantEvents)
 
     // Every sibilant frame touches a burst.
     const auto& a = r->analyser;
-    const double frameSeconds = a.getFftSize() / a.getSampleRate();
+    const double frameSeconds = a.getFrameLength() / a.getSampleRate();
     for (int i = 0; i < a.getNumFrames(); ++i)
     {
         if (! r->marks.sibilant[static_cast<size_t> (i)])
@@ -375,34 +426,38 @@ TEST (VocalMeasurements, AgreeAcrossSampleRates)
     const auto reference = measure (plan);
     ASSERT_TRUE (reference->m.ok);
 
-    // Frames of about 85 ms at single and double rates.
-    for (double fs : { 44100.0, 88200.0, 96000.0 })
+    // Frames of about 85 ms at every rate. Below 48 kHz they last exactly as long
+    // (zero-padded); a rate holds sibilants when it reaches well above their 6.5 kHz
+    // band, and the 3 kHz ring when the bands half an octave above it exist.
+    struct Rate { double fs; bool sibilants, ring; };
+    for (const auto& c : { Rate { 8000.0, false, false }, Rate { 11025.0, false, true }, Rate { 16000.0, true, true },
+                           Rate { 22050.0, true, true }, Rate { 32000.0, true, true }, Rate { 44100.0, true, true },
+                           Rate { 88200.0, true, true }, Rate { 96000.0, true, true } })
     {
-        SCOPED_TRACE (fs);
-        plan.sampleRate = fs;
+        SCOPED_TRACE (c.fs);
+        plan.sampleRate = c.fs;
+        plan.sibilantHz = std::min (6500.0, 0.4 * c.fs);  // inside what the rate holds
         const auto r = measure (plan);
         ASSERT_TRUE (r->m.ok) << r->m.message;
         EXPECT_NEAR (r->m.analysedSeconds, plan.seconds, 1.0e-6);
         EXPECT_NEAR (r->m.activeSeconds, reference->m.activeSeconds, 0.1);
         EXPECT_NEAR (r->m.pitchMedianHz, reference->m.pitchMedianHz, 0.01f * 205.0f);
-        // Frames of 93 ms at 44.1 kHz smooth the syllables a little more than 85 ms ones.
+        EXPECT_NEAR (r->m.pitchLowHz, reference->m.pitchLowHz, 0.02f * 150.0f);
+        // Frames of 93 ms at 88.2 kHz smooth the syllables a little more than 85 ms ones.
         EXPECT_NEAR (r->m.syllablesPerSecond, reference->m.syllablesPerSecond, 0.15f * reference->m.syllablesPerSecond);
-        EXPECT_EQ (r->m.sibilantEvents, expectedEvents);
-        EXPECT_NEAR (r->m.sibilantDurationMs, reference->m.sibilantDurationMs, 25.0f);
+        EXPECT_NEAR (r->m.l50Db, reference->m.l50Db, 0.5f);
+        EXPECT_NEAR (r->m.balanceLowMid, reference->m.balanceLowMid, 1.0f);
+        EXPECT_EQ (r->analyser.getNumBands() < numSemitoneBands, c.fs < 2.0 * bandUpperEdgeHz (numSemitoneBands - 1) / 0.96);
+        if (c.sibilants)
+        {
+            EXPECT_EQ (r->m.sibilantEvents, expectedEvents);
+            EXPECT_NEAR (r->m.sibilantDurationMs, reference->m.sibilantDurationMs, 25.0f);
+        }
 
         bool ring = false;
         for (const auto& res : r->m.fixedResonances)
             ring = ring || semitonesBetween (res.hz, 3000.0) <= 1.0;
-        EXPECT_TRUE (ring);
+        EXPECT_EQ (ring, c.ring);
     }
-
-    // At 22.05 kHz the bands above 10.6 kHz are missing and the frames last
-    // twice as long, but the voice still measures.
-    plan.sampleRate = 22050.0;
-    const auto low = measure (plan);
-    ASSERT_TRUE (low->m.ok) << low->m.message;
-    EXPECT_LT (low->analyser.getNumBands(), numSemitoneBands);
-    EXPECT_NEAR (low->m.pitchMedianHz, reference->m.pitchMedianHz, 0.02f * 205.0f);
-    EXPECT_GT (low->m.balanceHigh, -30.0f);
 }
 } // namespace lirra::smart

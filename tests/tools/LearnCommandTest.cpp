@@ -79,6 +79,11 @@ TEST_F (LearnCommandTest, BadArgumentsAreRefusedWithOneLine)
         { { "learn", "take.wav", "--seconds", "2" }, 2, "3 to 120 seconds" },
         { { "learn", "take.wav", "--seconds", "121" }, 2, "3 to 120 seconds" },
         { { "learn", "take.wav", "--seconds", "ten" }, 2, "3 to 120 seconds" },
+        { { "learn", "take.wav", "--seconds", "." }, 2, "3 to 120 seconds" },
+        { { "learn", "take.wav", "--seconds", "5.5.5" }, 2, "3 to 120 seconds" },
+        { { "learn", "take.wav", "--seconds", "0x10" }, 2, "3 to 120 seconds" },
+        { { "learn", "take.wav", "--seconds", "1e1" }, 2, "3 to 120 seconds" },
+        { { "render", "take.wav", "out.wav", "--learn", "5.5.5" }, 2, "3 to 120 seconds" },
         { { "learn", "take.wav", "--seconds" }, 2, "--seconds needs" },
         { { "learn", "take.wav", "--loud" }, 2, "unknown option --loud" },
         { { "learn", "missing.wav" }, 1, "cannot find input file" },
@@ -185,5 +190,23 @@ TEST_F (LearnCommandTest, PresetFileIsLoadedLikeTheLibraryLoadsIt)
     const auto unknown = run ({ "render", "tone.wav", "out2.wav", "--preset", "No Such Preset" });
     EXPECT_EQ (unknown.exitCode, 1);
     EXPECT_TRUE (contains (unknown.err, "unknown preset \"No Such Preset\"")) << unknown.err;
+
+    // A folder is named as one, with or without the preset extension; an empty name is refused.
+    file ("presets").createDirectory();
+    file ("kept.qmpreset").createDirectory();
+    for (const char* folder : { "presets", "kept.qmpreset", "./presets/" })
+    {
+        SCOPED_TRACE (folder);
+        const auto r = run ({ "render", "tone.wav", "out2.wav", "--preset", folder });
+        EXPECT_EQ (r.exitCode, 1);
+        EXPECT_TRUE (contains (r.err, "is a folder, not a preset file")) << r.err;
+    }
+    for (const char* empty : { "", " " })
+    {
+        const auto r = run ({ "render", "tone.wav", "out2.wav", "--preset", empty });
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_TRUE (contains (r.err, "--preset needs a factory preset name or a preset file")) << r.err;
+    }
+    EXPECT_FALSE (file ("out2.wav").exists());
 }
 } // namespace lirra::test

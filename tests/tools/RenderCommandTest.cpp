@@ -2,10 +2,14 @@
 
 #include "support/Signals.h"
 
+#include "plugin/LirraProcessor.h"
+#include "tools/InputAudio.h"
+#include "tools/ParameterAssignment.h"
 #include "tools/RenderCommand.h"
 #include "tools/SyntheticVoice.h"
 
 #include <cmath>
+#include <cstring>
 
 #if JUCE_WINDOWS
 #define WIN32_LEAN_AND_MEAN
@@ -123,6 +127,15 @@ TEST_F (RenderCommandTest, RefusesBadSettingsWithOneLineNamingTheRange)
         { "noSuch=1", "unknown parameter \"noSuch\"" },
         { "cpratio=3", "did you mean cpRatio?" },
         { "cpRatio", "ID=VALUE" },
+        // Only plain decimal numbers, with the parameter's own unit at most.
+        { "inGain=0x5", "Input Gain takes -24 to 24 dB, as a plain decimal number such as 0 or 0 dB" },
+        { "inGain=1e1", "as a plain decimal number" },
+        { "inGain=5.5.5", "as a plain decimal number" },
+        { "inGain=.", "as a plain decimal number" },
+        { "inGain=inf", "as a plain decimal number" },
+        { "inGain=-3 Hz", "as a plain decimal number" },
+        { "cpRatio=4:1:1", "Ratio takes 1:1 to 10:1, as a plain decimal number such as 2 or 2:1" },
+        { "dsMode=0x1", "0 to 2 (0 Soft, 1 Natural, 2 Focused)" },
     };
 
     for (const auto& c : cases)
@@ -139,6 +152,23 @@ TEST_F (RenderCommandTest, RefusesBadSettingsWithOneLineNamingTheRange)
     const auto r = run ({ "render", "in.wav", "out.wav", "--intensity", "101" });
     EXPECT_NE (r.exitCode, 0);
     EXPECT_NE (r.err.find ("Intensity takes 0 to 100 %"), std::string::npos) << r.err;
+}
+
+TEST_F (RenderCommandTest, SettingsTakePlainNumbersWithTheirUnit)
+{
+    LirraProcessor processor;
+    struct Case { const char* text; float value; };
+    for (const auto& c : { Case { "inGain=-3", -3.0f }, Case { "inGain=-3 dB", -3.0f }, Case { "inGain=+2.5dB", 2.5f },
+                           Case { "inGain= .5 ", 0.5f }, Case { "eqLpf=8000 Hz", 8000.0f }, Case { "eqLpf=8 kHz", 8000.0f },
+                           Case { "eqLpf=12.5kHz", 12500.0f }, Case { "cpRatio=4:1", 4.0f }, Case { "intensity=70%", 70.0f },
+                           Case { "cpAttack=10 ms", 10.0f }, Case { "dsMode=2", 2.0f }, Case { "dsMode=Soft", 0.0f } })
+    {
+        SCOPED_TRACE (c.text);
+        juce::String error;
+        const auto a = tools::parseAssignment (c.text, processor.parameterState(), error);
+        ASSERT_TRUE (a.has_value()) << error;
+        EXPECT_FLOAT_EQ (a->value, c.value);
+    }
 }
 
 TEST_F (RenderCommandTest, UnreadableInputExitsNonZeroAndWritesNothing)
@@ -391,5 +421,183 @@ TEST_F (RenderCommandTest, CommandLineMistakesAreUsageErrors)
     const auto help = run ({ "render", "--help" });
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_NE (help.out.find ("usage: lirra render"), std::string::npos);
+}
+} // namespace lirra::test
+
+namespace lirra::test
+{
+namespace
+{
+// Where the sample data of a WAV file starts: after the "data" chunk header.
+juce::int64 wavDataStart (const juce::MemoryBlock& bytes)
+{
+    const auto* b = static_cast<const char*> (bytes.getData());
+    for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
+        if (std::memcmp (b + i, "data", 4) == 0)
+            return static_cast<juce::int64> (i + 8);
+    return -1;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock data;
+    f.loadFileAsData (data);
+    return data;
+}
+
+void writeBytes (const juce::File& f, const void* data, size_t size)
+{
+    f.deleteFile();
+    ASSERT_TRUE (f.appendData (data, size));
+}
+
+// A minimal WAV file: format tag, channels and bits as given, `frames` frames of ramps.
+juce::MemoryBlock wavFile (int formatTag, int channels, int bits, int frames)
+{
+    juce::MemoryOutputStream out;
+    const int blockAlign = std::max (1, channels * bits / 8);
+    const int dataBytes = frames * blockAlign;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (static_cast<short> (formatTag));
+    out.writeShort (static_cast<short> (channels));
+    out.writeInt (48000);
+    out.writeInt (48000 * blockAlign);
+    out.writeShort (static_cast<short> (blockAlign));
+    out.writeShort (static_cast<short> (bits));
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+    for (int i = 0; i < dataBytes; ++i)
+        out.writeByte (static_cast<char> (i * 7));
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (RenderCommandTest, FilesThatLieAboutTheirLengthAreReadOnlyAsFarAsTheyHoldSamples)
+{
+    // A tone ending in half a second of digital silence, as many takes do.
+    constexpr int n = 5 * 48000;
+    auto tone = sine (440.0, 48000.0, n, 0.5f);
+    std::fill (tone.end() - 24000, tone.end(), 0.0f);
+    for (const char* name : { "full.wav", "full.aif", "full.flac" })
+        writeAudio (file (name), { tone }, 48000.0);
+
+    const auto wav = bytesOf (file ("full.wav"));
+    const auto start = wavDataStart (wav);
+    ASSERT_GT (start, 0);
+
+    // A header claiming 0xFFFFFFF0 bytes of data over 400 bytes that are there.
+    juce::MemoryBlock claim (wav.getData(), static_cast<size_t> (start + 400));
+    const juce::uint32 huge = 0xFFFFFFF0u;
+    claim.copyFrom (&huge, static_cast<int> (start - 4), 4);
+    writeBytes (file ("claims.wav"), claim.getData(), claim.getSize());
+    writeBytes (file ("cut.wav"), wav.getData(), 1000);
+    writeBytes (file ("cut.aif"), bytesOf (file ("full.aif")).getData(), 1000);
+    writeBytes (file ("cut.flac"), bytesOf (file ("full.flac")).getData(), 20000);
+
+    struct Case { const char* name; juce::int64 held; };  // held: -1 when not known to the sample
+    for (const auto& c : { Case { "claims.wav", 400 / 3 }, Case { "cut.wav", (1000 - start) / 3 }, Case { "cut.aif", -1 },
+                           Case { "cut.flac", -1 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = folderContents();
+        const auto r = run ({ "render", c.name, "out.wav" });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_EQ (lineCount (r.err), 1) << r.err;
+        EXPECT_NE (r.err.find ("ends early: it holds "), std::string::npos) << r.err;
+        EXPECT_NE (r.err.find ("its header claims; only those were read"), std::string::npos) << r.err;
+
+        const auto out = readAudio (file ("out.wav"));
+        EXPECT_GT (out.length(), 0);
+        EXPECT_LT (out.length(), juce::String (c.name) == "claims.wav" ? 1000 : n);
+        if (c.held >= 0)
+            EXPECT_EQ (out.length(), c.held);
+        EXPECT_NE (r.err.find ("(" + std::to_string (out.length()) + " samples)"), std::string::npos) << r.err;
+        // The tone plays to the end of what is there: no silence was added.
+        EXPECT_GT (rms (out.channels[0], static_cast<int> (out.length()) * 3 / 4), 0.1f);
+
+        // Learn hears only what is there too.
+        const auto learned = run ({ "learn", c.name });
+        EXPECT_EQ (learned.exitCode, 1);
+        EXPECT_NE (learned.err.find ("ends early"), std::string::npos) << learned.err;
+        EXPECT_NE (learned.err.find ("Not enough audio was analysed"), std::string::npos) << learned.err;
+
+        file ("out.wav").deleteFile();
+        EXPECT_EQ (folderContents(), before);
+    }
+
+    // An honest file reads to its end without a word, its silent end included.
+    for (const char* name : { "full.wav", "full.aif", "full.flac" })
+    {
+        SCOPED_TRACE (name);
+        const auto full = run ({ "render", name, "out.wav", "--learn" });
+        ASSERT_EQ (full.exitCode, 0) << full.err;
+        EXPECT_TRUE (full.err.empty()) << full.err;
+        EXPECT_EQ (readAudio (file ("out.wav")).length(), n);
+    }
+}
+
+TEST_F (RenderCommandTest, LearnAnalysesOnlyTheSamplesAFileHolds)
+{
+    const auto voice = tools::syntheticVoice (48000.0, 10.0);
+    writeAudio (file ("take.wav"), { std::vector<float> (voice.getReadPointer (0), voice.getReadPointer (0) + voice.getNumSamples()) }, 48000.0);
+    const auto wav = bytesOf (file ("take.wav"));
+    const auto start = wavDataStart (wav);
+    writeBytes (file ("cut.wav"), wav.getData(), static_cast<size_t> (start + 6 * 48000 * 3));
+
+    const auto r = run ({ "learn", "cut.wav" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ (r.out.rfind ("Analysed 6.0 s, ", 0), 0u) << r.out;
+    EXPECT_NE (r.err.find ("ends early: it holds 6.00 s (288000 samples) of the 10.00 s (480000)"), std::string::npos) << r.err;
+}
+
+TEST_F (RenderCommandTest, FilesWithoutSamplesOrInFormatsTheReaderCannotDecodeAreRefused)
+{
+    const auto header = wavFile (1, 1, 24, 0);
+    auto claims = header;
+    const int claimed = 3000;
+    claims.copyFrom (&claimed, static_cast<int> (header.getSize() - 4), 4);  // data it does not hold
+    writeBytes (file ("header.wav"), claims.getData(), claims.getSize());
+    writeBytes (file ("empty.wav"), header.getData(), header.getSize());
+
+    // A FLAC file cut inside its first frame decodes to nothing.
+    writeAudio (file ("full.flac"), { sine (440.0, 48000.0, 48000, 0.5f) }, 48000.0);
+    juce::MemoryBlock flac (bytesOf (file ("full.flac")).getData(), 3000);
+    file ("full.flac").deleteFile();
+
+    struct Case { const char* name; juce::MemoryBlock bytes; const char* message; };
+    const Case cases[] {
+        { "cut.flac", flac, "as audio: it holds no samples" },
+        { "header.wav", claims, "as audio: it holds no samples" },
+        { "empty.wav", header, "as audio: it holds no samples" },
+        { "seven.wav", wavFile (1, 2, 7, 4800), "its 7-bit PCM samples cannot be decoded" },
+        { "twelve.wav", wavFile (1, 1, 12, 4800), "its 12-bit PCM samples cannot be decoded" },
+        { "double.wav", wavFile (3, 1, 64, 4800), "cannot read" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeBytes (file (c.name), c.bytes.getData(), c.bytes.getSize());
+        const auto before = folderContents();
+        for (const char* command : { "render", "learn" })
+        {
+            const auto r = juce::String (command) == "render" ? run ({ command, c.name, "out.wav" }) : run ({ command, c.name });
+            EXPECT_EQ (r.exitCode, 1) << command;
+            EXPECT_EQ (lineCount (r.err), 1) << r.err;
+            EXPECT_NE (r.err.find (c.message), std::string::npos) << r.err;
+            EXPECT_EQ (folderContents(), before);
+        }
+    }
+
+    // What the readers decode is still taken: 8 and 16-bit PCM, 32-bit float.
+    for (const auto& [tag, bits] : { std::pair { 1, 8 }, std::pair { 1, 16 }, std::pair { 3, 32 } })
+    {
+        SCOPED_TRACE (bits);
+        const auto bytes = wavFile (tag, 1, bits, 4800);
+        writeBytes (file ("ok.wav"), bytes.getData(), bytes.getSize());
+        EXPECT_EQ (run ({ "render", "ok.wav", "out.wav" }).exitCode, 0);
+    }
 }
 } // namespace lirra::test

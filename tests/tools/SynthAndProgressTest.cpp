@@ -53,6 +53,39 @@ TEST_F (SynthCommandTest, WritesThreeSecondsOfMonoVoiceLikeSignal)
     EXPECT_GT (toDb (loudest / std::max (quietest, 1.0e-9f)), 40.0);
 }
 
+TEST_F (SynthCommandTest, OptionsTakePlainNumbersInTheirRange)
+{
+    const struct { juce::StringArray args; const char* message; } refused[] = {
+        { { "--seconds", "5.5.5" }, "--seconds takes 0.01 to 600, as a plain number" },
+        { { "--seconds", "." }, "--seconds takes 0.01 to 600" },
+        { { "--rate", "0x3E80" }, "--rate takes 8000 to 384000" },
+        { { "--rate", "1.6e4" }, "--rate takes 8000 to 384000" },
+        { { "--band-limit", "500" }, "--band-limit takes 1000 to 192000 (Hz)" },
+        { { "--clip", "50" }, "--clip takes 1 to 40 (dB)" },
+        { { "--seed", "1.5" }, "--seed takes a whole number" },
+        { { "--seed" }, "--seed takes a whole number" },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        juce::StringArray args { "synth", "voice.wav" };
+        args.addArray (c.args);
+        const auto r = run (args);
+        EXPECT_EQ (r.exitCode, 2);
+        EXPECT_NE (r.err.find (c.message), std::string::npos) << r.err;
+        EXPECT_FALSE (file ("voice.wav").exists());
+    }
+
+    const auto r = run ({ "synth", "voice.wav", "--seconds", "2.5", "--rate", "16000", "--sung", "--fricatives",
+                          "--band-limit", "6000", "--clip", "3", "--seed", "7" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_NE (r.out.find ("(sung), 2.50 s at 16000 Hz, mono 24-bit, nothing above 6000 Hz, clipped 3.0 dB past full scale"),
+               std::string::npos) << r.out;
+    const auto audio = readAudio (file ("voice.wav"));
+    EXPECT_EQ (audio.length(), 40000);
+    EXPECT_GT (peak (audio.channels[0]), 0.99f);
+}
+
 TEST (ProgressBarTest, StaysSilentWhenTheStreamIsNotATerminal)
 {
     std::FILE* stream = std::tmpfile();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -74,7 +75,7 @@ TEST_F (CompCurveRender, KneeZeroTurnsSharplyAtTheThreshold)
 
 TEST_F (CompCurveRender, LiveDotOnlyWhileOnAndAboveMinusSixty)
 {
-    for (const auto [level, on, dot] : { std::tuple { -20.0f, true, true }, std::tuple { -70.0f, true, false },
+    for (const auto& [level, on, dot] : { std::tuple { -20.0f, true, true }, std::tuple { -70.0f, true, false },
                                          std::tuple { -20.0f, false, false },
                                          std::tuple { std::numeric_limits<float>::quiet_NaN(), true, false } })
     {
@@ -138,6 +139,29 @@ TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)
         EXPECT_TRUE (isBar (i, 24.0f + 100.0f));
         EXPECT_TRUE (isBar (i, 24.0f + 120.0f - 1.0f));
         EXPECT_FALSE (isBar (i, 24.0f + 120.0f + 1.0f));
+    }
+}
+
+TEST (CompHistoryRender, NeighbouringBarsJoinWithoutSeams)
+{
+    LirraProcessor processor;
+    CompHistory history (processor);
+    history.setSize (290, 372); // the editor's size: bars 1.74 px wide, edges between pixels
+    for (int i = 0; i < CompHistory::length; ++i)
+        history.push (-60.0f, -60.0f, 12.0f);
+
+    const auto geo = history.geometry();
+    const auto bar = over (plain, withAlphaByte (palette::accent, 128));
+    for (float scale : { 1.0f, 2.0f })
+    {
+        const auto image = test::renderComponent (history, scale, base);
+        const int y = static_cast<int> ((geo.top + 40.0f) * scale);
+        int seams = 0;
+        for (int x = static_cast<int> (std::ceil (geo.xOfEntry (0) * scale));
+             x < static_cast<int> (geo.xOfEntry (CompHistory::length - 1) * scale); ++x)
+            if (colourDistance (image.getPixelAt (x, y), bar) > 3)
+                ++seams;
+        EXPECT_EQ (seams, 0) << "at scale " << scale;
     }
 }
 

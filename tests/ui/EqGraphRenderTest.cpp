@@ -145,6 +145,23 @@ TEST_F (EqGraphRender, TheHighlightedHandleIsLargerAndLighterAndADisabledOneMute
     EXPECT_TRUE (inkNear (image, b3 + juce::Point<float> (0.0f, 6.0f), palette::accent, 0.0f, 12, 2.0f));
 }
 
+TEST_F (EqGraphRender, ASelectedBandThatIsSwitchedOffStaysMutedAtTheLargerSize)
+{
+    const auto geo = graph.geometry();
+    const auto hp = geo.handlePosition (0, processor.manualSnapshot().eq); // "eqHpfOn" is off by default
+    const auto ring = hp + juce::Point<float> (0.0f, 7.5f);                 // on the 15 px circle
+    const auto mutedRing = over (plain, withAlphaFactor (palette::muted, 0.7f));
+
+    graph.setHighlightedBand (0);
+    auto image = test::renderComponent (graph, 2.0f, base);
+    EXPECT_TRUE (inkNear (image, ring, mutedRing, 0.0f, 12, 2.0f));
+    EXPECT_FALSE (inkNear (image, ring, palette::accentLight, 0.5f, 40, 2.0f));
+
+    processor.setParameterPlain ("eqHpfOn", 1.0f);
+    image = test::renderComponent (graph, 2.0f, base);
+    EXPECT_TRUE (inkNear (image, ring, palette::accentLight, 0.0f, 12, 2.0f));
+}
+
 TEST_F (EqGraphRender, ADynamicBandsHeldCutHangsABarUnderItsDiamond)
 {
     processor.setParameterPlain ("d1On", 1.0f);

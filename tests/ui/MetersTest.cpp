@@ -379,4 +379,12 @@ TEST (Meters, AViewOfZeroWidthOrHeightPaintsNothing)
             view->setSize (size.x, size.y);
             EXPECT_TRUE (allPixels (renderComponent (*view, 2.0f, base), base)) << size.toString();
         }
+
+    // Narrower than the 6 px gap between its bars, a meter has bars of no width
+    // rather than negative ones.
+    for (int width = 1; width <= 6; ++width)
+    {
+        level.setSize (width, 100);
+        EXPECT_FLOAT_EQ (level.geometry().barWidth(), 0.0f) << width;
+    }
 }

@@ -112,11 +112,15 @@ TEST (Editor, ShowsHeaderBackgroundAndFooterOnTheFixedCanvas)
     EXPECT_EQ (editor.footer().getVersionText(), "1.0.0");
     EXPECT_EQ (editor.background().getSeed(), 7);
 
-    // Background at the back, then header and footer, in their places.
-    ASSERT_GE (editor.getNumChildComponents(), 3);
-    EXPECT_EQ (editor.getChildComponent (0), &editor.background());
-    EXPECT_EQ (editor.getChildComponent (1), &header);
-    EXPECT_EQ (editor.getChildComponent (2), &editor.footer());
+    // Everything lives on the 1024 x 600 canvas: background at the back, then header
+    // and footer, in their places.
+    EXPECT_EQ (editor.getChildComponent (0), &editor.canvas());
+    EXPECT_EQ (editor.canvas().getBounds(), juce::Rectangle<int> (0, 0, 1024, 600));
+    auto& canvas = editor.canvas();
+    ASSERT_GE (canvas.getNumChildComponents(), 3);
+    EXPECT_EQ (canvas.getChildComponent (0), &editor.background());
+    EXPECT_EQ (canvas.getChildComponent (1), &header);
+    EXPECT_EQ (canvas.getChildComponent (2), &editor.footer());
     EXPECT_EQ (editor.background().getBounds(), juce::Rectangle<int> (0, 0, 1024, 600));
     EXPECT_EQ (header.getBounds(), juce::Rectangle<int> (0, 0, 1024, 76));
     EXPECT_EQ (editor.footer().getBounds(), juce::Rectangle<int> (28, 571, 968, 22));
@@ -184,10 +188,13 @@ TEST (Editor, OpensAndClosesCleanlyManyTimes)
     // With no editor open the framework's own look is the default again.
     EXPECT_EQ (dynamic_cast<QuillmereLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 
-    // Two windows at once: closing the first leaves the second's look in charge.
+    // Two windows at once: closing the first leaves the second's looks in charge (the
+    // window's own, or the field look of its preset browser, made after it).
     auto first = std::make_unique<lirra::LirraEditor> (processor);
     auto second = std::make_unique<lirra::LirraEditor> (processor);
     first.reset();
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &second->lookAndFeel());
+    const auto* current = &juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_TRUE (current == &second->lookAndFeel()
+                 || current == &second->presets().browser().searchField().getLookAndFeel());
     second.reset();
 }

@@ -193,6 +193,37 @@ TEST (RotaryKnob, ADragChangesTheParameterInOneGesture)
     knob.setLookAndFeel (nullptr);
 }
 
+TEST (RotaryKnob, AKnobDestroyedMidDragClosesItsGesture)
+{
+    lirra::LirraProcessor processor;
+    QuillmereLookAndFeel look;
+    lirra::test::GestureCounter gestures (processor);
+    {
+        QuillmereRotaryKnob knob (processor.parameterState(), "cpRatio", "Ratio");
+        knob.setLookAndFeel (&look);
+        knob.setSize (110, 116);
+        auto& slider = knob.getSlider();
+        slider.mouseDown (lirra::test::mouseEventAt (slider, { 55.0f, 50.0f }));
+        slider.mouseDrag (lirra::test::mouseEventAt (slider, { 55.0f, 30.0f }, 1,
+                                                     juce::ModifierKeys::leftButtonModifier, { 55.0f, 50.0f }, true));
+        EXPECT_EQ (gestures.begins ("cpRatio"), 1);
+        EXPECT_EQ (gestures.ends ("cpRatio"), 0);
+        knob.setLookAndFeel (nullptr);
+    }
+    EXPECT_EQ (gestures.ends ("cpRatio"), 1);
+
+    // A completed drag is not closed a second time.
+    {
+        QuillmereRotaryKnob knob (processor.parameterState(), "cpRatio", "Ratio");
+        knob.setLookAndFeel (&look);
+        knob.setSize (110, 116);
+        lirra::test::dragThrough (knob.getSlider(), { { 55.0f, 50.0f }, { 55.0f, 60.0f } });
+        knob.setLookAndFeel (nullptr);
+    }
+    EXPECT_EQ (gestures.begins ("cpRatio"), 2);
+    EXPECT_EQ (gestures.ends ("cpRatio"), 2);
+}
+
 TEST (RotaryKnob, WithoutItsParameterItIsAPlainSliderWithItsGivenLabel)
 {
     lirra::LirraProcessor processor;

@@ -1,0 +1,110 @@
+// The editor opened and closed many times while another thread plays audio
+// through the processor: no crash, and nothing left behind on the heap.
+
+#include "support/GuiTesting.h"
+#include "ui/EditorTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace lirra::test
+{
+namespace
+{
+// Bytes the process holds on the heap, in every arena and in mapped blocks.
+long long heapInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<long long> (info.uordblks) + static_cast<long long> (info.hblkhd);
+}
+
+// An audio thread: a sung-like tone with bursts, in host-sized blocks.
+class AudioThread
+{
+public:
+    explicit AudioThread (LirraProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+    int blocks() const noexcept { return done.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto envelope = 0.5f + 0.5f * static_cast<float> (std::sin (phase * 0.0007));
+                const auto x = 0.3f * envelope * static_cast<float> (std::sin (phase * 2.0 * juce::MathConstants<double>::pi * 220.0 / 48000.0));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+                phase += 1.0;
+            }
+            processor.processBlock (buffer, midi);
+            ++done;
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    }
+
+    LirraProcessor& processor;
+    std::atomic<bool> running { true };
+    std::atomic<int> done { 0 };
+    std::thread thread;
+};
+} // namespace
+
+TEST (EditorLifecycle, OpensAndClosesTwoHundredTimesWhileAudioPlays)
+{
+    EditorRig rig;
+    rig.applyCorrection();
+    AudioThread audio (rig.processor);
+
+    const auto cycle = [&rig] (int i) {
+        auto& editor = rig.open();
+        editor.showPanel (i % LirraEditor::panelCount);
+        editor.showBand (i % LirraEditor::bandCount);
+        editor.setUserScale (0.75f + 0.25f * static_cast<float> (i % 6));
+        for (int t = 0; t < 3; ++t)
+            editor.tick();
+        if (i % 20 == 0)
+            renderComponent (editor, 1.0f);
+        // Now and then the message loop runs, so the views' own timers fire too.
+        if (i % 25 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+        rig.close();
+        // As in a host, the message loop runs between openings: the framework's
+        // pending notifications of a closed window are delivered (and freed) there.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    };
+
+    // The first openings fill the caches every window shares (typefaces, glyphs at
+    // each size and display scale the renders meet, the background's grain); they
+    // level off after a few hundred.
+    for (int i = 0; i < 200; ++i)
+        cycle (i);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto before = heapInUse();
+
+    for (int i = 0; i < 200; ++i)
+        cycle (i);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto grown = heapInUse() - before;
+
+    EXPECT_GT (audio.blocks(), 400);
+    // One editor holds megabytes (its background image alone 2.4 MB, a knob more
+    // than a kilobyte): anything left behind per opening would show many times over.
+    EXPECT_LT (grown, 48 * 1024) << grown << " bytes more after 200 openings";
+    EXPECT_FALSE (rig.isOpen());
+}
+} // namespace lirra::test

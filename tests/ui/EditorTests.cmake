@@ -1,0 +1,9 @@
+lirra_add_test(ui_editor_tests
+    ui/EditorImagesTest.cpp
+    ui/EditorLifecycleTest.cpp
+    ui/EditorPanelsTest.cpp
+    ui/EditorStateTest.cpp
+    ui/EditorTesting.cpp
+    ui/EditorTesting.h
+    ui/EditorTextsTest.cpp
+    ui/EditorTimerTest.cpp)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+
+namespace lirra::tools
+{
+// Handles SIGINT, SIGTERM, SIGHUP and SIGQUIT. The first stop sets `flag`, which the
+// commands poll to stop cleanly: no output written, no temporary file left. The
+// same stop sent twice within a second (as `timeout` signals its child and then
+// the child's group) is one stop. A stop at least a second after the first one,
+// which has not got through, removes the temporary file being written and ends
+// the process at once. A closed output pipe is no stop: SIGPIPE is ignored and
+// the write fails instead.
+void installStopHandlers (volatile std::sig_atomic_t& flag);
+
+// The temporary file being written, for a forced stop to remove; one at a time.
+void setPendingTemporary (const juce::File& file);
+void clearPendingTemporary();
+} // namespace lirra::tools
