@@ -60,12 +60,6 @@ add_library(lirra_juce STATIC)
 target_link_libraries(lirra_juce
     PRIVATE ${LIRRA_JUCE_MODULES}
     PUBLIC juce::juce_recommended_config_flags ${LIRRA_JUCE_SYSTEM_LIBS})
-# Linked after the recommended flags, so that an optimisation level given here wins.
-if(LIRRA_TEST_COMPILE_OPTIONS)
-    add_library(lirra_test_compile_options INTERFACE)
-    target_compile_options(lirra_test_compile_options INTERFACE ${LIRRA_TEST_COMPILE_OPTIONS})
-    target_link_libraries(lirra_juce PRIVATE lirra_test_compile_options)
-endif()
 target_compile_definitions(lirra_juce PUBLIC
     ${LIRRA_JUCE_DEFINITIONS}
     JUCE_STANDALONE_APPLICATION=1

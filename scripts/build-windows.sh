@@ -25,7 +25,7 @@ wine=/usr/lib/wine/wine64
 windows_tests=(engine_frame_tests concurrency_tests deesser_tests compressor_tests eq_tests
                fast_forms_tests parameter_tests processor_tests audio_thread_tests vst3_host_tests
                soak_tests preset_tests ab_tests smart_correction_tests analysis_tests learn_tests
-               recommendation_tests tool_tests)
+               recommendation_tests state_thread_tests tool_tests)
 targets=(LirraPlugin_VST3 LirraPlugin_Standalone lirra "${windows_tests[@]}")
 [ $# -gt 0 ] && targets=("$@")
 
@@ -76,9 +76,7 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # The tests run under Wine in a prefix of the build's own, listed when ctest runs them.
-# Built for a short stage on few cores: JUCE's headers precompiled, and the copy of JUCE
-# that only the tests and the tool link with -O1 (the plug-in and all product code are
-# fully optimised).
+# JUCE's headers precompiled, for a short stage on few cores.
 emulator="env;WINEPREFIX=$out/wine/prefix;WINEDEBUG=-all;HOME=$out/wine/home;$wine"
 echo "build-windows: configuring (JUCE from $archive)"
 step "configuring" "$out/configure.log" \
@@ -87,7 +85,6 @@ step "configuring" "$out/configure.log" \
         -DLIRRA_JUCE_SOURCE_DIR="$juce" \
         -DGTest_DIR="$gtest/lib/cmake/GTest" \
         -DLIRRA_BUILD_BENCHMARKS=OFF \
-        -DLIRRA_TEST_COMPILE_OPTIONS=-O1 \
         -DLIRRA_PRECOMPILE_JUCE=ON \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST

@@ -438,6 +438,22 @@ juce::int64 wavDataStart (const juce::MemoryBlock& bytes)
     return -1;
 }
 
+// Where the first audio frame of a FLAC file starts: after "fLaC" and the metadata
+// blocks, the last of which has the top bit of its header set.
+size_t flacFirstFrame (const juce::MemoryBlock& bytes)
+{
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    size_t at = 4;
+    while (at + 4 <= bytes.getSize())
+    {
+        const bool last = (b[at] & 0x80) != 0;
+        at += 4 + ((size_t (b[at + 1]) << 16) | (size_t (b[at + 2]) << 8) | size_t (b[at + 3]));
+        if (last)
+            return at;
+    }
+    return bytes.getSize();
+}
+
 juce::MemoryBlock bytesOf (const juce::File& f)
 {
     juce::MemoryBlock data;
@@ -562,9 +578,11 @@ TEST_F (RenderCommandTest, FilesWithoutSamplesOrInFormatsTheReaderCannotDecodeAr
     writeBytes (file ("header.wav"), claims.getData(), claims.getSize());
     writeBytes (file ("empty.wav"), header.getData(), header.getSize());
 
-    // A FLAC file cut inside its first frame decodes to nothing.
+    // A FLAC file cut inside its first frame decodes to nothing. Where that frame ends
+    // depends on the encoder (the system's libFLAC, or JUCE's own copy on Windows).
     writeAudio (file ("full.flac"), { sine (440.0, 48000.0, 48000, 0.5f) }, 48000.0);
-    juce::MemoryBlock flac (bytesOf (file ("full.flac")).getData(), 3000);
+    const auto full = bytesOf (file ("full.flac"));
+    juce::MemoryBlock flac (full.getData(), flacFirstFrame (full) + 100);
     file ("full.flac").deleteFile();
 
     struct Case { const char* name; juce::MemoryBlock bytes; const char* message; };
