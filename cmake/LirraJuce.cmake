@@ -5,9 +5,13 @@
 # (with the plug-in client) and, once more, into lirra_juce, which the tests, tools
 # and benchmarks link (with VST3 hosting, so a test can load the built bundle).
 
-find_package(PkgConfig REQUIRED)
-# Debian's JUCE uses the system codecs and image libraries instead of bundled copies.
-pkg_check_modules(LIRRA_SYSTEM REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+# Debian's JUCE uses the system codecs and image libraries instead of bundled copies;
+# JUCE's full source (the Windows build) compiles its own.
+if(NOT LIRRA_JUCE_SOURCE_DIR)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LIRRA_SYSTEM REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+    set(LIRRA_JUCE_SYSTEM_LIBS PkgConfig::LIRRA_SYSTEM)
+endif()
 
 set(LIRRA_JUCE_MODULES
     juce::juce_core
@@ -32,8 +36,6 @@ set(LIRRA_JUCE_DEFINITIONS
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-
-set(LIRRA_JUCE_SYSTEM_LIBS PkgConfig::LIRRA_SYSTEM)
 
 # Gives a target JUCE's include paths and module switches without compiling any
 # JUCE source into it.

@@ -5,7 +5,7 @@ find_path(QUILL_PAGELLA_DIR texgyrepagella-regular.otf
     PATHS /usr/share/texmf/fonts/opentype/public/tex-gyre
           /usr/share/fonts/opentype/tex-gyre
           /usr/share/fonts/opentype/texgyre
-    NO_DEFAULT_PATH)
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT QUILL_PAGELLA_DIR)
     message(FATAL_ERROR "TeX Gyre Pagella not found: install Debian's fonts-texgyre (scripts/setup.sh does)")
 endif()

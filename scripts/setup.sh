@@ -20,6 +20,8 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14
     # the VST3 validators (scripts/validate.sh): a virtual display for pluginval's editor tests
     xvfb xauth
+    # the Windows build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
+    g++-mingw-w64-x86-64-posix wine64 googletest python3
 )
 
 missing=()

@@ -22,6 +22,14 @@ elif [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     exit "$status"
 fi
 
+# The Windows stage: cross-build, its tests and the validator under Wine, the example
+# render against Linux's. LIRRA_WINDOWS=0 skips it.
+if [ "${LIRRA_WINDOWS:-1}" = 0 ]; then
+    echo "test: LIRRA_WINDOWS=0, the Windows stage skipped"
+else
+    LIRRA_JOBS="$jobs" "$root/scripts/test-windows.sh"
+fi
+
 if [ "${LIRRA_QUICK:-0}" = 1 ]; then
     echo "test: LIRRA_QUICK=1, fuzzing and ThreadSanitizer skipped"
     exit 0

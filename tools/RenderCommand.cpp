@@ -17,7 +17,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#if JUCE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace lirra::tools
 {
@@ -37,10 +43,28 @@ bool sameFile (const juce::File& a, const juce::File& b)
     if (a == b || a.getLinkedTarget() == b.getLinkedTarget())
         return true;
 
+   #if JUCE_WINDOWS
+    // stat() has no file number on Windows; the volume serial and file index name a file.
+    const auto identity = [] (const juce::File& f, BY_HANDLE_FILE_INFORMATION& info)
+    {
+        const auto handle = CreateFileW (f.getFullPathName().toWideCharPointer(), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = GetFileInformationByHandle (handle, &info) != 0;
+        CloseHandle (handle);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION ia {}, ib {};
+    return identity (a, ia) && identity (b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber
+        && ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+   #else
     struct stat sa {}, sb {};
     return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0
         && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
         && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+   #endif
 }
 
 // A peak in dBFS with one decimal; "-inf" for silence.

@@ -1,5 +1,10 @@
 #include "framework/presets/PresetFiles.h"
 
+#if JUCE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace tvn::presets
 {
 namespace
@@ -11,13 +16,47 @@ enum class WriteOutcome
     cannotReplace
 };
 
-// Hidden and ending in ".tmp", so a file left behind by a crash is never listed as a preset.
-juce::File temporaryFileFor (const juce::File& target)
+// Windows hides a file by its attribute, and a renamed file keeps its attributes.
+bool setHiddenAttribute (const juce::File& file, bool hidden)
 {
-    const auto tag = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
-    return target.getParentDirectory()
-        .getNonexistentChildFile ("." + target.getFileName() + "." + tag, ".tmp", false);
+   #if JUCE_WINDOWS
+    const auto path = file.getFullPathName();
+    const auto attributes = GetFileAttributesW (path.toWideCharPointer());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD wanted = hidden ? (attributes | FILE_ATTRIBUTE_HIDDEN) : (attributes & ~DWORD (FILE_ATTRIBUTE_HIDDEN));
+    return wanted == attributes || SetFileAttributesW (path.toWideCharPointer(), wanted) != 0;
+   #else
+    juce::ignoreUnused (file, hidden);
+    return true;
+   #endif
 }
+} // namespace
+
+// Ending in ".tmp", so a file left behind by a crash is never listed as a preset; hidden
+// by its attribute on Windows and by a leading full stop elsewhere.
+juce::File createHiddenTemporaryFor (const juce::File& target)
+{
+   #if JUCE_WINDOWS
+    const juce::String prefix;
+   #else
+    const juce::String prefix (".");
+   #endif
+    const auto tag = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+    const auto file = target.getParentDirectory()
+                          .getNonexistentChildFile (prefix + target.getFileName() + "." + tag, ".tmp", false);
+    if (! file.create().wasOk())
+        return {};
+    if (! setHiddenAttribute (file, true))
+    {
+        file.deleteFile();
+        return {};
+    }
+    return file;
+}
+
+namespace
+{
 
 bool createFolderFor (const juce::File& target, juce::String& message)
 {
@@ -34,8 +73,16 @@ bool createFolderFor (const juce::File& target, juce::String& message)
 
 WriteOutcome writeThroughTemporary (const juce::File& target, const void* data, size_t size)
 {
+    // No file replaces a folder (some file systems would let the rename remove it).
+    if (target.isDirectory())
+        return WriteOutcome::cannotReplace;
+
+    const auto file = createHiddenTemporaryFor (target);
+    if (file == juce::File())
+        return WriteOutcome::cannotWrite;
+
     // The temporary file is deleted by its owner whenever it was not moved over the target.
-    juce::TemporaryFile temporary (target, temporaryFileFor (target));
+    juce::TemporaryFile temporary (target, file);
 
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
@@ -50,6 +97,10 @@ WriteOutcome writeThroughTemporary (const juce::File& target, const void* data, 
         if (out.getStatus().failed())
             return WriteOutcome::cannotWrite;
     }
+
+    // The new target must not inherit the hidden attribute through the rename.
+    if (! setHiddenAttribute (temporary.getFile(), false))
+        return WriteOutcome::cannotWrite;
 
     // A rename within one folder: the target switches from the old to the new content at once.
     if (! temporary.overwriteTargetFileWithTemporary())

@@ -13,4 +13,8 @@ bool writeTextFile (const juce::File& file, const juce::String& text, juce::Stri
 
 // Writes the bytes (at least one).
 bool writeDataFile (const juce::File& file, const juce::MemoryBlock& bytes, juce::String& message);
+
+// Creates the empty temporary file the writers use for a target, hidden as the platform
+// hides files; an empty File when it cannot be created.
+juce::File createHiddenTemporaryFor (const juce::File& target);
 } // namespace tvn::presets

@@ -33,7 +33,8 @@ public:
                    ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
                    const juce::File& folder = {}, juce::CriticalSection* stateLock = nullptr);
 
-    // The user application-data folder / "Quillmere" / "Presets" / folderName.
+    // The user application-data folder / "Quillmere" / "Presets" / folderName; on
+    // Windows the roaming one, so the library follows the user between machines.
     static juce::File defaultPresetsFolder (const juce::String& folderName);
 
     const juce::File& presetsFolder() const noexcept { return folder; }

@@ -19,9 +19,14 @@ namespace
 {
 using test::stateOf;
 
-// The bundle folder: <bundle>.vst3/Contents/<architecture>/<binary>.
+// The bundle is <bundle>.vst3/Contents/<architecture>/<binary>. JUCE 7 hosts the bundle
+// folder on Linux, and on Windows the binary inside it, as Windows hosts list it.
+#if JUCE_WINDOWS
+const juce::String bundlePath = juce::File (LIRRA_VST3_BINARY_DIR).getChildFile ("Quillmere Lirra.vst3").getFullPathName();
+#else
 const juce::String bundlePath = juce::File (LIRRA_VST3_BINARY_DIR).getParentDirectory()
                                     .getParentDirectory().getFullPathName();
+#endif
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 {

@@ -237,3 +237,24 @@ TEST (PresetResources, ResourceNamesCannotLeaveTheFolder)
         EXPECT_EQ (file.getParentDirectory(), folder) << file.getFullPathName();
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), hostile.size());
 }
+
+TEST (PresetFiles, TemporaryFileIsHiddenBesideItsTargetAndTheWrittenFileIsNot)
+{
+    ScratchFolder scratch;
+    const auto target = scratch.child ("Take.qmpreset");
+    const auto temporary = createHiddenTemporaryFor (target);
+    ASSERT_TRUE (temporary.existsAsFile());
+    EXPECT_TRUE (temporary.isHidden());
+    EXPECT_EQ (temporary.getParentDirectory(), target.getParentDirectory());
+    EXPECT_TRUE (temporary.hasFileExtension (".tmp"));
+    EXPECT_TRUE (temporary.deleteFile());
+
+    // Written new, then replaced: neither takes the temporary file's hidden state along.
+    juce::String message;
+    ASSERT_TRUE (writeTextFile (target, "new", message)) << message;
+    EXPECT_FALSE (target.isHidden());
+    ASSERT_TRUE (writeDataFile (target, bytesOf ("again"), message)) << message;
+    EXPECT_FALSE (target.isHidden());
+    EXPECT_EQ (target.loadFileAsString(), "again");
+    EXPECT_EQ (filesIn (scratch.get()), 1);
+}

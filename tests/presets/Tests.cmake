@@ -5,6 +5,7 @@ lirra_add_test(preset_tests
     presets/FactoryPresetsTest.cpp
     presets/PresetManagerTest.cpp
     presets/PresetLibraryTest.cpp
+    presets/PresetLocationsTest.cpp
     presets/PresetTestSupport.h)
 lirra_add_test(ab_tests
     presets/AbSnapshotTest.cpp

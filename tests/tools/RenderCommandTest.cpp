@@ -10,12 +10,27 @@
 
 #include <cmath>
 #include <cstring>
+
+#if JUCE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace lirra::test
 {
 namespace
 {
+bool makeHardLink (const juce::File& existing, const juce::File& link)
+{
+   #if JUCE_WINDOWS
+    return CreateHardLinkW (link.getFullPathName().toWideCharPointer(), existing.getFullPathName().toWideCharPointer(), nullptr) != 0;
+   #else
+    return ::link (existing.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+   #endif
+}
+
 std::vector<float> sum (const std::vector<float>& a, const std::vector<float>& b)
 {
     std::vector<float> s (a.size());
@@ -162,13 +177,15 @@ TEST_F (RenderCommandTest, UnreadableInputExitsNonZeroAndWritesNothing)
     file ("empty.wav").create();
     file ("notes.txt").replaceWithText ("hello");
     file ("folder.wav").createDirectory();
+
+    juce::StringArray inputs { "missing.wav", "garbage.wav", "empty.wav", "notes.txt", "folder.wav" };
+   #if ! JUCE_WINDOWS  // Windows reads a read-only file
     writeAudio (file ("locked.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
     file ("locked.wav").setReadOnly (true);
     ::chmod (file ("locked.wav").getFullPathName().toRawUTF8(), 0);
-
-    juce::StringArray inputs { "missing.wav", "garbage.wav", "empty.wav", "notes.txt", "folder.wav" };
     if (::geteuid() != 0)  // root reads any file
         inputs.add ("locked.wav");
+   #endif
 
     const auto before = folderContents();
     for (const auto& input : inputs)
@@ -191,10 +208,20 @@ TEST_F (RenderCommandTest, RefusesOutputThatIsTheInput)
         file ("in.wav").loadFileAsData (data);
         return data;
     }();
-    ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), false));
-    ASSERT_EQ (::link (file ("in.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (makeHardLink (file ("in.wav"), file ("hard.wav")));
+    juce::StringArray outputs { "in.wav", "./in.wav", "sub/../in.wav", "hard.wav", "IN.WAV" };
+    const bool linked = file ("in.wav").createSymbolicLink (file ("link.wav"), false);
+   #if JUCE_WINDOWS
+    // Windows lets only privileged users make symbolic links (Wine none); its names ignore case.
+    if (linked)
+        outputs.add ("link.wav");
+   #else
+    ASSERT_TRUE (linked);
+    outputs.add ("link.wav");
+    outputs.removeString ("IN.WAV");
+   #endif
 
-    for (const char* output : { "in.wav", "./in.wav", "sub/../in.wav", "link.wav", "hard.wav" })
+    for (const auto& output : outputs)
     {
         SCOPED_TRACE (output);
         file ("sub").createDirectory();
@@ -411,6 +438,22 @@ juce::int64 wavDataStart (const juce::MemoryBlock& bytes)
     return -1;
 }
 
+// Where the first audio frame of a FLAC file starts: after "fLaC" and the metadata
+// blocks, the last of which has the top bit of its header set.
+size_t flacFirstFrame (const juce::MemoryBlock& bytes)
+{
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    size_t at = 4;
+    while (at + 4 <= bytes.getSize())
+    {
+        const bool last = (b[at] & 0x80) != 0;
+        at += 4 + ((size_t (b[at + 1]) << 16) | (size_t (b[at + 2]) << 8) | size_t (b[at + 3]));
+        if (last)
+            return at;
+    }
+    return bytes.getSize();
+}
+
 juce::MemoryBlock bytesOf (const juce::File& f)
 {
     juce::MemoryBlock data;
@@ -535,9 +578,11 @@ TEST_F (RenderCommandTest, FilesWithoutSamplesOrInFormatsTheReaderCannotDecodeAr
     writeBytes (file ("header.wav"), claims.getData(), claims.getSize());
     writeBytes (file ("empty.wav"), header.getData(), header.getSize());
 
-    // A FLAC file cut inside its first frame decodes to nothing.
+    // A FLAC file cut inside its first frame decodes to nothing. Where that frame ends
+    // depends on the encoder (the system's libFLAC, or JUCE's own copy on Windows).
     writeAudio (file ("full.flac"), { sine (440.0, 48000.0, 48000, 0.5f) }, 48000.0);
-    juce::MemoryBlock flac (bytesOf (file ("full.flac")).getData(), 3000);
+    const auto full = bytesOf (file ("full.flac"));
+    juce::MemoryBlock flac (full.getData(), flacFirstFrame (full) + 100);
     file ("full.flac").deleteFile();
 
     struct Case { const char* name; juce::MemoryBlock bytes; const char* message; };

@@ -6,11 +6,15 @@
 
 #include <csignal>
 #include <ctime>
+
+#if ! JUCE_WINDOWS
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace lirra::test
 {
+#if ! JUCE_WINDOWS
 namespace
 {
 // Runs `body` in a child process (the handlers end processes) and returns its exit status.
@@ -36,10 +40,14 @@ void sleepSeconds (double seconds)
 
 volatile std::sig_atomic_t childFlag = 0;
 } // namespace
+#endif
 
 class StopSignalsTest : public ToolTest
 {
 };
+
+#if ! JUCE_WINDOWS
+// POSIX signals in forked children; Windows has neither.
 
 TEST_F (StopSignalsTest, OneStopSetsTheFlagAndALaterOneEndsAtOnceWithoutItsTemporaryFile)
 {
@@ -82,6 +90,7 @@ TEST_F (StopSignalsTest, OneStopSetsTheFlagAndALaterOneEndsAtOnceWithoutItsTempo
     EXPECT_FALSE (temporary.exists());
     tools::clearPendingTemporary();
 }
+#endif
 
 TEST_F (StopSignalsTest, ALongOutputNameStillGetsATemporaryFile)
 {
@@ -96,7 +105,7 @@ TEST_F (StopSignalsTest, ALongOutputNameStillGetsATemporaryFile)
     EXPECT_EQ (folderContents(), expected);
 }
 
-#ifdef LIRRA_TOOL_PATH
+#if defined(LIRRA_TOOL_PATH) && ! JUCE_WINDOWS
 TEST_F (StopSignalsTest, TimeoutInAScriptLeavesNothingBehind)
 {
     // `timeout` signals the render and its process group; the output goes into a pipe.

@@ -6,9 +6,12 @@
 #include "tools/SyntheticVoice.h"
 
 #include <cstdio>
+
+#if ! JUCE_WINDOWS
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
+#endif
 
 namespace lirra::test
 {
@@ -102,6 +105,8 @@ TEST (ProgressBarTest, StaysSilentWhenTheStreamIsNotATerminal)
     none.update (0.5);
 }
 
+#if ! JUCE_WINDOWS
+// A POSIX pseudo-terminal stands in for the user's terminal.
 TEST (ProgressBarTest, DrawsOnATerminalAfterTheDelayAndClearsTheLine)
 {
     int master = -1, slave = -1;
@@ -140,36 +145,43 @@ TEST (ProgressBarTest, DrawsOnATerminalAfterTheDelayAndClearsTheLine)
     std::fclose (stream);
     ::close (master);
 }
+#endif
 
 #ifdef LIRRA_TOOL_PATH
 // The built program: exit codes and messages through the real main.
 TEST (LirraProgramTest, ExitCodesAndMessagesFromTheBinary)
 {
-    const auto runProgram = [] (const std::string& args, std::string& output)
+    // Standard output and error come back together, through pipes, with the line ends
+    // of a Windows console program (CR LF) read as LF.
+    const auto runProgram = [] (const juce::StringArray& arguments, std::string& output)
     {
-        const std::string command = std::string ("\"") + LIRRA_TOOL_PATH + "\" " + args + " 2>&1";
-        std::FILE* pipe = ::popen (command.c_str(), "r");
+        auto args = arguments;
+        args.insert (0, juce::File (LIRRA_TOOL_PATH).getFullPathName());
+        juce::ChildProcess program;
         output.clear();
-        char chunk[256];
-        while (std::fgets (chunk, sizeof (chunk), pipe) != nullptr)
-            output += chunk;
-        const int status = ::pclose (pipe);
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        if (! program.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return -1;
+        output = program.readAllProcessOutput().replace ("\r\n", "\n").toStdString();
+        return program.waitForProcessToFinish (60000) ? static_cast<int> (program.getExitCode()) : -1;
     };
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lirra-bin-test-" + juce::Uuid().toString());
+    // Non-ASCII names too: the arguments reach the program whole on every platform.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile (juce::String (juce::CharPointer_UTF8 ("lirra-bin-test-\xc3\xa9t\xc3\xa9-\xe5\xa3\xb0-"))
+                                            + juce::Uuid().toString());
     ASSERT_TRUE (folder.createDirectory());
-    const auto in = folder.getChildFile ("in.wav").getFullPathName().toStdString();
-    const auto out = folder.getChildFile ("out.wav").getFullPathName().toStdString();
+    const auto in = folder.getChildFile (juce::CharPointer_UTF8 ("voix \xc3\xa0 l'\xc3\xa9" "cho.wav")).getFullPathName();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
 
     std::string output;
-    EXPECT_EQ (runProgram ("--help", output), 0);
-    EXPECT_NE (runProgram ("render \"" + in + "\" \"" + out + "\"", output), 0);
+    EXPECT_EQ (runProgram (juce::StringArray { "--help" }, output), 0);
+    EXPECT_NE (runProgram (juce::StringArray { "render", in, out }, output), 0);
     EXPECT_EQ (std::count (output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
 
-    EXPECT_EQ (runProgram ("synth \"" + in + "\" --seconds 0.5", output), 0) << output;
-    EXPECT_EQ (runProgram ("render \"" + in + "\" \"" + out + "\" --set cpRatio=4", output), 0) << output;
+    EXPECT_EQ (runProgram (juce::StringArray { "synth", in, "--seconds", "0.5" }, output), 0) << output;
+    EXPECT_TRUE (juce::File (in).existsAsFile());
+    EXPECT_EQ (runProgram (juce::StringArray { "render", in, out, "--set", "cpRatio=4" }, output), 0) << output;
     // Standard error is a pipe here: the summary only, no progress bar.
     EXPECT_EQ (output.find ('\r'), std::string::npos);
     EXPECT_NE (output.find ("muted blocks 0"), std::string::npos) << output;

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -16,11 +22,18 @@ namespace lirra::test
 {
 namespace
 {
-// Bytes the process holds on the heap, in every arena and in mapped blocks.
+// Bytes the process holds on the heap, in every arena and in mapped blocks (on
+// Windows, its private memory).
 long long heapInUse()
 {
+   #if JUCE_WINDOWS
+    PROCESS_MEMORY_COUNTERS_EX counters {};
+    K32GetProcessMemoryInfo (GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*> (&counters), sizeof (counters));
+    return static_cast<long long> (counters.PrivateUsage);
+   #else
     const auto info = mallinfo2();
     return static_cast<long long> (info.uordblks) + static_cast<long long> (info.hblkhd);
+   #endif
 }
 
 // An audio thread: a sung-like tone with bursts, in host-sized blocks.

@@ -162,8 +162,12 @@ TEST_F (PresetBrowserBadInputTest, AnUnwritableLibraryReportsEveryFailure)
 
 TEST_F (PresetBrowserBadInputTest, AReadOnlyLibraryFolderReportsTheFailedSave)
 {
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows keeps no one out of a read-only folder; the unwritable case is covered by a file in its place";
+   #else
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders; the unwritable case is covered by a file in its place";
+   #endif
 
     const auto key = addUserPreset ("Kept", "Vocals");
     ASSERT_TRUE (scratch.get().setReadOnly (true));
