@@ -67,3 +67,29 @@ target_compile_definitions(lirra_juce INTERFACE
     $<TARGET_PROPERTY:lirra_juce,COMPILE_DEFINITIONS>)
 target_include_directories(lirra_juce INTERFACE
     $<TARGET_PROPERTY:lirra_juce,INCLUDE_DIRECTORIES>)
+
+# JUCE's own sources build with their warnings hidden: they are not this project's to
+# fix, and dozens of them would bury the project's own, which keep -Wall -Wextra (and
+# the rest of JUCE's recommended set). Source properties apply to every target of this
+# folder that compiles the file: the plug-in and lirra_juce.
+function(lirra_quiet_juce_sources)
+    foreach(module IN LISTS LIRRA_JUCE_MODULES ITEMS
+            juce::juce_audio_plugin_client_VST3 juce::juce_audio_plugin_client_Standalone
+            juce::juce_audio_plugin_client_utils)
+        if(NOT TARGET ${module})
+            continue()
+        endif()
+        get_target_property(sources ${module} INTERFACE_SOURCES)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "\\.(c|cpp|mm)$")
+                set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS -w)
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# Whatever builds on lirra_juce (tests, tools, benchmarks, fuzz targets) is the
+# project's own code and compiles with -Wall -Wextra; the product's libraries take
+# JUCE's stricter recommended set (lirra_use_juce_headers). Tables of test cases
+# leave trailing fields to their defaults on purpose.
+target_compile_options(lirra_juce INTERFACE -Wall -Wextra -Wno-missing-field-initializers)

@@ -36,6 +36,29 @@ void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
                                                             static_cast<double> (range.end), value), nullptr);
     }
 }
+
+// The parameter tree hands a restored value to a parameter only when it differs from
+// the parameter's current plain value. A host may have left a parameter between two
+// legal values (a switch at 0.38 reads as off); restoring "off" would then leave it at
+// 0.38. Every parameter is set to the normalised form of the plain value the tree now
+// holds for it.
+void matchNormalisedValues (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* p : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        const auto* plain = parameters.getRawParameterValue (ranged->getParameterID());
+        if (plain == nullptr)
+            continue;
+
+        const float target = ranged->convertTo0to1 (plain->load());
+        if (ranged->getValue() != target)
+            ranged->setValueNotifyingHost (target);
+    }
+}
 } // namespace
 
 ProcessorBase::ProcessorBase (const BusesProperties& buses,
@@ -59,7 +82,8 @@ void ProcessorBase::initialisePresets (const juce::String& productName,
     presetLibrary.reset();
     presetLibrary = std::make_unique<presets::PresetManager> (*this, parameters,
                                                               presets::ProductInfo::forProduct (productName),
-                                                              std::move (factory), std::move (hooks), folder);
+                                                              std::move (factory), std::move (hooks), folder,
+                                                              &stateTreeLock);
 }
 
 const juce::String ProcessorBase::getName() const
@@ -86,7 +110,7 @@ void ProcessorBase::setCurrentProgram (int index)
 {
     if (presetLibrary != nullptr && index >= 0 && index < presetLibrary->factoryCount()
         && index != presetLibrary->currentProgram())
-        presetLibrary->loadFactory (index);
+        presetLibrary->loadFactory (index, presets::PresetManager::ProgramChoice::host);
 }
 
 const juce::String ProcessorBase::getProgramName (int index)
@@ -105,7 +129,11 @@ const juce::String ProcessorBase::getProgramName (int index)
 
 void ProcessorBase::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto state = parameters.copyState();
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (stateTreeLock);
+        state = parameters.copyState();
+    }
     state.setProperty ("tvnStateVersion", currentStateVersion, nullptr);
     state.setProperty ("tvnPluginVersion", pluginVersion, nullptr);
 
@@ -137,10 +165,25 @@ void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         upgradeState (state, storedVersion);
 
     repairStoredValues (state, parameters);
+
+    const juce::ScopedLock lock (stateTreeLock);
     parameters.replaceState (state);
+    matchNormalisedValues (parameters);
 
     if (presetLibrary != nullptr)
         presetLibrary->restoreFromState();
+}
+
+void ProcessorBase::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    ownChanges.listenerAdded (listener);
+}
+
+void ProcessorBase::removeListener (juce::AudioProcessorListener* listener)
+{
+    ownChanges.listenerRemoved (listener);
+    juce::AudioProcessor::removeListener (listener);
 }
 
 bool ProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/OwnChangeReports.h"
 #include "framework/presets/FactoryPreset.h"
 #include "framework/presets/PresetHooks.h"
 #include "framework/presets/PresetHost.h"
@@ -43,6 +44,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
+
     presets::PresetManager* presetManager() noexcept override { return presetLibrary.get(); }
 
     // Creates the preset manager for the product, replacing an earlier one. An empty
@@ -53,16 +57,31 @@ public:
                             const juce::File& folder = {});
 
     juce::AudioProcessorValueTreeState& parameterState() noexcept { return parameters; }
+
+    // Held around every read and change of the state tree outside the audio thread:
+    // the host may save or restore the state on its own thread while the message
+    // thread changes the product's properties and children in it. It covers the tree
+    // only (and a restore, which sets the parameters as it replaces the tree): the
+    // product's own parameter changes and calls to the host happen outside it, and no
+    // listener of the tree may take it.
+    juce::CriticalSection& stateLock() const noexcept { return stateTreeLock; }
     int stateVersion() const noexcept { return currentStateVersion; }
 
 protected:
     // Called while restoring a state whose stored version is lower than the current one.
     virtual void upgradeState (juce::ValueTree& state, int storedVersion);
 
+    // Audio thread, at the start of every block (see OwnChangeReports).
+    void reportOwnChanges() noexcept { ownChanges.reportPending(); }
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
     int currentStateVersion = 1;
+    mutable juce::CriticalSection stateTreeLock;
+
+    // After the parameter tree: it listens to the parameters the tree creates.
+    OwnChangeReports ownChanges { *this };
 
     // Declared after the parameter tree, so it is destroyed before it.
     std::unique_ptr<presets::PresetManager> presetLibrary;

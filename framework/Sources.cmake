@@ -1,6 +1,8 @@
 target_sources(lirra_core PRIVATE
     framework/FormattedParameters.cpp
     framework/FormattedParameters.h
+    framework/OwnChangeReports.cpp
+    framework/OwnChangeReports.h
     framework/ParameterChange.h
     framework/ProcessorBase.cpp
     framework/ProcessorBase.h

@@ -58,21 +58,80 @@ bool hasUnterminatedHexReference (const char* text, std::size_t size)
     return false;
 }
 
+// Well-formed UTF-8 as the standard defines it. JUCE's own check accepts overlong
+// forms (C0 or C1 leads, E0 80 ..), which its strings then count and write back
+// differently, so a restored state did not save the bytes it was read from; also
+// refused are surrogates and values above U+10FFFF.
+bool isWellFormedUtf8 (const char* text, std::size_t size)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    for (std::size_t i = 0; i < size;)
+    {
+        const unsigned c = bytes[i];
+        std::size_t extra = 0;
+        unsigned low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xc2 && c <= 0xdf)
+            extra = 1;
+        else if (c >= 0xe0 && c <= 0xef)
+        {
+            extra = 2;
+            low = c == 0xe0 ? 0xa0 : 0x80;
+            high = c == 0xed ? 0x9f : 0xbf;
+        }
+        else if (c >= 0xf0 && c <= 0xf4)
+        {
+            extra = 3;
+            low = c == 0xf0 ? 0x90 : 0x80;
+            high = c == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (size - i <= extra)
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+        {
+            const unsigned next = bytes[i + k];
+            if (next < (k == 1 ? low : 0x80u) || next > (k == 1 ? high : 0xbfu))
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool isDroppedAttribute (const juce::XmlElement& element, int index)
+{
+    const auto& name = element.getAttributeName (index);
+    if (name.startsWith ("base64:"))
+        return true;
+    for (int j = 0; j < index; ++j)
+        if (element.getAttributeName (j) == name)
+            return true;
+    return false;
+}
+
 void dropBinaryAndRepeatedAttributes (juce::XmlElement& element)
 {
-    juce::StringArray names, values;
     const int count = element.getNumAttributes();
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& name = element.getAttributeName (i);
-        if (name.startsWith ("base64:") || names.contains (name))
-            continue;
-        names.add (name);
-        values.add (element.getAttributeValue (i));
-    }
+    int first = 0;
+    while (first < count && ! isDroppedAttribute (element, first))
+        ++first;
 
-    if (names.size() != count)
+    // Rebuilt only when something goes, which the product's own texts never need.
+    if (first < count)
     {
+        juce::StringArray names, values;
+        for (int i = 0; i < count; ++i)
+        {
+            if (isDroppedAttribute (element, i))
+                continue;
+            names.add (element.getAttributeName (i));
+            values.add (element.getAttributeValue (i));
+        }
         element.removeAllAttributes();
         for (int i = 0; i < names.size(); ++i)
             element.setAttribute (names[i], values[i]);
@@ -92,7 +151,7 @@ bool isValidXmlText (const void* data, std::size_t size)
 
     const auto* text = static_cast<const char*> (data);
     const auto length = textLength (text, size);
-    return juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length))
+    return isWellFormedUtf8 (text, length)
         && hasOnlyLeadingDeclaration (text, length)
         && ! hasUnterminatedHexReference (text, length);
 }

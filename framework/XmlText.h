@@ -10,7 +10,9 @@ namespace tvn
 // JUCE's XML reader. The reader misbehaves on two kinds of text the product never
 // writes, so these are refused:
 // - invalid UTF-8 (a lead byte at the very end, a broken sequence): it steps over
-//   the end of the text and reads past its buffer;
+//   the end of the text and reads past its buffer; overlong forms, surrogates and
+//   values above U+10FFFF are refused too, since the text they make does not write
+//   back as it was read;
 // - a processing instruction ("<?") other than the leading XML declaration: one
 //   inside an element followed by text makes it loop for ever.
 bool isValidXmlText (const void* data, std::size_t size);

@@ -51,6 +51,7 @@ bool AbSnapshots::isSnapshotParameter (const juce::String& parameterId)
 
 int AbSnapshots::activeSlot() const
 {
+    const juce::ScopedLock lock (processor.stateLock());
     const auto& state = processor.parameterState().state;
     return clampSlot (static_cast<int> (state.getProperty (slotProperty, 0)));
 }
@@ -66,10 +67,11 @@ void AbSnapshots::selectSlot (int index)
 
     // A never-used slot starts as a copy of the current settings.
     if (const auto stored = storedSnapshot (target); stored.isValid())
-        applySnapshot (stored.createCopy());
+        applySnapshot (stored);
     else
         storeSnapshot (target, makeSnapshot());
 
+    const juce::ScopedLock lock (processor.stateLock());
     processor.parameterState().state.setProperty (slotProperty, target, nullptr);
 }
 
@@ -87,14 +89,15 @@ juce::ValueTree AbSnapshots::makeSnapshot() const
         snapshot.setProperty (p.getParameterID(), static_cast<double> (p.convertFrom0to1 (p.getValue())), nullptr);
     });
 
-    if (const auto& correction = processor.currentCorrection(); correction.active)
-        snapshot.appendChild (writeSmartCorrection (correction, processor.currentReport()), nullptr);
+    if (const auto correction = processor.correctionCopy(); correction.active)
+        snapshot.appendChild (writeSmartCorrection (correction, processor.reportCopy()), nullptr);
 
     return snapshot;
 }
 
 void AbSnapshots::storeSnapshot (int slot, const juce::ValueTree& snapshot)
 {
+    const juce::ScopedLock lock (processor.stateLock());
     auto& state = processor.parameterState().state;
     const auto name = slotName (slot);
 
@@ -121,6 +124,8 @@ void AbSnapshots::applySnapshot (const juce::ValueTree& snapshot)
 
 juce::ValueTree AbSnapshots::storedSnapshot (int slot) const
 {
-    return processor.parameterState().state.getChildWithName (slotName (slot));
+    // A copy: the tree's own child may be replaced by a restore on another thread.
+    const juce::ScopedLock lock (processor.stateLock());
+    return processor.parameterState().state.getChildWithName (slotName (slot)).createCopy();
 }
 } // namespace lirra

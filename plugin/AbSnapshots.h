@@ -9,7 +9,8 @@ class LirraProcessor;
 // The two stored settings the user compares, kept in the processor's state tree
 // ("abSlot", "SnapshotA", "SnapshotB") so the host's project and user presets carry
 // them. A snapshot holds every ranged parameter except Bypass and Monitor as a
-// plain value, plus the applied smart correction. Message thread only.
+// plain value, plus the applied smart correction. Message thread only; the tree is
+// read and changed under the processor's state lock.
 class AbSnapshots
 {
 public:
@@ -32,7 +33,7 @@ public:
     void storeSnapshot (int slot, const juce::ValueTree& snapshot);
     void applySnapshot (const juce::ValueTree& snapshot);
 
-    // The state's tree of the slot; invalid until first stored.
+    // A copy of the state's tree of the slot; invalid until first stored.
     juce::ValueTree storedSnapshot (int slot) const;
 
 private:

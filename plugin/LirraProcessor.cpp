@@ -152,6 +152,7 @@ void LirraProcessor::reset()
 void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    reportOwnChanges();
 
     const int numSamples = buffer.getNumSamples();
     const int inputs = getTotalNumInputChannels();
@@ -198,6 +199,7 @@ void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Runs whether or not the base restored anything. Re-installing rewrites the
     // stored element normalised (clamped; removed when inactive), and a state
     // without one clears the correction.
+    const juce::ScopedLock lock (stateLock());
     const auto stored = parameters.state.getChildWithName (smartCorrectionType);
     setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
 }
@@ -205,6 +207,9 @@ void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
 void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
                                          const CorrectionReport& report)
 {
+    // A restore on the host's thread and Apply on the message thread both come here;
+    // the lock keeps the copies and the tree together and the hand-off single-writer.
+    const juce::ScopedLock lock (stateLock());
     messageCorrection = correction;
     messageReport = report;
     correctionHandoff.publish (correction);
@@ -230,11 +235,13 @@ const juce::Identifier learnSecondsId { "learnSeconds" };
 
 double LirraProcessor::learnSeconds() const
 {
+    const juce::ScopedLock lock (stateLock());
     return static_cast<double> (parameters.state.getProperty (learnSecondsId, 20.0));
 }
 
 void LirraProcessor::setLearnSeconds (double seconds)
 {
+    const juce::ScopedLock lock (stateLock());
     parameters.state.setProperty (learnSecondsId, seconds, nullptr);
 }
 
@@ -247,7 +254,7 @@ smart::LearnStatus LirraProcessor::learnStatus() const
         return LearnStatus::Busy;
     if (state == LearnState::Done && learnEngine.takeResult() != nullptr)
         return LearnStatus::ResultReady;
-    if (messageCorrection.active)
+    if (correctionCopy().active)
         return LearnStatus::Applied;
     return LearnStatus::Ready;
 }
@@ -259,9 +266,21 @@ std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
     return {};
 }
 
+SmartCorrection LirraProcessor::correctionCopy() const
+{
+    const juce::ScopedLock lock (stateLock());
+    return messageCorrection;
+}
+
+CorrectionReport LirraProcessor::reportCopy() const
+{
+    const juce::ScopedLock lock (stateLock());
+    return messageReport;
+}
+
 ParameterSnapshot LirraProcessor::effectiveParamsForDisplay() const noexcept
 {
-    return applySmartCorrection (manualSnapshot(), messageCorrection,
+    return applySmartCorrection (manualSnapshot(), correctionCopy(),
                                  value (param::intensity) * 0.01f);
 }
 } // namespace lirra

@@ -46,6 +46,11 @@ public:
     const SmartCorrection& currentCorrection() const noexcept { return messageCorrection; }
     const CorrectionReport& currentReport() const noexcept { return messageReport; }
 
+    // Copies taken under the state lock, for the editor and the preset extras: a host
+    // may restore the state, and with it the correction, on a thread of its own.
+    SmartCorrection correctionCopy() const;
+    CorrectionReport reportCopy() const;
+
     // The snapshot as the user hears it, from the message thread's copy; display only.
     ParameterSnapshot effectiveParamsForDisplay() const noexcept;
 

@@ -15,15 +15,15 @@ juce::ValueTree captureExtras (LirraProcessor& processor)
 {
     juce::ValueTree extras ("Extras");
 
-    if (const auto& correction = processor.currentCorrection(); correction.active)
-        extras.appendChild (writeSmartCorrection (correction, processor.currentReport()), nullptr);
+    if (const auto correction = processor.correctionCopy(); correction.active)
+        extras.appendChild (writeSmartCorrection (correction, processor.reportCopy()), nullptr);
 
     // Always written, so every preset of this product has an Extras element.
     juce::ValueTree ab (abType);
     ab.setProperty (activeProperty, processor.activeSlot(), nullptr);
     for (int slot = 0; slot < 2; ++slot)
         if (const auto stored = processor.storedSnapshot (slot); stored.isValid())
-            ab.appendChild (stored.createCopy(), nullptr);
+            ab.appendChild (stored, nullptr);
     extras.appendChild (ab, nullptr);
 
     return extras;
@@ -49,6 +49,7 @@ void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
     const auto correction = extras.getChildWithName (smartCorrectionType);
     processor.setSmartCorrection (readSmartCorrection (correction), readCorrectionReport (correction));
 
+    const juce::ScopedLock lock (processor.stateLock());
     auto& state = processor.parameterState().state;
     for (int slot = 0; slot < 2; ++slot)
         tvn::removeChildrenNamed (state, AbSnapshots::slotName (slot));
@@ -68,8 +69,8 @@ void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
 juce::String extrasFingerprint (LirraProcessor& processor)
 {
     juce::String text ("none");
-    if (const auto& correction = processor.currentCorrection(); correction.active)
-        if (auto xml = writeSmartCorrection (correction, processor.currentReport()).createXml())
+    if (const auto correction = processor.correctionCopy(); correction.active)
+        if (auto xml = writeSmartCorrection (correction, processor.reportCopy()).createXml())
             text = xml->toString (juce::XmlElement::TextFormat().singleLine());
 
     return text + "|" + juce::String (processor.activeSlot());

@@ -54,12 +54,13 @@ for target in "${targets[@]}"; do
     status=0
     "$fuzz/$target" "${options[@]}" "$corpus" "$build/seeds/${seeds[$target]}" > "$log" 2>&1 || status=$?
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)"
+    rate="$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)"
     if [ "$status" -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|fuzz invariant broken' "$log"; then
         failed=1
         summary+=("$target: FAILED after ${runs:-?} executions (log: $log)")
         grep -E 'ERROR|runtime error|invariant|SUMMARY|Test unit written' "$log" | head -20 >&2 || true
     else
-        summary+=("$target: ${runs:-?} executions, no findings")
+        summary+=("$target: ${runs:-?} executions (${rate:-?}/s), no findings")
     fi
 done
 

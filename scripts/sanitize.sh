@@ -10,7 +10,7 @@ jobs="${LIRRA_JOBS:-$(nproc)}"
 
 case "$kind" in
     thread)
-        targets=(concurrency_tests smart_correction_tests engine_frame_tests soak_tests)
+        targets=(concurrency_tests smart_correction_tests engine_frame_tests state_thread_tests soak_tests)
         export TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
         # The soak test runs by time here: the fixed block count is too slow under TSan.
         export LIRRA_SOAK_SECONDS="${LIRRA_SOAK_SECONDS:-60}"

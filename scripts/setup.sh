@@ -18,6 +18,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime, the symbolizer for reports
     clang-14 libclang-rt-14-dev llvm-14
+    # the VST3 validators (scripts/validate.sh): a virtual display for pluginval's editor tests
+    xvfb xauth
 )
 
 missing=()

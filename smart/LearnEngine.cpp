@@ -31,7 +31,10 @@ LearnEngine::~LearnEngine()
     capturing.store (false);
     signalThreadShouldExit();
     wake();
-    stopThread (4000);
+    // An analysis cannot be interrupted, and on a loaded machine it can outlast any
+    // time limit; a worker killed after one would go on using the buffers released
+    // below. It is waited for instead.
+    stopThread (-1);
 }
 
 void LearnEngine::requestStart (double seconds)
@@ -134,7 +137,9 @@ void LearnEngine::run()
                 lastAudioMs.store (nowMs());
             publishProgress();
 
-            if (stopRequest.exchange (false) || captured.load() >= lengthOrCap())
+            // The end is counted in samples: the length in seconds times the rate is
+            // truncated to whole samples, so the seconds fed can fall just short of it.
+            if (stopRequest.exchange (false) || analyser.getSamplesFed() >= limitSamples())
                 finish();
         }
 
@@ -166,8 +171,17 @@ void LearnEngine::startCapture()
     level.store (-120.0f);
     lastAudioMs.store (0);
 
+    captureRateValue.store (captureRate);
     setState (LearnState::Capturing);
     capturing.store (true);
+
+    // A rate change that came after the rate was read above, but before the capture
+    // was marked running, found no capture to cancel; it is caught here.
+    if (sampleRate.load() != captureRate)
+    {
+        capturing.store (false);
+        setState (LearnState::Idle);
+    }
 }
 
 bool LearnEngine::drain (bool untilEmpty) noexcept

@@ -51,6 +51,8 @@ public:
     double voiceSeconds() const noexcept { return voice.load(); }
     float levelDb() const noexcept { return level.load(); }
     double learnSeconds() const noexcept { return lengthSeconds.load(); }
+    // The rate the current (or last) capture is analysed at.
+    double captureSampleRate() const noexcept { return captureRateValue.load(); }
     std::int64_t totalDroppedSamples() const noexcept { return totalDropped.load(); }
 
     // Raises cancel, clears the capturing flag and wakes the worker; the owner
@@ -79,7 +81,7 @@ private:
     std::atomic<bool> capturing { false };
     std::atomic<bool> startRequest { false }, stopRequest { false }, cancelRequest { false };
     std::atomic<std::int32_t> stateValue { static_cast<std::int32_t> (LearnState::Idle) };
-    std::atomic<double> sampleRate { 48000.0 };
+    std::atomic<double> sampleRate { 48000.0 }, captureRateValue { 48000.0 };
     std::atomic<double> lengthSeconds { 20.0 };
     std::atomic<double> captured { 0.0 }, voice { 0.0 };
     std::atomic<float> level { -120.0f };

@@ -216,7 +216,7 @@ EqGraph::PlotInputs EqGraph::plotInputs() const
     for (auto* p : processor.getParameters())
         in.parameterValues.push_back (p->getValue());
 
-    const auto& correction = processor.currentCorrection();
+    const auto correction = processor.correctionCopy();
     in.correction[0] = correction.active ? correction.hpfHz : -1.0f;
     for (int i = 0; i < std::clamp (static_cast<int> (correction.bandCount), 0, maxSmartBands); ++i)
     {

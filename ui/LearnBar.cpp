@@ -74,7 +74,7 @@ void LearnBar::refresh()
             break;
         }
         case LearnStatus::Applied:
-            text << processor.currentReport().titles.size() << " corrections x intensity";
+            text << processor.reportCopy().titles.size() << " corrections x intensity";
             break;
         case LearnStatus::Ready:
             text = "Play the vocal, then learn";

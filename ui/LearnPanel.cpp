@@ -213,7 +213,7 @@ void LearnPanel::placeChildren()
     if (proposals)
         count = static_cast<int> (working->proposals.size());
     else if (v == View::Applied)
-        count = processor.currentReport().titles.size();
+        count = processor.reportCopy().titles.size();
     boxes = geo.itemBoxes (count);
 }
 
@@ -264,7 +264,7 @@ LearnPanel::Content LearnPanel::buildContent() const
 
         case View::Applied:
         {
-            const auto& report = processor.currentReport();
+            const auto report = processor.reportCopy();
             c.paragraphs.emplace_back (report.summary, geo.left (0.0f, 220.0f), 11.5f, 0.8f);
             c.paragraphs.emplace_back (intensityText, geo.left (Geometry::lowerBlockOffset, 60.0f), 11.0f, 0.65f);
             c.rightHeading = "Applied corrections";

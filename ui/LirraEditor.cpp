@@ -68,11 +68,19 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     // the window last time.
     setCanvasSize (canvasWidth, canvasHeight);
     setUserScaleRange (minimumWindowScale, maximumWindowScale);
-    const auto& state = parameters.state;
-    setUserScale (static_cast<float> (juce::jlimit (0.0, 100.0, storedNumber (state.getProperty (scaleProperty), 1.0))));
+    // A host may save or restore the state on another thread: read under its lock.
+    juce::var storedScale, storedBand, storedPanel;
+    {
+        const juce::ScopedLock lock (processor.stateLock());
+        const auto& state = parameters.state;
+        storedScale = state.getProperty (scaleProperty);
+        storedBand = state.getProperty (bandProperty);
+        storedPanel = state.getProperty (panelProperty);
+    }
+    setUserScale (static_cast<float> (juce::jlimit (0.0, 100.0, storedNumber (storedScale, 1.0))));
 
-    band = storedIndex (state.getProperty (bandProperty), 2, bandCount - 1);  // B1
-    showPanel (storedIndex (state.getProperty (panelProperty), ui::eqPanel, panelCount - 1));
+    band = storedIndex (storedBand, 2, bandCount - 1);  // B1
+    showPanel (storedIndex (storedPanel, ui::eqPanel, panelCount - 1));
 
     lastLearnStatus = static_cast<int> (processor.learnStatus());
     refreshChain();
@@ -305,6 +313,7 @@ void LirraEditor::toggleSlot (int slot)
 
 void LirraEditor::storeViewProperty (const char* name, const juce::var& value)
 {
+    const juce::ScopedLock lock (processor.stateLock());
     auto& state = parameters.state;
     const juce::Identifier id (name);
     // Only a real change is stored (a restored state holds the same number as text).

@@ -37,8 +37,8 @@ StatusView::StatusView (LirraProcessor& owner) : processor (owner)
 StatusFacts StatusView::factsOf (const LirraProcessor& processor)
 {
     StatusFacts facts;
-    facts.correctionApplied = processor.currentCorrection().active;
-    facts.correctionCount = processor.currentReport().titles.size();
+    facts.correctionApplied = processor.correctionCopy().active;
+    facts.correctionCount = processor.reportCopy().titles.size();
     facts.invalidBlocks = processor.engine().invalidBlockCount();
     return facts;
 }

@@ -314,6 +314,10 @@ PresetResult PresetManager::importPreset (const juce::File& file)
     if (! readPresetFile (file, expectation(), data, error))
         return PresetResult::failure (ResultCode::invalidInput, error);
 
+    // Checked before anything is written, so a damaged file leaves no trace.
+    if (const auto damaged = damagedResourceMessage (data); damaged.isNotEmpty())
+        return PresetResult::failure (ResultCode::invalidInput, damaged);
+
     if (! extractResources (data, resourcesFolder(), error))
         return PresetResult::failure (ResultCode::writeFailed, error);
 

@@ -1,6 +1,7 @@
 #include "framework/presets/PresetManager.h"
 
 #include "framework/ParameterChange.h"
+#include "framework/StateTree.h"
 #include "framework/presets/Favourites.h"
 #include "framework/presets/PresetFormat.h"
 
@@ -25,9 +26,10 @@ const juce::Identifier fingerprintProperty ("qmExtrasFingerprint");
 
 PresetManager::PresetManager (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& state,
                               ProductInfo product, std::vector<FactoryPreset> table, Hooks hooks,
-                              const juce::File& libraryFolder)
+                              const juce::File& libraryFolder, juce::CriticalSection* treeLock)
     : processor (owner),
       parameters (state),
+      stateLock (treeLock != nullptr ? *treeLock : ownStateLock),
       productInfo (std::move (product)),
       factory (std::move (table)),
       productHooks (std::move (hooks)),
@@ -175,7 +177,7 @@ float PresetManager::factoryValue (const FactoryPreset& preset, const juce::Rang
     return defaultPlainValue (parameter);
 }
 
-PresetResult PresetManager::loadFactory (int index)
+PresetResult PresetManager::loadFactory (int index, ProgramChoice choice)
 {
     if (index < 0 || index >= factoryCount())
         return PresetResult::failure (ResultCode::notFound, "No such factory preset.");
@@ -200,7 +202,8 @@ PresetResult PresetManager::loadFactory (int index)
 
     const auto notes = joinedLoadNotes();
     setLastMessage (notes);
-    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    if (choice == ProgramChoice::plugin)
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
     return PresetResult::success (notes, next.key);
 }
 
@@ -428,13 +431,16 @@ juce::String PresetManager::joinedLoadNotes() const
 void PresetManager::writeToState()
 {
     const auto cur = current();
+    const juce::ScopedLock lock (stateLock);
     auto state = parameters.state;
 
     state.setProperty (keyProperty, cur.key, nullptr);
     state.setProperty (nameProperty, cur.name, nullptr);
     state.setProperty (programProperty, cur.kind == PresetKind::factory ? cur.factoryIndex : -1, nullptr);
 
-    state.removeChild (state.getChildWithName (baselineType), nullptr);
+    // A damaged state may carry more than one; a stale one left behind would come back
+    // on the next restore. The new one takes the first one's place.
+    const int position = removeChildrenNamed (state, baselineType);
     if (cur.key.isEmpty() || cur.baseline.empty())
         return;
 
@@ -442,11 +448,12 @@ void PresetManager::writeToState()
     for (const auto& [id, value] : cur.baseline)
         baseline.setProperty (id, static_cast<double> (value), nullptr);
     baseline.setProperty (fingerprintProperty, cur.fingerprint, nullptr);
-    state.appendChild (baseline, nullptr);
+    state.addChild (baseline, position, nullptr);
 }
 
 void PresetManager::restoreFromState()
 {
+    const juce::ScopedLock lock (stateLock);
     const auto state = parameters.state;
     const auto key = state.getProperty (keyProperty).toString();
     const int storedProgram = static_cast<int> (state.getProperty (programProperty, -1));

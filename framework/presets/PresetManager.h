@@ -27,9 +27,11 @@ class PresetManager
 {
 public:
     // An empty folder means the platform's user library folder for the product.
+    // `stateLock` guards the state tree against the host's saves and restores (see
+    // tvn::ProcessorBase::stateLock); without one the manager uses a lock of its own.
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    ProductInfo product, std::vector<FactoryPreset> factory, Hooks hooks,
-                   const juce::File& folder = {});
+                   const juce::File& folder = {}, juce::CriticalSection* stateLock = nullptr);
 
     // The user application-data folder / "Quillmere" / "Presets" / folderName.
     static juce::File defaultPresetsFolder (const juce::String& folderName);
@@ -59,7 +61,17 @@ public:
     // every user-preset parameter (the default where a value is missing, each in a
     // change gesture), then the extras. Does not touch the record of the loaded preset.
     void applyPresetData (const PresetData& data);
-    PresetResult loadFactory (int index);
+
+    // Who chose a factory program. A program the host chose is not announced back to
+    // it: the host knows, and the announcement makes a VST3 host re-read every value
+    // from the plug-in's controller, which, when the host chose from a thread other
+    // than the message thread, still holds the values from before the program.
+    enum class ProgramChoice
+    {
+        plugin,
+        host
+    };
+    PresetResult loadFactory (int index, ProgramChoice choice = ProgramChoice::plugin);
 
     CurrentPreset current() const;
     juce::String currentKey() const;
@@ -141,6 +153,8 @@ private:
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
+    juce::CriticalSection ownStateLock;
+    juce::CriticalSection& stateLock;
     ProductInfo productInfo;
     std::vector<FactoryPreset> factory;
     Hooks productHooks;

@@ -128,6 +128,42 @@ juce::String safeResourceFileName (const juce::String& fileName)
     return name;
 }
 
+ResourceText checkResourceText (const juce::String& text)
+{
+    const int dot = text.indexOfChar ('.');
+    if (dot < 0)
+        return ResourceText::empty;
+
+    // At most 10 digits: anything longer is above the limit anyway, and cannot overflow.
+    const auto count = text.substring (0, dot);
+    if (count.isEmpty() || count.length() > 10 || ! count.containsOnly ("0123456789"))
+        return ResourceText::damaged;
+
+    const auto bytes = count.getLargeIntValue();
+    if (bytes == 0)
+        return ResourceText::empty;
+    if (bytes > maxResourceBytes)
+        return ResourceText::damaged;
+
+    // The reader takes every character from '+' to 'z' as six bits and skips the rest.
+    juce::int64 characters = 0;
+    for (auto p = text.getCharPointer() + (dot + 1); ! p.isEmpty(); ++p)
+        if (*p >= '+' && *p <= 'z')
+            ++characters;
+
+    return bytes * 8 <= characters * 6 ? ResourceText::usable : ResourceText::damaged;
+}
+
+juce::String damagedResourceMessage (const PresetData& data)
+{
+    for (const auto& resource : data.resources)
+        if (resource.getProperty ("id").toString().isNotEmpty()
+            && checkResourceText (resource.getProperty ("data").toString()) == ResourceText::damaged)
+            return "The preset's embedded file \"" + safeResourceFileName (resource.getProperty ("fileName").toString())
+                 + "\" is damaged.";
+    return {};
+}
+
 bool extractResources (PresetData& data, const juce::File& folder, juce::String& message)
 {
     std::map<juce::String, juce::String> placed;
@@ -139,8 +175,9 @@ bool extractResources (PresetData& data, const juce::File& folder, juce::String&
         if (id.isEmpty())
             continue;
 
+        const auto text = resource.getProperty ("data").toString();
         juce::MemoryBlock bytes;
-        if (! bytes.fromBase64Encoding (resource.getProperty ("data").toString()) || bytes.getSize() == 0)
+        if (checkResourceText (text) != ResourceText::usable || ! bytes.fromBase64Encoding (text))
             continue;
 
         const auto name = safeResourceFileName (resource.getProperty ("fileName").toString());

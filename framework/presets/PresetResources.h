@@ -19,7 +19,25 @@ std::vector<juce::ValueTree> resourceNodes (const juce::ValueTree& tree);
 // names of the files that could not be embedded.
 juce::StringArray embedResources (PresetData& data);
 
+// A resource's "data" text is the framework's base-64 form: the byte count in decimal,
+// a full stop, then six bits per character. The framework's reader allocates whatever
+// count the text announces before it reads a character (a negative count throws, a
+// huge one takes that much memory), so the count is checked first. Damaged: the count
+// is not a plain decimal number, lies outside 1 byte .. maxResourceBytes, or is more
+// than the characters after it can hold. Empty: no full stop, or a count of 0.
+enum class ResourceText
+{
+    usable,
+    empty,
+    damaged
+};
+ResourceText checkResourceText (const juce::String& text);
+
+// The message for the first embedded file whose data is damaged, or an empty string.
+juce::String damagedResourceMessage (const PresetData& data);
+
 // Writes the embedded files into `folder` and points the extras' references at them.
+// Resources without usable data are skipped.
 bool extractResources (PresetData& data, const juce::File& folder, juce::String& message);
 
 // The name an embedded file gets in the resources folder: a plain file name that

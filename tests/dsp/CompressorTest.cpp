@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace lirra
@@ -41,13 +42,6 @@ void run (Compressor& c, std::vector<float>& l, std::vector<float>& r, int from 
 
     for (int i = from; i < to; i += block)
         c.process (l.data() + i, r.data() + i, std::min (block, to - i), meters);
-}
-
-std::vector<float> plus (std::vector<float> a, float offset)
-{
-    for (auto& v : a)
-        v += offset;
-    return a;
 }
 
 // Gain (dB) of the fundamental from input to output over [from, to).
@@ -100,6 +94,92 @@ TEST_P (CompressorModes, SteadySineSettlesAtDetectorPrediction)
 INSTANTIATE_TEST_SUITE_P (Modes, CompressorModes,
                           ::testing::Values (ModeCase { 0, 0.10f }, ModeCase { 1, 0.30f }, ModeCase { 2, 0.55f },
                                              ModeCase { 7, 0.10f })); // unknown modes behave as "Intimate"
+
+struct TimingCase
+{
+    int mode;
+    float peakWeight;
+    double rmsMs, attackFactor;
+};
+
+class CompressorTiming : public ::testing::TestWithParam<TimingCase>
+{
+};
+
+// A 3 kHz tone from silence: the peak envelope jumps to the amplitude at the first
+// peak, while the mean square fills with the mode's RMS time, so the detector level
+// follows u * peak + (1 - u) * 10 log10 (A^2 / 2 * (1 - exp (-t / T))).
+TEST_P (CompressorTiming, DetectorFillsWithTheModesRmsTime)
+{
+    const auto tc = GetParam();
+    Compressor c;
+    c.prepare (fs48);
+    auto s = plainSettings();
+    s.cpMode = tc.mode;
+    s.cpThresh = 0.0f;
+    c.setSettings (s);
+
+    const float amplitude = 0.5f;
+    const int block = 16;
+    const auto in = sine (3000.0, fs48, 48000, amplitude);
+    auto l = in, r = in;
+    for (int end = block; end <= static_cast<int> (in.size()); end += block)
+    {
+        c.process (l.data() + end - block, r.data() + end - block, block, nullptr);
+        const double t = end / fs48 * 1000.0;
+        if (t < 0.5 * tc.rmsMs || t > 3.0 * tc.rmsMs)
+            continue;
+
+        const double meanSquare = amplitude * amplitude * 0.5 * (1.0 - std::exp (-t / tc.rmsMs));
+        const double expected = tc.peakWeight * toDb (amplitude) + (1.0 - tc.peakWeight) * 10.0 * std::log10 (meanSquare);
+        ASSERT_NEAR (c.getDetectorLevel(), expected, 0.05) << "mode " << tc.mode << " at " << t << " ms";
+    }
+}
+
+// Once the detector has settled, the reduction closes on its target exponentially
+// with the attack time: the set attack times the mode's attack factor.
+TEST_P (CompressorTiming, ReductionRisesWithTheModesAttackTime)
+{
+    const auto tc = GetParam();
+    Compressor c;
+    c.prepare (fs48);
+    auto s = plainSettings();
+    s.cpMode = tc.mode;
+    s.cpThresh = -40.0f;
+    s.cpAttack = 100.0f;
+    c.setSettings (s);
+
+    const int block = 48;
+    const auto in = sine (3000.0, fs48, 3 * 48000, 0.5f);
+    auto l = in, r = in;
+    std::vector<double> reduction;
+    for (int start = 0; start < static_cast<int> (in.size()); start += block)
+    {
+        c.process (l.data() + start, r.data() + start, block, nullptr);
+        reduction.push_back (c.getGainReduction());
+    }
+
+    // From ten RMS times in, when the detector has settled, over one expected attack
+    // time (the values are 1 ms apart).
+    const double expectedMs = tc.attackFactor * s.cpAttack;
+    const auto from = static_cast<size_t> (10.0 * tc.rmsMs), to = from + static_cast<size_t> (expectedMs);
+    const double target = reduction.back();
+    const double early = target - reduction[from - 1], late = target - reduction[to - 1];
+    ASSERT_GT (late, 0.1);
+    const double attackMs = static_cast<double> (to - from) / std::log (early / late);
+    EXPECT_NEAR (attackMs, expectedMs, 0.01 * expectedMs) << "mode " << tc.mode;
+}
+
+std::string timingCaseName (const ::testing::TestParamInfo<TimingCase>& info)
+{
+    static const char* const names[] = { "Intimate", "Balanced", "Forward" };
+    return names[info.param.mode];
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, CompressorTiming,
+                          ::testing::Values (TimingCase { 0, 0.10f, 40.0, 1.3 }, TimingCase { 1, 0.30f, 20.0, 1.0 },
+                                             TimingCase { 2, 0.55f, 8.0, 0.8 }),
+                          timingCaseName);
 
 struct TransparentCase
 {

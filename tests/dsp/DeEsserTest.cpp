@@ -1,5 +1,7 @@
 #include "dsp/DeEsser.h"
+#include "dsp/DeEsserModel.h"
 #include "dsp/DeEsserSignals.h"
+#include "smart/AnalysisSignals.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace lirra
@@ -125,6 +128,68 @@ TEST (DeEsser, SteadySignalsAreNotCut)
     }
 }
 
+// The detector's formulas and the mode table, checked sample by sample against the
+// plain model (DeEsserModel.h) on material that takes every weight through its
+// range: a loud burst over a vowel, a faint one over a low tone, and a sung passage
+// with sibilants between its syllables.
+TEST (DeEsser, FollowsTheDetectorFormulasSampleBySample)
+{
+    test::VoicePlan plan;
+    plan.seconds = 6.0;
+    plan.sibilantEvery = 0.7;
+    plan.sibilantDb = -20.0f;
+    const struct
+    {
+        const char* name;
+        std::vector<float> signal;
+        float freq;
+    } material[] = {
+        { "loud burst", sungSibilant (0.5f), 7000.0f },
+        // A low hum that the body band half holds, under faint sibilance: both weights
+        // sit inside their ramps while it cuts.
+        { "faint burst over a low tone", withBurst (test::sine (300.0, fs, total, 0.4f), sibilance (total, 0.02f),
+                                                  burstStart, burstEnd), 7000.0f },
+        { "sung passage", test::vocalPassage (plan), 6500.0f },
+    };
+    struct Setting { float sens, range, attack, release, mix; };
+    const Setting settings[] = { { 1.0f, 12.0f, 0.5f, 60.0f, 1.0f }, { 0.85f, 4.0f, 2.0f, 150.0f, 0.6f } };
+
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        for (const auto& m : material)
+        {
+            for (const auto& set : settings)
+            {
+                auto s = settingsFor (mode, set.sens, set.range, set.mix);
+                s.dsFreq = m.freq;
+                s.dsAttack = set.attack;
+                s.dsRelease = set.release;
+                const auto run = runThrough (s, m.signal);
+
+                test::DeEsserModel model (fs, s);
+                auto left = m.signal, right = m.signal;
+                float worstMeter = 0.0f, worstSample = 0.0f, largest = 0.0f;
+                for (size_t c = 0; c < run.chunkReduction.size(); ++c)
+                {
+                    const size_t at = c * static_cast<size_t> (run.chunk);
+                    const int n = static_cast<int> (std::min<size_t> (static_cast<size_t> (run.chunk), left.size() - at));
+                    const float meter = model.process (left.data() + at, right.data() + at, n);
+                    worstMeter = std::max (worstMeter, std::abs (meter - run.chunkReduction[c]));
+                    largest = std::max (largest, meter);
+                }
+                for (size_t i = 0; i < left.size(); ++i)
+                    worstSample = std::max (worstSample, std::abs (left[i] - run.left[i]));
+
+                const auto where = "mode " + std::to_string (mode) + ", " + m.name + ", sensitivity "
+                                 + std::to_string (set.sens);
+                EXPECT_GT (largest, 0.01f) << where;  // the case really cuts
+                EXPECT_LT (worstMeter, 1.0e-3f) << where;
+                EXPECT_LT (worstSample, 1.0e-5f) << where;
+            }
+        }
+    }
+}
+
 // Once the baseline has settled on a steady signal the adaptive threshold sits
 // exactly the sensitivity's offset above the level: 22 dB at 0 %, 6 dB at 100 %.
 TEST (DeEsser, ThresholdSitsTheSensitivityOffsetAboveASettledLevel)
@@ -187,7 +252,9 @@ TEST (DeEsser, SplitBandMatchesTheResponseAndSparesTheLowBand)
             const double measured = gainAt (run.left, in, vowelHz (k), from, to);
             EXPECT_NEAR (measured, deEssResponse (heldCut, vowelHz (k), fs, s), 0.02) << "mode " << mode << " harmonic " << k;
             if (vowelHz (k) <= 1000.0)
+            {
                 EXPECT_NEAR (measured, 0.0, 0.1) << "mode " << mode << " harmonic " << k;
+            }
         }
 
         for (int j = 0; j < sibilanceTones; j += 8)
@@ -371,6 +438,28 @@ TEST (DeEsser, ResponseFollowsTheBandFilter)
         s.dsMix = 0.0f;
         EXPECT_NEAR (deEssResponse (6.0, 7000.0, fs, s), 0.0, 1e-9);
     }
+}
+
+// Each mode's band filter is its analogue prototype through the bilinear transform,
+// prewarped at the band frequency: "Soft" a first-order high-pass (3 dB down at the
+// corner, 6 dB per octave below), "Natural" and "Focused" band-passes of Q 1.0 and 1.4.
+TEST (DeEsser, EachModeHasItsBandFilter)
+{
+    const double centre = 7000.0;
+    const auto warped = [] (double hz) { return std::tan (twoPi * 0.5 * hz / fs); };
+    const auto prototypeDb = [&] (int mode, double hz)
+    {
+        const double w = warped (hz) / warped (centre);
+        if (mode == 0)
+            return 20.0 * std::log10 (w / std::sqrt (1.0 + w * w));
+        const double q = mode == 2 ? 1.4 : 1.0;
+        return 20.0 * std::log10 ((w / q) / std::sqrt ((1.0 - w * w) * (1.0 - w * w) + (w / q) * (w / q)));
+    };
+
+    for (int mode = 0; mode < 3; ++mode)
+        for (const double hz : { 1000.0, 3500.0, 5000.0, 7000.0, 10000.0, 16000.0 })
+            EXPECT_NEAR (magnitudeDb (deEssBandFilter (mode, fs, centre), hz, fs), prototypeDb (mode, hz), 1.0e-6)
+                << "mode " << mode << " at " << hz << " Hz";
 }
 
 // The band frequency is kept at 100 Hz or more, and designs stop at 0.49 fs.

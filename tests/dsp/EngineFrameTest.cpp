@@ -1,3 +1,4 @@
+#include "dsp/DeEsserSignals.h"
 #include "dsp/StripEngine.h"
 #include "support/Signals.h"
 
@@ -66,7 +67,81 @@ std::unique_ptr<StripEngine> engineWith (const ParameterSnapshot& s, double rate
     engine->setSnapshot (s);
     return engine;
 }
+
+// A vowel with a loud sibilant burst after the de-esser's baseline has settled on it
+// (6 s): the de-esser cuts, so where it sits in the chain is heard.
+constexpr int burstAt = 6 * 48000, burstLength = 14400;
+
+std::vector<float> sibilantPhrase()
+{
+    using namespace test::deess;
+    const int n = burstAt + 2 * burstLength;
+    return withBurst (vowel (n, 0.3f), sibilance (n, 0.4f), burstAt, burstAt + burstLength);
+}
+
+// The sections of one routing run by hand, in 256-sample chunks as the engine runs them.
+Stereo sectionsInOrder (const ParameterSnapshot& s, const std::vector<float>& input, const std::vector<int>& order)
+{
+    EqSection eq;
+    DeEsser ds;
+    Compressor cp;
+    eq.prepare (fs);
+    ds.prepare (fs);
+    cp.prepare (fs);
+    eq.setSettings (s.eq);
+    ds.setSettings (s.ds);
+    cp.setSettings (s.cp);
+
+    Stereo out { input, input };
+    for (size_t start = 0; start < input.size(); start += 256)
+    {
+        const int n = static_cast<int> (std::min<size_t> (256, input.size() - start));
+        float* l = out.left.data() + start;
+        float* r = out.right.data() + start;
+        for (const int section : order)
+        {
+            if (section == 0)
+                eq.process (l, r, n, nullptr);
+            else if (section == 1)
+                ds.process (l, r, n, nullptr, nullptr, nullptr);
+            else
+                cp.process (l, r, n, nullptr);
+        }
+    }
+    return out;
+}
 } // namespace
+
+TEST (EngineFrame, EachRoutingRunsTheSectionsInItsOrder)
+{
+    // 0 "EQ > De-ess > Comp", 1 "De-ess > EQ > Comp", 2 "EQ > Comp > De-ess".
+    const std::vector<int> orders[] = { { 0, 1, 2 }, { 1, 0, 2 }, { 0, 2, 1 } };
+    const auto x = sibilantPhrase();
+
+    std::vector<std::vector<float>> outputs;
+    for (int routing = 0; routing < 3; ++routing)
+    {
+        auto s = coloured();
+        s.routing = routing;
+        auto engine = engineWith (s);
+        const auto out = run (*engine, x);
+        const auto expected = sectionsInOrder (s, x, orders[routing]);
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ (out.left[i], expected.left[i]) << "routing " << routing << " sample " << i;
+        outputs.push_back (out.left);
+    }
+
+    // The orders sound different on this material, so the comparison means something.
+    const auto differ = [] (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        std::vector<float> d (a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            d[i] = a[i] - b[i];
+        return test::rms (d, burstAt, burstAt + burstLength);
+    };
+    EXPECT_GT (differ (outputs[1], outputs[2]), 1.0e-3f);
+    EXPECT_GT (differ (outputs[0], outputs[1]), 1.0e-3f);
+}
 
 TEST (EngineFrame, NeutralSettingsPassInputUnchanged)
 {
@@ -137,7 +212,9 @@ TEST (EngineFrame, BypassGivesExactInputAfter15ms)
     s.inGain = 12.0f;
     s.output = -12.0f;
     auto engine = engineWith (s);
+    auto processed = engineWith (s); // never bypassed: what the fade starts from
     const auto x = test::sine (500.0, fs, 9600, 0.4f);
+    const auto wet = run (*processed, x, 512);
     const auto out = run (*engine, x, 512, [&] (int k) {
         if (k == 4)
         {
@@ -145,7 +222,16 @@ TEST (EngineFrame, BypassGivesExactInputAfter15ms)
             engine->setSnapshot (s);
         }
     });
+
+    // A linear fade from the processed output to the input over 720 samples.
     const int settled = 4 * 512 + 720; // 15 ms at 48 kHz
+    for (int i = 4 * 512; i < settled; ++i)
+    {
+        const auto j = static_cast<size_t> (i);
+        const float b = static_cast<float> (i - 4 * 512 + 1) / 720.0f;
+        ASSERT_NEAR (out.left[j], wet.left[j] + (x[j] - wet.left[j]) * b, 1.0e-5f) << i - 4 * 512;
+    }
+    ASSERT_GT (std::abs (wet.left[4 * 512 + 360] - x[4 * 512 + 360]), 0.05f); // the two differ mid-fade
     for (int i = settled; i < 9600; ++i)
     {
         ASSERT_EQ (out.left[static_cast<size_t> (i)], x[static_cast<size_t> (i)]) << i;
@@ -176,33 +262,72 @@ TEST (EngineFrame, SectionSwitchesFadeOver15ms)
 
 TEST (EngineFrame, RoutingChangeCrossfadesOver20ms)
 {
+    // During a sibilant burst, where the routings sound different. The fading chain
+    // goes on as an engine that never switched would; the live chain is followed by
+    // hand from a copy taken at the change.
     auto s = coloured();
     auto engine = engineWith (s);
-    const auto x = test::sine (3000.0, fs, 19200, 0.5f);
+    auto unswitched = engineWith (s);
+    const auto x = sibilantPhrase();
+    const int chunk = 96;
+    const int change = burstAt / chunk + 50;
 
+    ProcessingChain switched;
+    std::vector<float> dryL (chunk), dryR (chunk), mono (chunk);
+    const ChainContext silent { dryL.data(), dryR.data(), mono.data() };
+    Stereo out { x, x }, before { x, x }, after { x, x };
     std::vector<bool> fading;
-    const auto out = run (*engine, x, 96, [&] (int k) {
-        if (k == 50)
+    for (int k = 0; k < change + 30; ++k)
+    {
+        if (k == change)
         {
+            switched = engine->liveChain();
             s.routing = 2;
-            engine->setSnapshot (s);
         }
-        if (k == 55) // 5 ms into the fade: switch again; the fade continues
-        {
+        if (k == change + 5) // 5 ms into the fade: switch again; the fade continues
             s.routing = 1;
-            engine->setSnapshot (s);
+        engine->setSnapshot (s);
+
+        const int at = k * chunk;
+        engine->process (out.left.data() + at, out.right.data() + at, chunk);
+        unswitched->process (before.left.data() + at, before.right.data() + at, chunk);
+        if (k >= change)
+        {
+            switched.routing = s.routing;
+            switched.takeSettings (s);
+            switched.run (after.left.data() + at, after.right.data() + at, chunk, silent);
         }
         fading.push_back (engine->isRoutingCrossfadeActive());
-    });
+    }
 
-    EXPECT_FALSE (fading[50]);
+    EXPECT_FALSE (fading[static_cast<size_t> (change - 1)]);
     EXPECT_EQ (engine->liveChain().routing, 1);
-    // Active from the change (chunk 50) until 960 samples (10 chunks) have passed,
-    // not restarted by the second change.
-    for (int k = 51; k < 60; ++k)
+    // Active from the change until 960 samples (10 chunks) have passed, not restarted
+    // by the second change.
+    for (int k = change; k < change + 9; ++k)
         EXPECT_TRUE (fading[static_cast<size_t> (k)]) << k;
-    EXPECT_FALSE (fading[61]);
-    EXPECT_LT (test::largestStep (out.left), 0.5f * 2.0f * 3.1416f * 3000.0f / 48000.0f * 4.0f);
+    EXPECT_FALSE (fading[static_cast<size_t> (change + 10)]);
+
+    // Linear from the old routing to the new over 20 ms, then the new alone.
+    LinearRamp ramp;
+    ramp.setLength (960);
+    ramp.restart (0.0f, 1.0f);
+    const int from = change * chunk;
+    for (int i = from; i < from + 960; ++i)
+    {
+        const auto j = static_cast<size_t> (i);
+        const float r = ramp.advance();
+        ASSERT_EQ (out.left[j], before.left[j] + (after.left[j] - before.left[j]) * r) << i - from;
+        ASSERT_EQ (out.right[j], before.right[j] + (after.right[j] - before.right[j]) * r) << i - from;
+    }
+    for (int i = from + 960; i < (change + 30) * chunk; ++i)
+        ASSERT_EQ (out.left[static_cast<size_t> (i)], after.left[static_cast<size_t> (i)]) << i - from;
+
+    // The two routings differ here, so a switch without the fade would be heard.
+    float largestGap = 0.0f;
+    for (int i = from; i < from + 960; ++i)
+        largestGap = std::max (largestGap, std::abs (after.left[static_cast<size_t> (i)] - before.left[static_cast<size_t> (i)]));
+    EXPECT_GT (largestGap, 0.01f);
 }
 
 TEST (EngineFrame, MonitorInputPlaysSignalAfterInputStage)
@@ -307,6 +432,55 @@ TEST (EngineFrame, InputMetersFollowTheInputStage)
     EXPECT_NEAR (MeterBlock::take (m.inPeakR), 0.2f, 1e-4f);
     EXPECT_NEAR (MeterBlock::take (m.inRms), std::sqrt ((0.16f + 0.04f) / 2.0f), 1e-4f);
     EXPECT_EQ (MeterBlock::take (m.inRms), 0.0f); // taken: reads 0 until the next chunk
+}
+
+TEST (EngineFrame, CompressorMetersAreItsPeaksAndRestWhileItIsOff)
+{
+    // Only the compressor runs, last in the chain: its input is the chunk as it comes,
+    // its output the chunk as it leaves.
+    auto s = neutral();
+    s.cpOn = true;
+    s.cp.cpThresh = -30.0f;
+    s.cp.cpRatio = 4.0f;
+    s.cp.cpAuto = true;
+    auto engine = engineWith (s);
+    auto& m = engine->meters();
+    const auto x = test::sine (1000.0, fs, 48000, 0.5f);
+    const int chunk = 256;
+
+    std::vector<float> left (x), right (x);
+    const int off = 90 * chunk;
+    for (int at = 0; at < off; at += chunk)
+    {
+        const float in = test::peak (left, at, at + chunk);
+        engine->process (left.data() + at, right.data() + at, chunk);
+        ASSERT_EQ (MeterBlock::take (m.compInPeak), in) << at;
+        ASSERT_EQ (MeterBlock::take (m.compOutPeak), test::peak (left, at, at + chunk)) << at;
+        MeterBlock::take (m.compGr);
+    }
+    EXPECT_LT (test::peak (left, off - chunk, off), 0.3f); // it compresses
+
+    // Off: after its 15 ms fade it publishes nothing; the latest values stay.
+    s.cpOn = false;
+    engine->setSnapshot (s);
+    const auto process = [&] (int at) { engine->process (left.data() + at, right.data() + at, chunk); };
+    for (int at = off; at < off + 4 * chunk; at += chunk)
+        process (at);
+    const float level = m.compLevel.load(), makeup = m.compAutoMakeup.load();
+    EXPECT_GT (makeup, 0.5f);
+    EXPECT_GT (level, -20.0f);
+    MeterBlock::take (m.compGr);
+    MeterBlock::take (m.compInPeak);
+    MeterBlock::take (m.compOutPeak);
+    for (int at = off + 4 * chunk; at + chunk <= 48000; at += chunk)
+    {
+        process (at);
+        ASSERT_EQ (MeterBlock::take (m.compGr), 0.0f) << at;
+        ASSERT_EQ (MeterBlock::take (m.compInPeak), 0.0f) << at;
+        ASSERT_EQ (MeterBlock::take (m.compOutPeak), 0.0f) << at;
+        ASSERT_EQ (m.compLevel.load(), level) << at;
+        ASSERT_EQ (m.compAutoMakeup.load(), makeup) << at;
+    }
 }
 
 TEST (EngineFrame, InputHighPassAttenuatesLowsAfterItsRamp)

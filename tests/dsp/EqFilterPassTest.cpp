@@ -111,13 +111,15 @@ TEST (EqFilterPass, MatchesThePlainChainSampleBySample)
         for (size_t i = 0; i < l.size(); ++i)
         {
             differing += (l[i] != refL[i]) + (r[i] != refR[i]);
-            for (const auto [a, b] : { std::pair { l[i], refL[i] }, std::pair { r[i], refR[i] } })
+            for (const auto& [a, b] : { std::pair { l[i], refL[i] }, std::pair { r[i], refR[i] } })
                 if (std::abs (b) > 1.0e-3f)
                     worstDb = std::max (worstDb, std::abs (20.0 * std::log10 (static_cast<double> (a) / b)));
         }
 
         if (c.bitExact)
+        {
             EXPECT_EQ (differing, 0) << c.name;
+        }
         EXPECT_LT (worstDb, 1.0e-5) << c.name;
     }
 }

@@ -7,6 +7,7 @@ lirra_add_test(concurrency_tests dsp/EngineConcurrencyTest.cpp)
 
 lirra_add_test(deesser_tests
     dsp/DeEsserEngineTest.cpp
+    dsp/DeEsserModel.h
     dsp/DeEsserSignals.h
     dsp/DeEsserTest.cpp)
 

@@ -1,3 +1,4 @@
+#include "framework/presets/PresetManager.h"
 #include "plugin/LirraProcessor.h"
 #include "support/Signals.h"
 #include "support/ProcessorState.h"
@@ -6,6 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace lirra
 {
@@ -214,6 +218,26 @@ TEST (ProcessorState, RoundTripRestoresEveryParameter)
     EXPECT_GE (restored.getBypassParameter()->getValue(), 0.5f);
 }
 
+TEST (ProcessorState, RestorePutsEveryNormalisedValueBack)
+{
+    // A host leaves every parameter between legal values (a switch at 0.38 still reads
+    // as off, one at 0.62 as on), then restores the state saved before: each normalised
+    // value must be the stored one again, even where the plain value did not change.
+    LirraProcessor p;
+    activeSettings (p);
+    const auto saved = stateOf (p);
+    const auto expected = plainValues (p);
+
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost (param->getValue() >= 0.5f ? 0.62f : 0.38f);
+    ASSERT_NE (plainValues (p), expected);
+
+    p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto restored = plainValues (p);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (restored[i], expected[i]) << p.getParameters()[static_cast<int> (i)]->getName (64);
+}
+
 TEST (ProcessorState, BlockFormat)
 {
     LirraProcessor p;
@@ -384,5 +408,110 @@ TEST (ProcessorPrograms, FactoryProgramsLeaveIntensityMonitorAndBypass)
         EXPECT_EQ (p.getParameters()[param::monitor]->getValue(), monitor) << program;
         EXPECT_EQ (p.getParameters()[param::bypass]->getValue(), bypass) << program;
     }
+}
+} // namespace lirra
+
+namespace lirra
+{
+namespace
+{
+// What the processor tells its listeners, as the VST3 wrapper sees it.
+struct ReportLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        changes[index] = value;
+        ++reports;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged)
+            ++programAnnouncements;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        changes.clear();
+        reports = 0;
+    }
+
+    std::mutex mutex;
+    std::map<int, float> changes;
+    int reports = 0;
+    std::atomic<int> programAnnouncements { 0 };
+};
+
+void processSilence (LirraProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (ProcessorPrograms, OwnChangesAwayFromTheMessageThreadAreReportedAgainWithCurrentValues)
+{
+    LirraProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    ReportLog log;
+    p.addListener (&log);
+
+    // A host thread chooses a program, then sets one of the values the program changed.
+    const auto before = plainValues (p);
+    const float hostRatio = 0.8f;
+    std::thread host ([&p, hostRatio]
+    {
+        p.setCurrentProgram (3);
+        p.getParameters()[param::cpRatio]->setValueNotifyingHost (hostRatio);
+    });
+    host.join();
+    auto after = plainValues (p);
+    ASSERT_NE (after[param::cpThresh], before[param::cpThresh]);
+
+    // The next block reports exactly the parameters the program changed, with their
+    // values now (the host's own for the one it set), and the block after reports none.
+    log.clear();
+    processSilence (p);
+    std::map<int, float> expected;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (after[i] != before[i] || static_cast<int> (i) == param::cpRatio)
+            expected[static_cast<int> (i)] = after[i];
+    EXPECT_EQ (log.changes, expected);
+    EXPECT_NEAR (log.changes[param::cpRatio], hostRatio, 1.0e-3f);
+
+    log.clear();
+    processSilence (p);
+    EXPECT_EQ (log.reports, 0);
+
+    // Changes on the message thread reach the host at once: nothing to repeat. Nor is
+    // a change the host made itself from another thread.
+    p.setCurrentProgram (17);
+    std::thread ([&p] { p.getParameters()[param::output]->setValueNotifyingHost (0.2f); }).join();
+    log.clear();
+    processSilence (p);
+    EXPECT_EQ (log.reports, 0);
+
+    p.removeListener (&log);
+}
+
+TEST (ProcessorPrograms, AProgramIsAnnouncedToTheHostOnlyWhenThePluginChoseIt)
+{
+    LirraProcessor p;
+    ReportLog log;
+    p.addListener (&log);
+
+    p.setCurrentProgram (3);
+    EXPECT_EQ (log.programAnnouncements.load(), 0);
+    EXPECT_EQ (p.getCurrentProgram(), 3);
+
+    ASSERT_TRUE (p.presetManager()->loadFactory (5).ok());
+    EXPECT_EQ (log.programAnnouncements.load(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 5);
+
+    p.removeListener (&log);
 }
 } // namespace lirra

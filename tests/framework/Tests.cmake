@@ -20,3 +20,8 @@ target_compile_definitions(vst3_host_tests PRIVATE
 lirra_add_test(soak_tests
     framework/SoakTest.cpp)
 target_link_libraries(soak_tests PRIVATE lirra_allocation_counter)
+
+# The host's saves and restores against the message thread's state changes; run
+# under ThreadSanitizer by scripts/sanitize.sh thread.
+lirra_add_test(state_thread_tests
+    framework/StateThreadTest.cpp)

@@ -1,10 +1,13 @@
 // Loads the built VST3 bundle through JUCE's own VST3 hosting, as a host would.
 
+#include "plugin/LirraProcessor.h"
 #include "plugin/ParameterLayout.h"
 #include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
 
 #ifndef LIRRA_VST3_BINARY_DIR
  #error "LIRRA_VST3_BINARY_DIR must name the folder of the built bundle's binary"
@@ -38,6 +41,51 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
     return instance;
 }
 
+// The processor's own state block inside the host's state (the "IComponent" part):
+// what the plug-in really holds, whatever the host-side parameter objects say.
+std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& plugin)
+{
+    const auto hostState = stateOf (plugin);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    if (hostXml == nullptr)
+        return nullptr;
+    auto* component = hostXml->getChildByName ("IComponent");
+    if (component == nullptr)
+        return nullptr;
+    juce::MemoryBlock componentState;
+    if (! componentState.fromBase64Encoding (component->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
+}
+
+// The plain value stored for each parameter in the plug-in's state block.
+std::map<juce::String, double> storedValues (juce::AudioPluginInstance& plugin)
+{
+    std::map<juce::String, double> values;
+    if (const auto state = pluginStateOf (plugin))
+        for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
+            values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+
+void runSilentBlocks (juce::AudioPluginInstance& plugin, int count)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < count; ++i)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+// The host sets a parameter by plain value, as a user edit in the host would.
+void hostSets (juce::AudioPluginInstance& plugin, int index, float plain)
+{
+    static const LirraProcessor reference;
+    auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (reference.getParameters()[index]);
+    plugin.getParameters()[index]->setValueNotifyingHost (ranged->convertTo0to1 (plain));
+}
 } // namespace
 
 TEST (Vst3Host, DescriptionOfTheBundle)
@@ -113,18 +161,10 @@ TEST (Vst3Host, StateRoundTripIsByteIdenticalAndKeepsBypass)
 
     // The host keeps the processor's own block as the component state; read it
     // there rather than trusting host-side parameter values after a restore.
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (restored.getData(), static_cast<int> (restored.getSize()));
-    ASSERT_NE (hostXml, nullptr);
-    auto* component = hostXml->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText()));
-    const auto ours = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), static_cast<int> (componentState.getSize()));
+    const auto ours = pluginStateOf (*b);
     ASSERT_NE (ours, nullptr);
     EXPECT_TRUE (ours->hasTagName ("TVNState"));
-    const auto* bypassParam = ours->getChildByAttribute ("id", "bypass");
-    ASSERT_NE (bypassParam, nullptr);
-    EXPECT_EQ (bypassParam->getDoubleAttribute ("value"), 1.0);
+    EXPECT_EQ (storedValues (*b)["bypass"], 1.0);
 
     // Processing after the restore is valid audio.
     buffer.clear();
@@ -133,5 +173,66 @@ TEST (Vst3Host, StateRoundTripIsByteIdenticalAndKeepsBypass)
     b->processBlock (buffer, midi);
     for (int i = 0; i < 256; ++i)
         ASSERT_TRUE (std::isfinite (buffer.getSample (1, i)));
+}
+} // namespace lirra
+
+namespace lirra
+{
+// A host that chooses a program from a thread other than the plug-in's message thread
+// (a headless host, or any host before the editor was opened) gets the program's values
+// from the wrapper only after the next audio block, and hands them back to the plug-in.
+// Values the host set in between, or restored, must not be replaced by them.
+TEST (Vst3HostPrograms, EditsRightAfterAProgramChangeAreKept)
+{
+    for (int program : { 3, 17 })
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+
+        plugin->setCurrentProgram (program);
+        hostSets (*plugin, param::cpRatio, 6.55f);
+        hostSets (*plugin, param::cpThresh, -27.0f);
+        runSilentBlocks (*plugin, 3);
+
+        auto values = storedValues (*plugin);
+        EXPECT_NEAR (values["cpRatio"], 6.55, 0.01) << program;
+        EXPECT_NEAR (values["cpThresh"], -27.0, 0.01) << program;
+        EXPECT_EQ (plugin->getCurrentProgram(), program);
+    }
+}
+
+TEST (Vst3HostPrograms, AReopenedSessionHoldsTheEditsMadeOnAProgram)
+{
+    juce::MemoryBlock session;
+    std::map<juce::String, double> saved;
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->setCurrentProgram (3);
+        runSilentBlocks (*plugin, 2);
+        hostSets (*plugin, param::cpRatio, 6.55f);
+        hostSets (*plugin, param::cpThresh, -27.0f);
+        runSilentBlocks (*plugin, 2);
+        plugin->getStateInformation (session);
+        saved = storedValues (*plugin);
+        ASSERT_NEAR (saved["cpRatio"], 6.55, 0.01);
+    }
+
+    // On reopening, a host may choose the saved program before restoring the state
+    // (Ardour 7 does) or after it.
+    for (const bool programFirst : { true, false })
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        if (programFirst)
+            plugin->setCurrentProgram (3);
+        plugin->setStateInformation (session.getData(), static_cast<int> (session.getSize()));
+        if (! programFirst)
+            plugin->setCurrentProgram (3);
+        runSilentBlocks (*plugin, 3);
+
+        EXPECT_EQ (storedValues (*plugin), saved) << (programFirst ? "program first" : "state first");
+        EXPECT_EQ (plugin->getCurrentProgram(), 3);
+    }
 }
 } // namespace lirra

@@ -25,6 +25,13 @@ TEST (XmlText, RefusesWhatTheReaderCannotParseSafely)
         { "<a>\xf4", false },                                   // a lead byte at the very end
         { "<a>\xe2\x82</a>", false },                           // a sequence cut short
         { "<a>\xc3\x28</a>", false },                           // a broken continuation
+        { "<a b\xc1\x8b=\"1\"/>", false },                      // overlong: read and written back differently
+        { "<a>\xe0\x80\x80</a>", false },
+        { "<a>\xf0\x80\x80\x80</a>", false },
+        { "<a>\xed\xa0\x80</a>", false },                       // a surrogate
+        { "<a>\xf4\x90\x80\x80</a>", false },                   // above U+10FFFF
+        { "<a>\xf5\x80\x80\x80</a>", false },
+        { "<a>\xe2\x82\xac \xf0\x9d\x84\x9e \xed\x9f\xbf \xf4\x8f\xbf\xbf</a>", true }, // the edges of well-formed
         { "<a><?x?>t</a>", false },                             // made the reader loop for ever
         { "<?xml version=\"1.0\"?><?style x?><a/>", false },
         { "<a b=\"&lt;?\"/>", true },                           // escaped, as the writers do

@@ -1,7 +1,10 @@
-// Reads arbitrary bytes as a preset file, then loads it through the preset manager
-// into a real processor. A read either fails with a message and leaves the record
-// untouched, or gives values within their parameters' ranges that survive writing
-// and reading again; a loaded preset leaves the processor processing safely.
+// Reads arbitrary bytes as a preset file, then imports it (embedded files included)
+// into the library of one processor, as the browser's Import does. A read either fails
+// with a message and leaves the record untouched, or gives values within their
+// parameters' ranges; an import either fails with a message or writes the preset
+// into the library and loads it, so that the processor holds the values the file
+// stores and keeps processing safely. The library is emptied after every input, so
+// a finding replays on its own.
 
 #include "FuzzSupport.h"
 
@@ -23,17 +26,17 @@ struct Rig
 {
     Rig()
     {
-        processor.initialisePresets ("Lirra", lirra::factoryPresets(), lirra::presetHooks (processor),
-                                     scratch.get());
+        library.createDirectory();
+        processor.initialisePresets ("Lirra", lirra::factoryPresets(), lirra::presetHooks (processor), library);
         processor.prepareToPlay (48000.0, 512);
-        processor.getStateInformation (baseline);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     lirra::fuzz::ScratchFolder scratch;
+    juce::File library = scratch.get().getChildFile ("Library");
+    juce::File incoming = scratch.get().getChildFile (juce::String ("incoming") + tvn::presets::presetExtension);
     lirra::LirraProcessor processor;
-    juce::MemoryBlock baseline;
-    juce::AudioBuffer<float> buffer { 2, 512 };
+    juce::AudioBuffer<float> buffer { 2, 256 };
     juce::MidiBuffer midi;
 };
 
@@ -57,6 +60,25 @@ void checkRecord (const tvn::presets::PresetData& data, lirra::LirraProcessor& p
         require (std::isfinite (value) && value >= range.start && value <= range.end, "read values are within range");
     }
 }
+
+// The imported preset is the current one and set every value its file stores.
+void checkImported (const tvn::presets::PresetData& record, const tvn::presets::PresetResult& result,
+                    lirra::LirraProcessor& processor)
+{
+    auto& manager = *processor.presetManager();
+    require (manager.currentKey() == result.key, "an imported preset is loaded");
+    const auto* entry = manager.findEntry (result.key);
+    require (entry != nullptr && entry->info.name == record.info.name, "an imported preset is listed by its name");
+
+    for (const auto& [id, value] : record.parameters)
+    {
+        auto* p = processor.parameterState().getParameter (id);
+        const auto& range = p->getNormalisableRange();
+        const float expected = range.snapToLegalValue (value);
+        const float loaded = p->convertFrom0to1 (p->getValue());
+        require (std::abs (loaded - expected) <= 1.0e-4f * (range.end - range.start), "an imported preset sets what it stores");
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -65,17 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& r = rig();
     auto& manager = *r.processor.presetManager();
 
-    r.processor.setStateInformation (r.baseline.getData(), static_cast<int> (r.baseline.getSize()));
+    require (r.incoming.replaceWithData (data, size), "the scratch file is written");
 
-    const auto file = r.scratch.get().getChildFile (juce::String ("fuzz") + presetExtension);
-    require (file.replaceWithData (data, size), "the scratch file is written");
-
-    const auto expectation = manager.expectation();
     PresetData record;
     record.info.name = "untouched";
     juce::String message;
-    const bool read = readPresetFile (file, expectation, record, message);
-    if (! read)
+    if (! readPresetFile (r.incoming, manager.expectation(), record, message))
     {
         require (message.isNotEmpty(), "a failed read says why");
         require (record.info.name == "untouched" && record.parameters.empty(), "a failed read leaves the record");
@@ -83,20 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
     checkRecord (record, r.processor);
 
-    // Written and read again, the record is the same.
-    const auto reparsed = juce::parseXML (presetFileText (record));
-    require (reparsed != nullptr, "a written preset parses");
-    PresetData again;
-    require (parsePreset (*reparsed, expectation, again, message), "a written preset reads");
-    require (again.parameters == record.parameters && again.info.name == record.info.name,
-             "a written preset reads back the same");
+    const auto result = manager.importPreset (r.incoming);
+    if (result.ok())
+    {
+        checkImported (record, result, r.processor);
+        lirra::fuzz::fillSignal (r.buffer);
+        r.processor.processBlock (r.buffer, r.midi);
+        require (lirra::fuzz::isSafeOutput (r.buffer), "output after an import is finite and within +-8");
+    }
+    else
+    {
+        require (result.message.isNotEmpty(), "a failed import says why");
+        require (result.code == ResultCode::invalidInput || result.code == ResultCode::writeFailed,
+                 "an import of a readable file fails only on its embedded files");
+    }
 
-    // Loaded into the processor (parameters and extras), audio stays safe.
+    require (r.library.deleteRecursively() && r.library.createDirectory(), "the library is emptied");
     manager.rescan();
-    const auto result = manager.loadPreset (juce::String (userKeyPrefix) + file.getFileName());
-    require (result.ok(), "a preset that reads also loads");
-    lirra::fuzz::fillSignal (r.buffer);
-    r.processor.processBlock (r.buffer, r.midi);
-    require (lirra::fuzz::isSafeOutput (r.buffer), "output after a preset load is finite and within +-8");
     return 0;
 }

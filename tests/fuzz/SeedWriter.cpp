@@ -11,6 +11,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -59,6 +60,33 @@ bool writeState (lirra::LirraProcessor& processor, const juce::File& file)
     return writeBytes (file, block);
 }
 
+// The processor's state with only the first `keep` parameters (a restore gives the
+// others their defaults) and, unless `withSnapshots`, without the A/B slots: the same
+// paths through the reader in a fraction of the text, so the fuzzer runs faster.
+bool writeCompactState (lirra::LirraProcessor& processor, int keep, bool withSnapshots, const juce::File& file)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    if (xml == nullptr)
+        return false;
+
+    int params = 0;
+    for (auto* child = xml->getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        const bool drop = (child->hasTagName ("PARAM") && ++params > keep)
+                       || (! withSnapshots && (child->hasTagName ("SnapshotA") || child->hasTagName ("SnapshotB")));
+        if (drop)
+            xml->removeChildElement (child, true);
+        child = next;
+    }
+
+    juce::MemoryBlock compact;
+    juce::AudioProcessor::copyXmlToBinary (*xml, compact);
+    return writeBytes (file, compact);
+}
+
 // The processor's current settings as a user preset file.
 bool writeUserPreset (lirra::LirraProcessor& processor, const tvn::presets::FactoryPreset& source,
                       const juce::File& file)
@@ -73,6 +101,41 @@ bool writeUserPreset (lirra::LirraProcessor& processor, const tvn::presets::Fact
             if (lirra::isPresetParameter (ranged->getParameterID(), false))
                 data.parameters[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
     data.extras = manager.hooks().captureExtras();
+    stampProduct (data, manager.product().id, manager.product().productName);
+
+    juce::String message;
+    file.getParentDirectory().createDirectory();
+    return writePresetFile (file, data, message);
+}
+// A short user preset (three values, the correction, the A/B section without its
+// snapshots) that carries two embedded files, one of them referred to from its
+// extras: an import extracts them into the library's "Resources" folder.
+bool writePresetWithResources (lirra::LirraProcessor& processor, const juce::File& file)
+{
+    using namespace tvn::presets;
+    auto& manager = *processor.presetManager();
+
+    PresetData data;
+    data.info = { "Room Take", "Rooms", "A take with its room", "Spoken word", "Fuzz" };
+    data.parameters = { { "cpThresh", -24.0f }, { "dsRange", 4.5f }, { "intensity", 60.0f } };
+    data.extras.appendChild (lirra::writeSmartCorrection (learnedCorrection(), learnedReport()), nullptr);
+    juce::ValueTree ab ("AB");
+    ab.setProperty ("active", 1, nullptr);
+    data.extras.appendChild (ab, nullptr);
+    juce::ValueTree reference ("Room");
+    reference.setProperty ("qmResourceId", "ir1", nullptr);
+    reference.setProperty ("qmResourcePath", "", nullptr);
+    data.extras.appendChild (reference, nullptr);
+
+    const std::pair<const char*, const char*> files[] = { { "ir1", "room.wav" }, { "ir2", "notes.txt" } };
+    for (const auto& [id, name] : files)
+    {
+        juce::ValueTree resource ("Resource");
+        resource.setProperty ("id", id, nullptr);
+        resource.setProperty ("fileName", name, nullptr);
+        resource.setProperty ("data", juce::MemoryBlock (name, std::strlen (name)).toBase64Encoding(), nullptr);
+        data.resources.appendChild (resource, nullptr);
+    }
     stampProduct (data, manager.product().id, manager.product().productName);
 
     juce::String message;
@@ -96,6 +159,7 @@ int main (int argc, char** argv)
     lirra::LirraProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     ok &= writeState (processor, out.getChildFile ("state/default.state"));
+    ok &= writeCompactState (processor, 2, false, out.getChildFile ("state/default-compact.state"));
 
     const auto& factory = lirra::factoryPresets();
     for (int index : { 0, 6, 13, 27, 39 })
@@ -115,7 +179,10 @@ int main (int argc, char** argv)
     processor.setParameterPlain ("cpThresh", -24.0f);
     processor.setParameterPlain ("inGain", 3.0f);
     ok &= writeState (processor, out.getChildFile ("state/learned.state"));
+    ok &= writeCompactState (processor, 4, false, out.getChildFile ("state/learned-compact.state"));
+    ok &= writeCompactState (processor, 4, true, out.getChildFile ("state/learned-ab.state"));
     ok &= writeUserPreset (processor, factory[13], out.getChildFile (juce::String ("preset/learned") + tvn::presets::presetExtension));
+    ok &= writePresetWithResources (processor, out.getChildFile (juce::String ("preset/resources") + tvn::presets::presetExtension));
 
     const auto stored = [] (const lirra::SmartCorrection& c, const lirra::CorrectionReport& r)
     {

@@ -78,8 +78,12 @@ protected:
     {
         ASSERT_EQ (actual.size(), expected.size());
         for (const auto& [id, value] : expected)
+        {
             if (id != "bypass" && id != "monitor")
+            {
                 EXPECT_NEAR (actual.at (id), value, 1.0e-6f) << id;
+            }
+        }
     }
 
     // Slot A with settingsA and one correction, then slot B (left active) with

@@ -160,6 +160,35 @@ TEST (PresetResources, EmbedThenExtractReusesIdenticalAndNumbersDifferentFiles)
     }
 }
 
+TEST (PresetResources, TheAnnouncedByteCountIsCheckedBeforeDecoding)
+{
+    // Six bits per character from '+' to 'z'; other characters are skipped.
+    const struct
+    {
+        juce::String text;
+        ResourceText expected;
+    } cases[] = {
+        { bytesOf ("RIFF-data").toBase64Encoding(), ResourceText::usable },
+        { "3.AAAA", ResourceText::usable },       // 24 bits: exactly 3 bytes
+        { "3.AA\n A A", ResourceText::usable },   // white space does not count, nor spoil
+        { "4.AAAA", ResourceText::damaged },      // one byte more than the text holds
+        { "3.AA  A", ResourceText::damaged },
+        { "30000000." + juce::String::repeatedString ("A", 480), ResourceText::damaged },
+        { "-2.AAAA", ResourceText::damaged },
+        { "+3.AAAA", ResourceText::damaged },
+        { " 3.AAAA", ResourceText::damaged },
+        { "1e3.AAAA", ResourceText::damaged },
+        { "100663297.AAAA", ResourceText::damaged },      // above 96 MiB
+        { "99999999999999999999.AAAA", ResourceText::damaged },
+        { ".AAAA", ResourceText::damaged },
+        { "0.", ResourceText::empty },
+        { "AAAA", ResourceText::empty },
+        { "", ResourceText::empty },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (checkResourceText (c.text), c.expected) << c.text.substring (0, 40);
+}
+
 TEST (PresetResources, ResourceNamesCannotLeaveTheFolder)
 {
     const struct

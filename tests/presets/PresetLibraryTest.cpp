@@ -457,6 +457,36 @@ TEST_F (PresetLibraryTest, ImportRefusesUnreadableFilesAndChangesNothing)
     EXPECT_TRUE (namesIn (scratch.get()).isEmpty());
 }
 
+TEST_F (PresetLibraryTest, ImportRefusesADamagedEmbeddedFileAndWritesNothing)
+{
+    // The count in front of the data decides what the framework's decoder allocates: a
+    // negative one threw out of the manager, a huge one wrote that many bytes. A good
+    // resource before the damaged one must not be written either.
+    ScratchFolder elsewhere;
+    for (const juce::String data : { "-2.AAAA", "30000000.AAAA", "4.AAAA" })
+    {
+        PresetData preset;
+        preset.info = info ("Carrier");
+        preset.parameters = { { "cpThresh", -20.0f } };
+        for (const auto& [id, text] : { std::pair<const char*, juce::String> { "good", juce::MemoryBlock ("fine", 4).toBase64Encoding() },
+                                        std::pair<const char*, juce::String> { "bad", data } })
+        {
+            juce::ValueTree resource ("Resource");
+            resource.setProperty ("id", id, nullptr);
+            resource.setProperty ("fileName", juce::String (id) + ".wav", nullptr);
+            resource.setProperty ("data", text, nullptr);
+            preset.resources.appendChild (resource, nullptr);
+        }
+        const auto file = writeStampedPreset (manager(), elsewhere.child ("carrier.qmpreset"), preset);
+
+        const auto r = manager().importPreset (file);
+        EXPECT_EQ (r.code, ResultCode::invalidInput) << data;
+        EXPECT_EQ (r.message, "The preset's embedded file \"bad.wav\" is damaged.") << data;
+        EXPECT_TRUE (namesIn (scratch.get()).isEmpty()) << data;
+        EXPECT_EQ (manager().currentKey(), "factory:Default");
+    }
+}
+
 TEST_F (PresetLibraryTest, ExportedFactoryPresetImportsBackAsAUserPreset)
 {
     ScratchFolder elsewhere;

@@ -306,6 +306,42 @@ TEST_F (PresetManagerTest, DamagedBaselineEntryCountsAsModified)
     EXPECT_TRUE (other.isModified());
 }
 
+TEST_F (PresetManagerTest, ADamagedStateWithTwoBaselinesKeepsOnlyTheCurrentOne)
+{
+    const auto key = writeUserPreset (manager(), "Session", { { "cpRatio", 4.0f } });
+    ASSERT_TRUE (manager().loadPreset (key).ok());
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    // A second, stale baseline after the real one.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* stale = new juce::XmlElement (*xml->getChildByName ("PresetBaseline"));
+    stale->setAttribute ("cpRatio", 0.9);
+    xml->addChildElement (stale);
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+
+    // Reloading the preset writes a fresh baseline: it must be the only one.
+    lirra::LirraProcessor restored;
+    install (restored);
+    restored.setStateInformation (damaged.getData(), static_cast<int> (damaged.getSize()));
+    ASSERT_TRUE (restored.presetManager()->loadPreset (key).ok());
+    int baselines = 0;
+    for (const auto& child : restored.parameterState().state)
+        baselines += child.hasType ("PresetBaseline") ? 1 : 0;
+    EXPECT_EQ (baselines, 1);
+
+    // The next restore compares against the current baseline, not the stale one.
+    juce::MemoryBlock saved;
+    restored.getStateInformation (saved);
+    lirra::LirraProcessor reopened;
+    install (reopened);
+    reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (reopened.presetManager()->currentKey(), key);
+    EXPECT_FALSE (reopened.presetManager()->isModified());
+}
+
 TEST_F (PresetManagerTest, HostProgramCallsGoThroughTheFactoryTable)
 {
     EXPECT_EQ (processor.getNumPrograms(), 40);

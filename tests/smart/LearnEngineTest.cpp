@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -292,6 +293,62 @@ TEST (LearnEngine, UntilStopEndsByItselfAfter120Seconds)
     const auto result = engine.takeResult();
     ASSERT_NE (result, nullptr);
     EXPECT_NEAR (result->measurements.analysedSeconds, 120.0, 1.0e-9);
+}
+
+TEST (LearnEngine, ACaptureEndsOnItsSampleCountWhateverTheLength)
+{
+    // Lengths whose seconds times the rate are not a whole number of samples: the
+    // capture holds the truncated count and must end on it.
+    const struct
+    {
+        double rate, seconds;
+    } cases[] = { { 44100.0, 4.1 }, { 48000.0, 8.2 }, { 96000.0, 5.1 }, { 48000.0, 4.0 } };
+
+    for (const auto& c : cases)
+    {
+        LearnEngine engine;
+        engine.setSampleRate (c.rate);
+        engine.requestStart (c.seconds);
+        ASSERT_TRUE (waitFor ([&] { return engine.capturingFlag().load(); }));
+
+        test::VoicePlan plan;
+        plan.sampleRate = c.rate;
+        plan.seconds = c.seconds + 0.5;
+        const auto signal = test::vocalPassage (plan);
+        engine.captureQueue().push (signal.data(), static_cast<int> (signal.size()));
+
+        ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Done; }, 10000))
+            << c.seconds << " s at " << c.rate << " Hz, captured " << engine.capturedSeconds();
+        const auto result = engine.takeResult();
+        ASSERT_NE (result, nullptr);
+        EXPECT_DOUBLE_EQ (result->measurements.analysedSeconds, std::floor (c.seconds * c.rate) / c.rate);
+    }
+}
+
+TEST (LearnEngine, ARateChangeWhileACaptureStartsIsNotMissed)
+{
+    // The host changes the rate just after Learn was pressed, often while the worker
+    // is still starting the capture. Afterwards a capture either runs at the new rate
+    // or was cancelled; it never goes on at the old one.
+    LearnEngine engine;
+    double hostRate = 48000.0;
+    engine.setSampleRate (hostRate);
+    for (int i = 0; i < 50; ++i)
+    {
+        engine.requestStart (20.0);
+        std::this_thread::sleep_for (std::chrono::microseconds ((i * 37) % 400));
+        hostRate = hostRate == 48000.0 ? 44100.0 : 48000.0;
+        engine.setSampleRate (hostRate);
+
+        // Two worker passes: any cancel has been taken.
+        std::this_thread::sleep_for (std::chrono::milliseconds (2 * LearnEngine::wakeIntervalMs));
+        if (engine.state() == LearnState::Capturing)
+        {
+            ASSERT_EQ (engine.captureSampleRate(), hostRate) << "round " << i;
+        }
+        engine.requestCancel();
+        ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }));
+    }
 }
 
 // Audio arriving at least as fast as the worker analyses (an offline render, a

@@ -177,7 +177,9 @@ TEST (RecommendationRules, HighPassOnlyForRumble)
         EXPECT_EQ (hp[0]->title, c.title);
         EXPECT_EQ (hp[0]->detail, "12 dB/oct");
         if (c.reason != nullptr)
+        {
             EXPECT_EQ (hp[0]->reason, c.reason);
+        }
         EXPECT_NEAR (r.hpfHz, c.hz, 1e-4f);
     }
 }

@@ -75,7 +75,7 @@ TEST_F (CompCurveRender, KneeZeroTurnsSharplyAtTheThreshold)
 
 TEST_F (CompCurveRender, LiveDotOnlyWhileOnAndAboveMinusSixty)
 {
-    for (const auto [level, on, dot] : { std::tuple { -20.0f, true, true }, std::tuple { -70.0f, true, false },
+    for (const auto& [level, on, dot] : { std::tuple { -20.0f, true, true }, std::tuple { -70.0f, true, false },
                                          std::tuple { -20.0f, false, false },
                                          std::tuple { std::numeric_limits<float>::quiet_NaN(), true, false } })
     {
