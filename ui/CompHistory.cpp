@@ -99,8 +99,7 @@ void CompHistory::paintLive (Backdrop::Frame& frame) const
 
     g.setColour (withAlphaByte (palette::text, 15));
     g.fillPath (area);
-    g.setColour (withAlphaByte (palette::textDim, 128));
-    g.strokePath (inputLine, juce::PathStrokeType (1.0f));
+    strokeGraph (frame, inputLine, withAlphaByte (palette::textDim, 128), 1.0f);
     strokeGlowGraph (frame, outputLine, palette::accent, 1.4f, 0.7f);
 
     const float y = geo.yOfLevel (processor.effectiveParamsForDisplay().cp.cpThresh);
