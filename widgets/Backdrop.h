@@ -54,8 +54,10 @@ public:
     static juce::int64 keyOf (std::initializer_list<double> values) noexcept;
 
     bool isOverArtwork() const noexcept { return background.getComponent() != nullptr; }
-    // How many times the static image was made (a diagnostic for tests).
+    // How many times the static image was made, and whether one is held now
+    // (diagnostics for tests).
     int renderCount() const noexcept { return renders; }
+    bool holdsImage() const noexcept { return image.isValid(); }
 
     // Whether views placed from now on use the cache; tests switch it off to render
     // the plain way for comparison. Message thread only.
