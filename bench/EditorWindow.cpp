@@ -6,6 +6,13 @@
 //       editor open on PANEL (default 1, EQ) at the window size SCALE (default 1),
 //       pumping the message loop, and prints the process's CPU time for each, the
 //       message thread's, and the difference as the editor's cost in % of one core.
+//   editor_window frames [COUNT] [PANEL] [SCALE]
+//       The same window, but driven step by step without the message loop: each
+//       frame plays 33 ms of the passage, runs the editor's and the views' timer
+//       steps and paints what they asked for. Prints the message thread's CPU
+//       milliseconds per frame. The frames are repeatable, so instruction counts
+//       (valgrind --tool=callgrind --toggle-collect='*editorFrame*') compare
+//       changes on a busy machine.
 //   editor_window shots FOLDER
 //       Opens every panel and a few EQ bands, lets each run for a moment with the
 //       voice playing, and saves what the window shows as PNG files in FOLDER.
@@ -15,10 +22,14 @@
 #include "ui/LirraEditor.h"
 #include "ui/PanelForSlot.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <atomic>
 #include <chrono>
@@ -179,6 +190,128 @@ int measureCpu (double seconds, int panel, float scale)
     return 0;
 }
 
+// Plays the passage in the calling thread, as many blocks as fit in the time.
+class SteppedPlayback
+{
+public:
+    explicit SteppedPlayback (lirra::LirraProcessor& p) : processor (p), buffer (2, blockSize)
+    {
+        lirra::test::VoicePlan plan;
+        plan.seconds = 12.0;
+        plan.levelDb = -16.0f;
+        plan.sibilantFirst = 0.6;
+        plan.sibilantEvery = 1.3;
+        plan.sibilantDb = -18.0f;
+        voice = lirra::test::vocalPassage (plan);
+    }
+
+    void play (double seconds)
+    {
+        owed += seconds * sampleRate;
+        for (; owed >= blockSize; owed -= blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = voice[position];
+                position = (position + 1) % voice.size();
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+private:
+    lirra::LirraProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::vector<float> voice;
+    size_t position = 0;
+    double owed = 0.0;
+};
+
+// One frame of the open editor: the timer steps of the editor and of the views
+// with timers of their own, then the paint of everything they asked to repaint.
+// Not inlined, so a profiler can count it alone.
+__attribute__ ((noinline)) void editorFrame (lirra::LirraEditor& editor, juce::ComponentPeer& peer)
+{
+    editor.tick();
+    editor.eqGraph().tick();
+    editor.deEssBandView().tick();
+    peer.performAnyPendingRepaintsNow();
+}
+
+// The framework's connection to the X server among the descriptors its event loop
+// watches: the one local socket with a named peer (its own message queue is an
+// unnamed socket pair).
+int xServerDescriptor()
+{
+    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+    {
+        sockaddr_un peer {};
+        socklen_t length = sizeof (peer);
+        if (getpeername (fd, reinterpret_cast<sockaddr*> (&peer), &length) == 0 && peer.sun_family == AF_UNIX
+            && (peer.sun_path[0] != 0 || peer.sun_path[1] != 0))  // a path, or an abstract name
+            return fd;
+    }
+    return -1;
+}
+
+// Handles what the X server sent back, the completion of the last frame's image
+// transfer among it, without running the message loop (no timer fires). The
+// framework's handler flushes the requests still buffered, so it runs first.
+void settleWindow (int fd)
+{
+    pollfd request { fd, POLLIN, 0 };
+    do
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+    while (poll (&request, 1, 20) > 0);
+}
+
+int measureFrames (int frames, int panel, float scale)
+{
+    lirra::LirraProcessor processor;
+    prepare (processor);
+    SteppedPlayback playback (processor);
+
+    auto editor = std::make_unique<lirra::LirraEditor> (processor);
+    editor->setUserScale (scale);
+    editor->showPanel (panel);
+    auto window = std::make_unique<Window> (*editor);
+    XSetErrorHandler (ignoreXError);
+    pump (500);  // mapped, first paint, the artwork rendered
+    auto* peer = window->getPeer();
+    const auto fd = xServerDescriptor();
+    if (peer == nullptr || fd < 0)
+        return 1;
+
+    const auto frameSeconds = lirra::LirraEditor::timerMs / 1000.0;
+    for (int i = 0; i < 60; ++i)  // histories full, spectra up
+    {
+        playback.play (frameSeconds);
+        editorFrame (*editor, *peer);
+        settleWindow (fd);
+    }
+
+    double cpu = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        playback.play (frameSeconds);
+        const auto start = threadCpuSeconds();
+        editorFrame (*editor, *peer);
+        cpu += threadCpuSeconds() - start;
+        settleWindow (fd);
+    }
+
+    window = nullptr;
+    editor = nullptr;
+    const auto ms = 1000.0 * cpu / frames;
+    std::printf ("panel %d, window %.0f %%, %d frames\n", panel, 100.0 * scale, frames);
+    std::printf ("frame:  %.3f ms  (%.1f %% of one core at one frame per %d ms)\n", ms,
+                 100.0 * ms / lirra::LirraEditor::timerMs, lirra::LirraEditor::timerMs);
+    return 0;
+}
+
 bool save (juce::Component& what, const juce::File& file, float scale = 1.0f)
 {
     const auto image = what.createComponentSnapshot (what.getLocalBounds(), true, scale);
@@ -289,10 +422,18 @@ int main (int argc, char** argv)
         const auto scale = argc > 4 ? juce::String (argv[4]).getFloatValue() : 1.0f;
         return measureCpu (seconds > 0.0 ? seconds : 20.0, juce::jlimit (0, 5, panel), scale);
     }
+    if (mode == "frames")
+    {
+        const auto frames = argc > 2 ? juce::String (argv[2]).getIntValue() : 300;
+        const auto panel = argc > 3 ? juce::String (argv[3]).getIntValue() : lirra::ui::eqPanel;
+        const auto scale = argc > 4 ? juce::String (argv[4]).getFloatValue() : 1.0f;
+        return measureFrames (std::max (1, frames), juce::jlimit (0, 5, panel), scale);
+    }
     if (mode == "shots" && argc > 2)
         return takeScreenshots (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
     std::fprintf (stderr, "usage: editor_window cpu [SECONDS] [PANEL] [SCALE]\n"
+                          "       editor_window frames [COUNT] [PANEL] [SCALE]\n"
                           "       editor_window shots FOLDER\n");
     return 2;
 }

@@ -65,7 +65,7 @@ juce::String CompCurve::titleFor (const CompressorSettings& cp)
            + " dB";
 }
 
-void CompCurve::paint (juce::Graphics& g)
+void CompCurve::paintStill (juce::Graphics& g) const
 {
     drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
 
@@ -73,10 +73,6 @@ void CompCurve::paint (juce::Graphics& g)
     const float pw = geo.plotWidth, ph = geo.plotHeight;
     if (pw <= 0.0f || ph <= 0.0f)
         return;
-
-    const auto effective = processor.effectiveParamsForDisplay();
-    const auto manual = processor.manualSnapshot().cp;
-    const auto& cp = effective.cp;
 
     g.setColour (withAlphaByte (palette::divider, 153));
     for (float v = -50.0f; v <= -10.0f; v += 10.0f)
@@ -91,6 +87,26 @@ void CompCurve::paint (juce::Graphics& g)
 
     g.setColour (withAlphaByte (palette::outline, 128));
     g.drawLine ({ geo.left, geo.bottom(), geo.right(), geo.top }, 0.8f);
+}
+
+void CompCurve::paint (juce::Graphics& g)
+{
+    still.paint (
+        g, [this] (juce::Graphics& under) { paintStill (under); },
+        [this] (Backdrop::Frame& frame) { paintLive (frame); });
+}
+
+void CompCurve::paintLive (Backdrop::Frame& frame) const
+{
+    auto& g = frame.graphics;
+    const auto geo = geometry();
+    const float pw = geo.plotWidth, ph = geo.plotHeight;
+    if (pw <= 0.0f || ph <= 0.0f)
+        return;
+
+    const auto effective = processor.effectiveParamsForDisplay();
+    const auto manual = processor.manualSnapshot().cp;
+    const auto& cp = effective.cp;
 
     if (std::abs (manual.cpThresh - cp.cpThresh) > 0.05f || std::abs (manual.cpRatio - cp.cpRatio) > 0.01f)
     {
@@ -100,7 +116,7 @@ void CompCurve::paint (juce::Graphics& g)
         g.setColour (withAlphaByte (palette::textDim, 153));
         g.fillPath (dashed);
     }
-    strokeGlowPath (g, curvePath (geo, cp), effective.cpOn ? palette::accent : palette::muted, 1.7f, 1.0f);
+    strokeGlowGraph (frame, curvePath (geo, cp), effective.cpOn ? palette::accent : palette::muted, 1.7f, 1.0f);
 
     g.setColour (withAlphaByte (palette::accentLight, 128));
     g.fillRect (juce::Rectangle<float> (geo.xOfInput (cp.cpThresh), geo.top, 1.0f, ph));

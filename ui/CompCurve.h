@@ -2,6 +2,7 @@
 
 #include "dsp/ParameterSnapshot.h"
 #include "ui/CompCurveGeometry.h"
+#include "widgets/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,11 +34,17 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The frame, grid, axis labels and unity line, cached under the curves.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
 private:
     static juce::String titleFor (const CompressorSettings& settings);
+    void paintStill (juce::Graphics& g) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame) const;
 
     LirraProcessor& processor;
     float liveLevel = -120.0f;
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompCurve)
 };

@@ -33,7 +33,7 @@ CompHistoryGeometry CompHistory::geometry() const noexcept
     return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) };
 }
 
-void CompHistory::paint (juce::Graphics& g)
+void CompHistory::paintStill (juce::Graphics& g) const
 {
     drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
 
@@ -48,6 +48,22 @@ void CompHistory::paint (juce::Graphics& g)
     g.setColour (withAlphaByte (palette::divider, 153));
     for (float v : { -48.0f, -36.0f, -24.0f, -12.0f })
         g.fillRect (juce::Rectangle<float> (geo.left, geo.yOfLevel (v), pw, 0.6f));
+}
+
+void CompHistory::paint (juce::Graphics& g)
+{
+    still.paint (
+        g, [this] (juce::Graphics& under) { paintStill (under); },
+        [this] (Backdrop::Frame& frame) { paintLive (frame); });
+}
+
+void CompHistory::paintLive (Backdrop::Frame& frame) const
+{
+    auto& g = frame.graphics;
+    const auto geo = geometry();
+    const float pw = geo.plotWidth, ph = geo.plotHeight;
+    if (pw <= 0.0f || ph <= 0.0f)
+        return;
 
     // One path for all bars: neighbours share edges, and separate fills would
     // leave light seams between them.
@@ -83,9 +99,8 @@ void CompHistory::paint (juce::Graphics& g)
 
     g.setColour (withAlphaByte (palette::text, 15));
     g.fillPath (area);
-    g.setColour (withAlphaByte (palette::textDim, 128));
-    g.strokePath (inputLine, juce::PathStrokeType (1.0f));
-    strokeGlowPath (g, outputLine, palette::accent, 1.4f, 0.7f);
+    strokeGraph (frame, inputLine, withAlphaByte (palette::textDim, 128), 1.0f);
+    strokeGlowGraph (frame, outputLine, palette::accent, 1.4f, 0.7f);
 
     const float y = geo.yOfLevel (processor.effectiveParamsForDisplay().cp.cpThresh);
     juce::Path threshold;

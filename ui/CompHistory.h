@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/CompHistoryGeometry.h"
+#include "widgets/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,7 +37,13 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The frame, title and grid, cached under the live histories.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
 private:
+    void paintStill (juce::Graphics& g) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame) const;
+
     // A fixed ring of values with its write position; read oldest first.
     struct Trace
     {
@@ -57,6 +64,7 @@ private:
 
     LirraProcessor& processor;
     Trace inputs { -60.0f }, outputs { -60.0f }, reductions { 0.0f };
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompHistory)
 };

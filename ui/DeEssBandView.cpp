@@ -5,6 +5,7 @@
 #include "ui/PlotScale.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
+#include "widgets/GraphGlow.h"
 #include "widgets/Palette.h"
 
 #include <algorithm>
@@ -91,16 +92,10 @@ juce::String DeEssBandView::titleFor (const ParameterSnapshot& effective)
            + "  /  dashed = full range " + juce::String (displayableOneDecimal (effective.ds.dsRange), 1) + " dB";
 }
 
-void DeEssBandView::paint (juce::Graphics& g)
+void DeEssBandView::paintStill (juce::Graphics& g, const ParameterSnapshot& effective, double fs) const
 {
     const auto geo = geometry();
-    if (geo.width <= 0.0f || geo.height <= 0.0f)
-        return;
-
-    const auto effective = processor.effectiveParamsForDisplay();
     const auto& ds = effective.ds;
-    const auto fs = sampleRate();
-    const auto pw = geo.plotWidth();
     const auto ph = geo.plotHeight();
 
     tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
@@ -124,25 +119,16 @@ void DeEssBandView::paint (juce::Graphics& g)
                                     juce::Justification::centred);
     }
 
-    juce::Path full, current;
+    juce::Path full;
     full.preallocateSpace (3 * curvePoints);
-    current.preallocateSpace (3 * curvePoints);
     for (int i = 0; i < curvePoints; ++i)
     {
-        const auto x = geo.xOfPoint (i);
-        const double hz = Geometry::frequencyOfPoint (i);
-        const juce::Point<float> atFull (x, geo.yOfGain (static_cast<float> (deEssResponse (ds.dsRange, hz, fs, ds))));
-        const juce::Point<float> atLive (x, geo.yOfGain (static_cast<float> (deEssResponse (live, hz, fs, ds))));
+        const juce::Point<float> at (geo.xOfPoint (i), geo.yOfGain (static_cast<float> (
+                                                           deEssResponse (ds.dsRange, Geometry::frequencyOfPoint (i), fs, ds))));
         if (i == 0)
-        {
-            full.startNewSubPath (atFull);
-            current.startNewSubPath (atLive);
-        }
+            full.startNewSubPath (at);
         else
-        {
-            full.lineTo (atFull);
-            current.lineTo (atLive);
-        }
+            full.lineTo (at);
     }
 
     juce::Path dashed;
@@ -150,10 +136,46 @@ void DeEssBandView::paint (juce::Graphics& g)
     juce::PathStrokeType (1.0f).createDashedStroke (dashed, full, dashes, 2);
     g.setColour (withAlphaByte (palette::textDim, 153));
     g.fillPath (dashed);
+}
 
-    tvn::quill::strokeGlowPath (g, current, effective.dsOn ? palette::accent : palette::muted, 1.5f, 1.0f);
+void DeEssBandView::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    if (geo.width <= 0.0f || geo.height <= 0.0f)
+        return;
 
-    tvn::quill::drawViewTitle (g, titleFor (effective), { 14.0f, 5.0f, pw, 13.0f }, juce::Justification::centredLeft,
-                               0.7f);
+    const auto effective = processor.effectiveParamsForDisplay();
+    const auto& ds = effective.ds;
+    const auto fs = sampleRate();
+
+    // Everything up to the full-range curve follows the settings alone.
+    const auto settings = tvn::quill::Backdrop::keyOf ({ effective.dsOn ? 1.0 : 0.0, static_cast<double> (ds.dsMode),
+                                                         ds.dsFreq, ds.dsSens, ds.dsRange, ds.dsAttack, ds.dsRelease,
+                                                         ds.dsMix, fs });
+    still.paint (
+        g, [&] (juce::Graphics& under) { paintStill (under, effective, fs); },
+        [&] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame, effective, fs); }, settings);
+}
+
+void DeEssBandView::paintLive (tvn::quill::Backdrop::Frame& frame, const ParameterSnapshot& effective, double fs) const
+{
+    const auto geo = geometry();
+    const auto& ds = effective.ds;
+
+    juce::Path current;
+    current.preallocateSpace (3 * curvePoints);
+    for (int i = 0; i < curvePoints; ++i)
+    {
+        const juce::Point<float> at (geo.xOfPoint (i), geo.yOfGain (static_cast<float> (
+                                                           deEssResponse (live, Geometry::frequencyOfPoint (i), fs, ds))));
+        if (i == 0)
+            current.startNewSubPath (at);
+        else
+            current.lineTo (at);
+    }
+    tvn::quill::strokeGlowGraph (frame, current, effective.dsOn ? palette::accent : palette::muted, 1.5f, 1.0f);
+
+    tvn::quill::drawViewTitle (frame.graphics, titleFor (effective), { 14.0f, 5.0f, geo.plotWidth(), 13.0f },
+                               juce::Justification::centredLeft, 0.7f);
 }
 } // namespace lirra::ui

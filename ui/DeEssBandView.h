@@ -2,6 +2,7 @@
 
 #include "dsp/ParameterSnapshot.h"
 #include "ui/ViewComponent.h"
+#include "widgets/Backdrop.h"
 
 namespace lirra
 {
@@ -59,11 +60,18 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The frame, target region, grid, labels and full-range curve, cached for the
+    // settings under the live curve.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
 private:
     void timerCallback() override { tick(); }
+    void paintStill (juce::Graphics& g, const ParameterSnapshot& effective, double fs) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame, const ParameterSnapshot& effective, double fs) const;
 
     LirraProcessor& processor;
     float live = 0.0f;
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeEssBandView)
 };

@@ -3,6 +3,7 @@
 #include "ui/PlotScale.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
+#include "widgets/GraphGlow.h"
 #include "widgets/Palette.h"
 
 #include <algorithm>
@@ -35,14 +36,10 @@ juce::String DeEssScope::readoutText() const
     return "Reduction now " + juce::String (displayableOneDecimal (reductions.newest()), 1) + " dB";
 }
 
-void DeEssScope::paint (juce::Graphics& g)
+void DeEssScope::paintStill (juce::Graphics& g) const
 {
     const auto geo = geometry();
-    if (geo.width <= 0.0f || geo.height <= 0.0f)
-        return;
-
     const auto pw = geo.plotWidth();
-    const auto ph = geo.plotHeight();
 
     tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
     tvn::quill::drawViewTitle (
@@ -59,6 +56,25 @@ void DeEssScope::paint (juce::Graphics& g)
         tvn::quill::drawFittedLine (g, (v > 0 ? "+" : "") + juce::String (v), { 18.0f, y - 12.0f, 40.0f, 11.0f },
                                     labelFont, juce::Justification::centredLeft);
     }
+}
+
+void DeEssScope::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    if (geo.width <= 0.0f || geo.height <= 0.0f)
+        return;
+
+    still.paint (
+        g, [this] (juce::Graphics& under) { paintStill (under); },
+        [this] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame); });
+}
+
+void DeEssScope::paintLive (tvn::quill::Backdrop::Frame& frame) const
+{
+    auto& g = frame.graphics;
+    const auto geo = geometry();
+    const auto pw = geo.plotWidth();
+    const auto ph = geo.plotHeight();
 
     // One path for all bars: neighbours share edges, and separate fills would
     // leave light seams between them.
@@ -80,7 +96,7 @@ void DeEssScope::paint (juce::Graphics& g)
         return path;
     };
 
-    tvn::quill::strokeGlowPath (g, pathThrough (levels), withAlphaByte (palette::text, 191), 1.1f, 0.5f);
+    tvn::quill::strokeGlowGraph (frame, pathThrough (levels), withAlphaByte (palette::text, 191), 1.1f, 0.5f);
 
     juce::Path dashed;
     const float dashes[] = { 4.0f, 4.0f };

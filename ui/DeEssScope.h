@@ -2,6 +2,7 @@
 
 #include "ui/History.h"
 #include "ui/ViewComponent.h"
+#include "widgets/Backdrop.h"
 
 namespace lirra::ui
 {
@@ -46,10 +47,17 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The frame, title, grid and labels, cached under the live histories.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
 private:
+    void paintStill (juce::Graphics& g) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame) const;
+
     History levels { historyLength, -60.0f };
     History thresholds { historyLength, 0.0f };
     History reductions { historyLength, 0.0f };
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeEssScope)
 };

@@ -326,10 +326,44 @@ juce::String EqGraph::readoutText() const
     return text;
 }
 
-void EqGraph::paint (juce::Graphics& g)
+void EqGraph::paintStill (juce::Graphics& g) const
 {
     drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
 
+    const auto geo = geometry();
+    if (geo.isEmpty())
+        return;
+
+    const float pw = geo.plotWidth, ph = geo.plotHeight;
+
+    // Grid and its labels.
+    g.setColour (withAlphaByte (palette::divider, 153));
+    for (const auto& line : frequencyGrid)
+        g.fillRect (juce::Rectangle<float> (geo.xOfFrequency (line.hz), G::top, 0.6f, ph));
+    for (const auto& line : gainGrid)
+        g.fillRect (juce::Rectangle<float> (G::left, geo.yOfGain (line.db), pw, 0.6f));
+    g.setColour (withAlphaByte (palette::outline, 153));
+    g.fillRect (juce::Rectangle<float> (G::left, geo.zeroDbY(), pw, 1.0f));
+
+    for (const auto& line : frequencyGrid)
+        drawViewTitle (g, line.text, { geo.xOfFrequency (line.hz) - 20.0f, ph + 25.0f, 40.0f, 12.0f },
+                       juce::Justification::centred, 0.55f);
+    g.setColour (withAlphaByte (palette::textDim, 128));
+    for (const auto& line : gainGrid)
+        drawFittedLine (g, line.text, { 21.0f, geo.yOfGain (line.db) - 12.0f, 30.0f, 11.0f }, labelFont,
+                        juce::Justification::left);
+}
+
+void EqGraph::paint (juce::Graphics& g)
+{
+    still.paint (
+        g, [this] (juce::Graphics& under) { paintStill (under); },
+        [this] (Backdrop::Frame& frame) { paintLive (frame); });
+}
+
+void EqGraph::paintLive (Backdrop::Frame& frame) const
+{
+    auto& g = frame.graphics;
     const auto geo = geometry();
     if (geo.isEmpty())
         return;
@@ -343,27 +377,9 @@ void EqGraph::paint (juce::Graphics& g)
     const auto result = processor.learnResult();
     const bool recommended = result != nullptr && result->ok;
 
-    // Grid and its labels.
-    g.setColour (withAlphaByte (palette::divider, 153));
-    for (const auto& line : frequencyGrid)
-        g.fillRect (juce::Rectangle<float> (geo.xOfFrequency (line.hz), G::top, 0.6f, ph));
-    for (const auto& line : gainGrid)
-        g.fillRect (juce::Rectangle<float> (G::left, geo.yOfGain (line.db), pw, 0.6f));
-    g.setColour (withAlphaByte (palette::outline, 153));
-    g.fillRect (juce::Rectangle<float> (G::left, geo.zeroDbY(), pw, 1.0f));
-
     // Texts outside the area being repainted are not laid out at all.
     const auto visible = [&g] (juce::Rectangle<float> area)
     { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
-
-    for (const auto& line : frequencyGrid)
-        if (const juce::Rectangle<float> area (geo.xOfFrequency (line.hz) - 20.0f, ph + 25.0f, 40.0f, 12.0f);
-            visible (area))
-            drawViewTitle (g, line.text, area, juce::Justification::centred, 0.55f);
-    g.setColour (withAlphaByte (palette::textDim, 128));
-    for (const auto& line : gainGrid)
-        drawFittedLine (g, line.text, { 21.0f, geo.yOfGain (line.db) - 12.0f, 30.0f, 11.0f }, labelFont,
-                        juce::Justification::left);
 
     {
         // Curves and spectra never leave the plot, however far they reach.
@@ -445,7 +461,7 @@ void EqGraph::paint (juce::Graphics& g)
                           juce::PathStrokeType::rounded);
         }
 
-        strokeGlowPath (g, total.finish(), eqOn ? palette::accent : palette::muted, 1.7f, 1.0f);
+        strokeGlowGraph (frame, total.finish(), eqOn ? palette::accent : palette::muted, 1.7f, 1.0f);
     }
 
     // Handles.

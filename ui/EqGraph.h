@@ -2,6 +2,7 @@
 
 #include "ui/EqGraphGeometry.h"
 #include "ui/SpectrumAnalyser.h"
+#include "widgets/Backdrop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,6 +68,9 @@ public:
     juce::Rectangle<int> lastRepaintArea() const noexcept { return repaintArea; }
 
     void paint (juce::Graphics& g) override;
+    // The frame, grid and axis labels, cached under the curves and handles.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -114,6 +118,8 @@ private:
     };
 
     void timerCallback() override { tick(); }
+    void paintStill (juce::Graphics& g) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame) const;
     Surround surround() const;
     PlotInputs plotInputs() const;
     void requestRepaint();
@@ -138,6 +144,7 @@ private:
     juce::Rectangle<int> repaintArea;
     Surround lastSurround;
     PlotInputs lastPlotInputs;
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)
 };

@@ -3,6 +3,7 @@
 #include "ui/PlotScale.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
+#include "widgets/GraphGlow.h"
 #include "widgets/Palette.h"
 
 #include <algorithm>
@@ -27,14 +28,10 @@ float InputScope::Geometry::xOfEntry (int i) const noexcept
 
 InputScope::InputScope() = default;
 
-void InputScope::paint (juce::Graphics& g)
+void InputScope::paintStill (juce::Graphics& g) const
 {
     const auto geo = geometry();
-    if (geo.width <= 0.0f || geo.height <= 0.0f)
-        return;
-
     const auto pw = geo.plotWidth();
-    const auto b = geo.bottom();
 
     tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
     tvn::quill::drawViewTitle (g, "Input level  /  line = peak, fill = RMS (after input gain, polarity and high-pass)",
@@ -50,6 +47,25 @@ void InputScope::paint (juce::Graphics& g)
         tvn::quill::drawFittedLine (g, juce::String (v), { 18.0f, y - 12.0f, 30.0f, 11.0f }, labelFont,
                                     juce::Justification::centredLeft);
     }
+}
+
+void InputScope::paint (juce::Graphics& g)
+{
+    const auto geo = geometry();
+    if (geo.width <= 0.0f || geo.height <= 0.0f)
+        return;
+
+    still.paint (
+        g, [this] (juce::Graphics& under) { paintStill (under); },
+        [this] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame); });
+}
+
+void InputScope::paintLive (tvn::quill::Backdrop::Frame& frame) const
+{
+    auto& g = frame.graphics;
+    const auto geo = geometry();
+    const auto pw = geo.plotWidth();
+    const auto b = geo.bottom();
 
     juce::Path area;
     area.preallocateSpace (3 * (historyLength + 3));
@@ -66,7 +82,7 @@ void InputScope::paint (juce::Graphics& g)
     line.startNewSubPath (geo.xOfEntry (0), geo.yOfLevel (peaks[0]));
     for (int i = 1; i < historyLength; ++i)
         line.lineTo (geo.xOfEntry (i), geo.yOfLevel (peaks[i]));
-    tvn::quill::strokeGlowPath (g, line, palette::accent, 1.3f, 0.6f);
+    tvn::quill::strokeGlowGraph (frame, line, palette::accent, 1.3f, 0.6f);
 
     g.setColour (withAlphaByte (palette::accentLight, 178));
     g.fillRect (juce::Rectangle<float> (16.0f, 24.0f, pw, 1.0f));

@@ -2,6 +2,7 @@
 
 #include "ui/History.h"
 #include "ui/ViewComponent.h"
+#include "widgets/Backdrop.h"
 
 namespace lirra::ui
 {
@@ -39,9 +40,16 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The frame, title, grid and labels, cached under the live levels.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
 private:
+    void paintStill (juce::Graphics& g) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame) const;
+
     History peaks { historyLength, -60.0f };
     History rmsLevels { historyLength, -60.0f };
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputScope)
 };

@@ -185,10 +185,14 @@ void QuillmereBackground::setSeed (int newSeed)
     repaint();
 }
 
-void QuillmereBackground::paint (juce::Graphics& g)
+float QuillmereBackground::artworkScale (float pixelScale) noexcept
 {
-    auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    scale = std::isfinite (scale) ? std::clamp (scale, 1.0f, 4.0f) : 1.0f;
+    return std::isfinite (pixelScale) ? std::clamp (pixelScale, 1.0f, 4.0f) : 1.0f;
+}
+
+const juce::Image& QuillmereBackground::artwork (float pixelScale)
+{
+    const auto scale = artworkScale (pixelScale);
     const auto bounds = getLocalBounds();
     if (cache.isNull() || scale != cachedScale || bounds != cachedBounds)
     {
@@ -197,7 +201,12 @@ void QuillmereBackground::paint (juce::Graphics& g)
         cachedBounds = bounds;
         ++renders;
     }
-    g.drawImage (cache, bounds.toFloat());
+    return cache;
+}
+
+void QuillmereBackground::paint (juce::Graphics& g)
+{
+    g.drawImage (artwork (g.getInternalContext().getPhysicalPixelScaleFactor()), getLocalBounds().toFloat());
 }
 
 juce::Image QuillmereBackground::render (int width, int height, float scale, int seed)

@@ -17,8 +17,15 @@ public:
     void setSeed (int newSeed);
     int getSeed() const noexcept { return seed; }
 
-    // How many times the artwork was rendered (a diagnostic for tests).
+    // How many times the artwork was rendered (a diagnostic for tests; views
+    // caching what lies over it compare it to notice a new rendering).
     int renderCount() const noexcept { return renders; }
+
+    // The artwork for the current size at a display's pixel scale (clamped to
+    // 1..4), rendered first when it is not cached for them. What paint draws
+    // stretched over the bounds.
+    const juce::Image& artwork (float pixelScale);
+    static float artworkScale (float pixelScale) noexcept;
 
     // The artwork for a logical size at a pixel scale: an image of the size times the
     // scale (at least 1 x 1), drawn in logical coordinates.

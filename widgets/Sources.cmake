@@ -1,10 +1,14 @@
 target_sources(lirra_editor PRIVATE
+    widgets/Backdrop.cpp
+    widgets/Backdrop.h
     widgets/DisplayFont.cpp
     widgets/DisplayFont.h
     widgets/Drawing.cpp
     widgets/Drawing.h
     widgets/FieldLook.cpp
     widgets/FieldLook.h
+    widgets/GraphGlow.cpp
+    widgets/GraphGlow.h
     widgets/Palette.h
     widgets/ParameterValue.cpp
     widgets/ParameterValue.h

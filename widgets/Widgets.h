@@ -1,9 +1,11 @@
 #pragma once
 
 // The maker's shared look and feel, drawing functions and widgets.
+#include "widgets/Backdrop.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
 #include "widgets/FieldLook.h"
+#include "widgets/GraphGlow.h"
 #include "widgets/Palette.h"
 #include "widgets/ParameterValue.h"
 #include "widgets/PresetFileChooser.h"

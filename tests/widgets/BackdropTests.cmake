@@ -1,0 +1,2 @@
+lirra_add_test(backdrop_tests
+    widgets/BackdropTest.cpp)
