@@ -2,7 +2,7 @@
 
 #include "ui/ChainStrip.h"
 #include "ui/PanelForSlot.h"
-#include "ui/PlotScale.h"
+#include "ui/ParameterReads.h"
 
 #include <cmath>
 
@@ -10,44 +10,20 @@ namespace lirra::ui
 {
 namespace
 {
-float valueOf (const juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    const auto* value = parameters.getRawParameterValue (id);
-    jassert (value != nullptr);
-    return value != nullptr ? value->load() : 0.0f;
-}
-
-bool isOn (const juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    return valueOf (parameters, id) >= 0.5f;
-}
-
-juce::String textOf (const juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    const auto* parameter = parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
-}
-
-juce::String oneDecimal (float value)
-{
-    return juce::String (displayableOneDecimal (value), 1);
-}
-
 float levelActivity (float db) { return clampedFraction (db, -60.0f, 60.0f); }
 float reductionActivity (float db) { return clampedFraction (db, 0.0f, 12.0f); }
 
 ChainSlot inputSlot (const juce::AudioProcessorValueTreeState& parameters, const ChainMeterReadings& meters)
 {
-    auto beginning = textOf (parameters, "inGain");
-    if (isOn (parameters, "inPolarity"))
+    auto beginning = parameterText (parameters, "inGain");
+    if (parameterIsOn (parameters, "inPolarity"))
         beginning << "  /  INV";
 
     ChainSlot slot;
     slot.title = "INPUT";
-    slot.detail = beginning + "  /  HPF " + textOf (parameters, "inHpf");
+    slot.detail = beginning + "  /  HPF " + parameterText (parameters, "inHpf");
     slot.offDetail = beginning + "  /  HPF off";
-    slot.on = isOn (parameters, "inHpfOn");
+    slot.on = parameterIsOn (parameters, "inHpfOn");
     slot.activity = levelActivity (meters.inputLevelDb);
     return slot;
 }
@@ -60,13 +36,13 @@ ChainSlot eqSlot (const ParameterSnapshot& effective, const juce::AudioProcessor
     juce::String detail = gainSum > 0.05f || eq.eqHpfOn || eq.eqLpfOn ? "Shaped" : "Flat";
     if (eq.smartBandCount > 0 || eq.smartHpfHz > 0.0f)
         detail << " + smart";
-    if (isOn (parameters, "d1On") || isOn (parameters, "d2On"))
+    if (parameterIsOn (parameters, "d1On") || parameterIsOn (parameters, "d2On"))
         detail << " + dyn";
 
     ChainSlot slot;
     slot.title = "EQ";
     slot.detail = detail;
-    slot.on = isOn (parameters, "eqOn");
+    slot.on = parameterIsOn (parameters, "eqOn");
     return slot;
 }
 
@@ -75,8 +51,8 @@ ChainSlot deEssSlot (const ParameterSnapshot& effective, const juce::AudioProces
 {
     ChainSlot slot;
     slot.title = "DE-ESS";
-    slot.detail = textOf (parameters, "dsMode") + "  " + oneDecimal (effective.ds.dsRange) + " dB";
-    slot.on = isOn (parameters, "dsOn");
+    slot.detail = parameterText (parameters, "dsMode") + "  " + oneDecimalText (effective.ds.dsRange) + " dB";
+    slot.on = parameterIsOn (parameters, "dsOn");
     slot.activity = reductionActivity (meters.deEssReductionDb);
     return slot;
 }
@@ -86,19 +62,19 @@ ChainSlot compressSlot (const ParameterSnapshot& effective, const juce::AudioPro
 {
     ChainSlot slot;
     slot.title = "COMPRESS";
-    slot.detail = textOf (parameters, "cpMode") + "  " + oneDecimal (effective.cp.cpRatio) + ":1";
-    slot.on = isOn (parameters, "cpOn");
+    slot.detail = parameterText (parameters, "cpMode") + "  " + oneDecimalText (effective.cp.cpRatio) + ":1";
+    slot.on = parameterIsOn (parameters, "cpOn");
     slot.activity = reductionActivity (meters.compReductionDb);
     return slot;
 }
 
 ChainSlot outputSlot (const juce::AudioProcessorValueTreeState& parameters, const ChainMeterReadings& meters)
 {
-    const auto output = valueOf (parameters, "output");
+    const auto output = parameterValue (parameters, "output");
     ChainSlot slot;
     slot.title = "OUTPUT";
-    slot.detail = (output > 0.0f ? "+" : "") + oneDecimal (output) + " dB";
-    slot.on = ! isOn (parameters, "bypass");
+    slot.detail = (output > 0.0f ? "+" : "") + oneDecimalText (output) + " dB";
+    slot.on = ! parameterIsOn (parameters, "bypass");
     slot.activity = levelActivity (meters.outputLevelDb);
     return slot;
 }
@@ -108,7 +84,7 @@ std::array<ChainSlot, 5> buildChainSlots (const ParameterSnapshot& effective,
                                           const juce::AudioProcessorValueTreeState& parameters,
                                           const ChainMeterReadings& meters)
 {
-    const auto routing = juce::roundToInt (valueOf (parameters, "routing"));
+    const auto routing = juce::roundToInt (parameterValue (parameters, "routing"));
     std::array<ChainSlot, 5> slots;
     slots[0] = inputSlot (parameters, meters);
     for (int i = 1; i <= 3; ++i)
@@ -129,7 +105,7 @@ void refreshChainStrip (ChainStrip& strip, const ParameterSnapshot& effective,
     const auto slots = buildChainSlots (effective, parameters, meters);
     for (int i = 0; i < ChainStrip::slotCount; ++i)
         strip.setSlot (i, slots[static_cast<size_t> (i)]);
-    const auto routing = juce::roundToInt (valueOf (parameters, "routing"));
+    const auto routing = juce::roundToInt (parameterValue (parameters, "routing"));
     strip.setHighlightedSlot (slotForPanel (selectedPanel, routing));
 }
 } // namespace lirra::ui

@@ -41,6 +41,7 @@ target_sources(lirra_editor PRIVATE
     ui/Paragraph.h
     ui/PercentBar.cpp
     ui/PercentBar.h
+    ui/ParameterReads.h
     ui/PlotScale.h
     ui/ProposalItem.cpp
     ui/ProposalItem.h

@@ -1,36 +1,12 @@
 #include "ui/StatusRows.h"
 
 #include "plugin/ParameterLayout.h"
-#include "ui/PlotScale.h"
+#include "ui/ParameterReads.h"
 
 namespace lirra::ui
 {
 namespace
 {
-float valueOf (const juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    const auto* value = parameters.getRawParameterValue (id);
-    jassert (value != nullptr);
-    return value != nullptr ? value->load() : 0.0f;
-}
-
-bool isOn (const juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    return valueOf (parameters, id) >= 0.5f;
-}
-
-juce::String textOf (const juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    const auto* parameter = parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
-}
-
-juce::String oneDecimal (float value)
-{
-    return juce::String (displayableOneDecimal (value), 1);
-}
-
 juce::String counted (int n, const char* noun)
 {
     return juce::String (n) + " " + noun + (n > 1 ? "s" : "");
@@ -38,17 +14,17 @@ juce::String counted (int n, const char* noun)
 
 juce::String inputRow (const juce::AudioProcessorValueTreeState& parameters)
 {
-    auto value = textOf (parameters, "inGain");
-    if (isOn (parameters, "inPolarity"))
+    auto value = parameterText (parameters, "inGain");
+    if (parameterIsOn (parameters, "inPolarity"))
         value << "  /  polarity inverted";
-    if (isOn (parameters, "inHpfOn"))
-        value << "  /  HPF " << textOf (parameters, "inHpf");
+    if (parameterIsOn (parameters, "inHpfOn"))
+        value << "  /  HPF " << parameterText (parameters, "inHpf");
     return value;
 }
 
 juce::String eqRow (const ParameterSnapshot& effective, const juce::AudioProcessorValueTreeState& parameters)
 {
-    if (! isOn (parameters, "eqOn"))
+    if (! parameterIsOn (parameters, "eqOn"))
         return "bypassed";
 
     juce::String value ("manual");
@@ -57,7 +33,7 @@ juce::String eqRow (const ParameterSnapshot& effective, const juce::AudioProcess
         value << " + " << counted (eq.smartBandCount, "smart band");
     if (eq.smartHpfHz > 0.0f)
         value << " + smart HPF " << text::frequency (eq.smartHpfHz);
-    const int dynamic = (isOn (parameters, "d1On") ? 1 : 0) + (isOn (parameters, "d2On") ? 1 : 0);
+    const int dynamic = (parameterIsOn (parameters, "d1On") ? 1 : 0) + (parameterIsOn (parameters, "d2On") ? 1 : 0);
     if (dynamic > 0)
         value << "  /  " << counted (dynamic, "dynamic band");
     return value;
@@ -65,19 +41,19 @@ juce::String eqRow (const ParameterSnapshot& effective, const juce::AudioProcess
 
 juce::String deEssRow (const ParameterSnapshot& effective, const juce::AudioProcessorValueTreeState& parameters)
 {
-    if (! isOn (parameters, "dsOn"))
+    if (! parameterIsOn (parameters, "dsOn"))
         return "bypassed";
-    return textOf (parameters, "dsMode") + "  " + text::frequency (effective.ds.dsFreq) + "  /  range "
-           + oneDecimal (effective.ds.dsRange) + " dB";
+    return parameterText (parameters, "dsMode") + "  " + text::frequency (effective.ds.dsFreq) + "  /  range "
+           + oneDecimalText (effective.ds.dsRange) + " dB";
 }
 
 juce::String compressRow (const ParameterSnapshot& effective, const juce::AudioProcessorValueTreeState& parameters)
 {
-    if (! isOn (parameters, "cpOn"))
+    if (! parameterIsOn (parameters, "cpOn"))
         return "bypassed";
-    auto value = textOf (parameters, "cpMode") + "  " + oneDecimal (effective.cp.cpRatio) + ":1 at "
-                 + oneDecimal (effective.cp.cpThresh) + " dBFS";
-    if (isOn (parameters, "cpAuto"))
+    auto value = parameterText (parameters, "cpMode") + "  " + oneDecimalText (effective.cp.cpRatio) + ":1 at "
+                 + oneDecimalText (effective.cp.cpThresh) + " dBFS";
+    if (parameterIsOn (parameters, "cpAuto"))
         value << "  /  auto makeup";
     return value;
 }
@@ -89,17 +65,17 @@ std::vector<StatusRow> buildStatusRows (const ParameterSnapshot& effective,
 {
     std::vector<StatusRow> rows;
     rows.reserve (10);
-    rows.push_back ({ "Order", textOf (parameters, "routing") });
+    rows.push_back ({ "Order", parameterText (parameters, "routing") });
     rows.push_back ({ "Input", inputRow (parameters) });
     rows.push_back ({ "EQ", eqRow (effective, parameters) });
     rows.push_back ({ "De-ess", deEssRow (effective, parameters) });
     rows.push_back ({ "Compress", compressRow (effective, parameters) });
     rows.push_back ({ "Smart", facts.correctionApplied
-                                   ? juce::String (facts.correctionCount) + " corrections at " + textOf (parameters, "intensity")
+                                   ? juce::String (facts.correctionCount) + " corrections at " + parameterText (parameters, "intensity")
                                    : juce::String ("none applied (manual only)") });
-    rows.push_back ({ "Monitor", textOf (parameters, "monitor") });
+    rows.push_back ({ "Monitor", parameterText (parameters, "monitor") });
     rows.push_back ({ "Latency", "0 samples (no look-ahead, no oversampling)" });
-    rows.push_back ({ "State", isOn (parameters, "bypass") ? "BYPASSED" : "processing" });
+    rows.push_back ({ "State", parameterIsOn (parameters, "bypass") ? "BYPASSED" : "processing" });
     if (facts.invalidBlocks > 0)
         rows.push_back ({ "Safety", juce::String (facts.invalidBlocks) + " invalid block(s) muted" });
     return rows;
