@@ -130,14 +130,3 @@ BENCHMARK (presetBrowserPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)
 BENCHMARK (presetBrowserOverMeter)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (presetBarPoll);
 BENCHMARK (presetBrowserPoll);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -128,15 +128,3 @@ BENCHMARK (deEssScope)->Arg (1)->Arg (2);
 BENCHMARK (deEssBandView)->Arg (1)->Arg (2);
 BENCHMARK (percentBar)->Arg (1);
 BENCHMARK (bandPicker)->Arg (1);
-
-// The views need JUCE's GUI side (fonts, the message manager for timers).
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -46,14 +46,3 @@ BENCHMARK (backgroundRenderScale1)->Unit (benchmark::kMillisecond);
 BENCHMARK (backgroundRenderScale2)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorPaintScale1)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorPaintScale2)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
