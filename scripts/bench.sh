@@ -9,6 +9,8 @@
 #   LIRRA_BENCH_BEFORE  a build directory of earlier code (built with its own
 #                     benchmarks): each of its benchmarks of the same name runs right
 #                     after this build's, and the table shows both figures
+#   LIRRA_BENCH_BEFORE_ONLY  with LIRRA_BENCH_BEFORE: the benchmark executables to
+#                     compare (space-separated; default: all that exist there)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"
@@ -16,6 +18,7 @@ jobs="${LIRRA_JOBS:-$(nproc)}"
 cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 before="${LIRRA_BENCH_BEFORE:-}"
+before_only="${LIRRA_BENCH_BEFORE_ONLY:-}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
          analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
@@ -154,7 +157,8 @@ run_bench() {
 for b in "${benches[@]}"; do
     figures="$(run_bench "$build/bench/$b")"
     earlier=""
-    if [ -n "$before" ] && [ -x "$before/bench/$b" ]; then
+    if [ -n "$before" ] && [ -x "$before/bench/$b" ] \
+        && { [ -z "$before_only" ] || [[ " $before_only " == *" $b "* ]]; }; then
         earlier="$(run_bench "$before/bench/$b")"
     fi
     while IFS=$'\t' read -r name counter value; do
