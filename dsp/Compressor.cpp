@@ -51,9 +51,17 @@ float tinyToZero (float v) noexcept
 }
 } // namespace
 
+double Compressor::onePoleFor (TimeCoefficient& memo, double ms) const noexcept
+{
+    if (! (ms == memo.ms))
+        memo = { ms, onePoleMs (ms, sampleRate) };
+    return memo.coefficient;
+}
+
 void Compressor::prepare (double fs) noexcept
 {
     sampleRate = fs;
+    rmsTime = attackTime = releaseTime = {}; // computed for another rate
     peakReleaseCoeff = onePoleMs (60.0, fs);
     grAverageCoeff = onePoleMs (400.0, fs);
     autoAverageCoeff = onePoleMs (3000.0, fs);
@@ -106,8 +114,8 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         designedScHz = settings.cpScHpf;
     }
 
-    const auto msCoeff = static_cast<float> (onePoleMs (mode.rmsMs, fs));
-    const double attackCoeff = onePoleMs (std::max (mode.attackFactor * settings.cpAttack, 0.05), fs);
+    const auto msCoeff = static_cast<float> (onePoleFor (rmsTime, mode.rmsMs));
+    const double attackCoeff = onePoleFor (attackTime, std::max (mode.attackFactor * settings.cpAttack, 0.05));
     const float threshold = settings.cpThresh;
     const float ratio = std::max (settings.cpRatio, 1.0f);
     const float knee = std::max (settings.cpKnee, 0.0f);

@@ -4,6 +4,8 @@
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 
+#include <limits>
+
 namespace lirra
 {
 // The three-mode compressor: stereo-linked feed-forward, a blended peak/RMS
@@ -67,8 +69,18 @@ private:
     void runNarrow (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
     void runWide (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
 
+    // A one-pole coefficient for the last time asked: times that hold cost no
+    // exponential per chunk or run.
+    struct TimeCoefficient
+    {
+        double ms = std::numeric_limits<double>::quiet_NaN();
+        double coefficient = 1.0;
+    };
+    double onePoleFor (TimeCoefficient& memo, double ms) const noexcept;
+
     double sampleRate = 48000.0;
     CompressorSettings settings;
+    TimeCoefficient rmsTime, attackTime, releaseTime;
 
     Biquad sidechain;
     float designedScHz = -1.0f;

@@ -10,7 +10,6 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     const double attackCoeff = shape.attackCoeff, manualMakeup = shape.manualMakeup, releaseSpread = shape.releaseSpread;
     const bool autoOn = shape.autoOn;
     double& blockMax = totals.blockMax;
-    const double fs = sampleRate;
 
     // In runs of 32 samples: the detector, the run's logarithms and static curve
     // together, the gain smoothing, the run's gains together and the gain itself.
@@ -192,7 +191,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
         // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
         const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
         const double releaseMs = (releaseSpread * spread + 1.0) * settings.cpRelease;
-        const double releaseCoeff = onePoleMs (releaseMs, fs);
+        const double releaseCoeff = onePoleFor (releaseTime, releaseMs);
 
         // A makeup that has stopped moving stays where it is: its step adds exactly 0.
         const auto steady = [] (double value, double target, double coefficient) noexcept

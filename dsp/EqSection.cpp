@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace lirra
@@ -69,6 +70,24 @@ void EqSection::reset() noexcept
 }
 
 bool EqSection::updateFilters() noexcept
+{
+    const auto& s = settings;
+#if LIRRA_SSE2_LOOPS
+    // Every step below depends only on the settings and on state that a call changing
+    // nothing left as it was (the smoothers, types and ramp targets): with the same
+    // settings, bit for bit, the call would change nothing again. (The plain build
+    // takes every step, for the tests to compare.)
+    if (filtersResting && ! snapAll && std::memcmp (&s, &updatedSettings, sizeof s) == 0)
+        return false;
+#endif
+
+    const bool changed = updateEveryFilter();
+    updatedSettings = s;
+    filtersResting = ! changed;
+    return changed;
+}
+
+bool EqSection::updateEveryFilter() noexcept
 {
     const auto& s = settings;
     const double fs = sampleRate;

@@ -44,6 +44,7 @@ private:
     // then the bands'. Each returns whether it changed anything (a design, a glide, a
     // type); the caller clears the snap flag after both.
     bool updateFilters() noexcept;
+    bool updateEveryFilter() noexcept;
     bool updateSmartBand (int k) noexcept;
     bool updateBands() noexcept;
 
@@ -84,5 +85,10 @@ private:
     DynamicFollowers followers;
 
     bool snapAll = true;
+
+    // The settings of the last filter update and whether it changed nothing: the
+    // same settings again would change nothing either.
+    EqSettings updatedSettings;
+    bool filtersResting = false;
 };
 } // namespace lirra

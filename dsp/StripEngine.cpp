@@ -115,7 +115,13 @@ void StripEngine::updateInputHighPass (float logTarget) noexcept
 void StripEngine::runInputStage (float* left, float* right, int n) noexcept
 {
     const float gainTarget = inputGainTarget.of (snapshot.inGain);
-    const float logHpfTarget = std::log (std::max (snapshot.inHpf, 0.001f)); // once per chunk
+    // The target's logarithm, again only when the target moves.
+    const float hpfTarget = std::max (snapshot.inHpf, 0.001f);
+    if (! (hpfTarget == logHpfTargetOf))
+    {
+        logHpfTargetOf = hpfTarget;
+        logHpfTarget = std::log (hpfTarget);
+    }
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
