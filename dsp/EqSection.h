@@ -86,6 +86,13 @@ private:
 
     bool snapAll = true;
 
+    // Which filters ran since the last flush (bits: the static filters by index, then
+    // the smart high-pass, the smart bands and the body reference). A filter that did
+    // not run keeps the state it was flushed to.
+    enum : std::uint32_t { smartHpfBit = 1u << numStaticFilters, smartBandBit0 = smartHpfBit << 1,
+                           bodyFilterBit = smartBandBit0 << maxSmartBands };
+    std::uint32_t filtersRun = 0;
+
     // The settings of the last filter update and whether it changed nothing: the
     // same settings again would change nothing either.
     EqSettings updatedSettings;
