@@ -150,7 +150,9 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         runNarrow (left, right, n, shape, totals);
     blockMax = totals.blockMax;
     level = totals.level;
+    const float inPeak = totals.inPeak, outPeak = totals.outPeak;
 #else
+    const float inPeak = blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
     constexpr int run = 32;
     float power[run], peak[run], rmsDb[run], peakDb[run], gainDb[run], gain[run];
     const StereoBiquad sidechainStereo (sidechain.c);
@@ -228,6 +230,10 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
 #endif
 
+#if ! LIRRA_SSE2_LOOPS
+    const float outPeak = blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
+#endif
+
     sidechain.flush();
     meanSquare = tinyToZero (meanSquare);
     peakEnvelope = tinyToZero (peakEnvelope);
@@ -243,6 +249,8 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
     if (meters != nullptr)
     {
+        MeterBlock::raise (meters->compInPeak, inPeak);
+        MeterBlock::raise (meters->compOutPeak, outPeak);
         MeterBlock::raise (meters->compGr, blockMaxGr);
         MeterBlock::store (meters->compLevel, latestLevel);
         MeterBlock::store (meters->compAutoMakeup, static_cast<float> (autoMakeup));

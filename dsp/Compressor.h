@@ -19,7 +19,8 @@ public:
     void setSettings (const CompressorSettings& newSettings) noexcept { settings = newSettings; }
     const CompressorSettings& getSettings() const noexcept { return settings; }
 
-    // Processes n (at most 512) samples in place; publishes when `meters` is not null.
+    // Processes n (at most 512) samples in place; publishes when `meters` is not null,
+    // with the peaks of its input and output (the larger channel's).
     void process (float* left, float* right, int n, MeterBlock* meters) noexcept;
 
     // Static curve, all in dB: the gain change (zero or negative) for a detector
@@ -63,6 +64,7 @@ private:
     {
         double blockMax;
         float level;
+        float inPeak = 0.0f, outPeak = 0.0f; // the largest |x| in and out, NaN passed over
     };
 
     // One chunk (CompressorRun.h), for SSE2 and for AVX2.
