@@ -259,6 +259,7 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
         const __m128d baseUp = _mm_set1_pd (baselineRise), baseDown = _mm_set1_pd (baselineFall);
         const __m128d cutUp = _mm_set1_pd (attack), cutDown = _mm_set1_pd (release);
         const __m128d offsetLane = _mm_set_sd (offset);
+        const float fade = modeFade.current; // while the fade holds
 
         for (int i = 0; i < count; ++i)
         {
@@ -289,7 +290,7 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
                 cut = blocks::followLow (cut, target, cutUp, cutDown);
 
             // A settled fade would return its value unchanged.
-            const float a = (fadeSettled ? modeFade.current : modeFade.advance())
+            const float a = (fadeSettled ? fade : modeFade.advance())
                           * _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), cut));
             fadedCut[i] = a;
             gains[i] = -a;
