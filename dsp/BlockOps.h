@@ -37,7 +37,7 @@ inline __m128 absOf (__m128 x) noexcept
 // follow () on the low lanes, for values kept in registers.
 inline __m128d followLow (__m128d value, __m128d input, __m128d up, __m128d down) noexcept
 {
-    const __m128d rising = _mm_cmpgt_sd (input, value);
+    const __m128d rising = _mm_cmplt_sd (value, input); // input > value, with no merge of the upper lane
     const __m128d step = _mm_sub_sd (input, value);
     const __m128d risen = _mm_add_sd (value, _mm_mul_sd (step, up));
     const __m128d fallen = _mm_add_sd (value, _mm_mul_sd (step, down));

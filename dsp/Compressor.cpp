@@ -51,9 +51,17 @@ float tinyToZero (float v) noexcept
 }
 } // namespace
 
+double Compressor::onePoleFor (TimeCoefficient& memo, double ms) const noexcept
+{
+    if (! (ms == memo.ms))
+        memo = { ms, onePoleMs (ms, sampleRate) };
+    return memo.coefficient;
+}
+
 void Compressor::prepare (double fs) noexcept
 {
     sampleRate = fs;
+    rmsTime = attackTime = releaseTime = {}; // computed for another rate
     peakReleaseCoeff = onePoleMs (60.0, fs);
     grAverageCoeff = onePoleMs (400.0, fs);
     autoAverageCoeff = onePoleMs (3000.0, fs);
@@ -106,8 +114,8 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         designedScHz = settings.cpScHpf;
     }
 
-    const auto msCoeff = static_cast<float> (onePoleMs (mode.rmsMs, fs));
-    const double attackCoeff = onePoleMs (std::max (mode.attackFactor * settings.cpAttack, 0.05), fs);
+    const auto msCoeff = static_cast<float> (onePoleFor (rmsTime, mode.rmsMs));
+    const double attackCoeff = onePoleFor (attackTime, std::max (mode.attackFactor * settings.cpAttack, 0.05));
     const float threshold = settings.cpThresh;
     const float ratio = std::max (settings.cpRatio, 1.0f);
     const float knee = std::max (settings.cpKnee, 0.0f);
@@ -142,7 +150,9 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         runNarrow (left, right, n, shape, totals);
     blockMax = totals.blockMax;
     level = totals.level;
+    const float inPeak = totals.inPeak, outPeak = totals.outPeak;
 #else
+    const float inPeak = blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
     constexpr int run = 32;
     float power[run], peak[run], rmsDb[run], peakDb[run], gainDb[run], gain[run];
     const StereoBiquad sidechainStereo (sidechain.c);
@@ -220,6 +230,10 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
 #endif
 
+#if ! LIRRA_SSE2_LOOPS
+    const float outPeak = blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
+#endif
+
     sidechain.flush();
     meanSquare = tinyToZero (meanSquare);
     peakEnvelope = tinyToZero (peakEnvelope);
@@ -235,6 +249,8 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
     if (meters != nullptr)
     {
+        MeterBlock::raise (meters->compInPeak, inPeak);
+        MeterBlock::raise (meters->compOutPeak, outPeak);
         MeterBlock::raise (meters->compGr, blockMaxGr);
         MeterBlock::store (meters->compLevel, latestLevel);
         MeterBlock::store (meters->compAutoMakeup, static_cast<float> (autoMakeup));

@@ -4,6 +4,8 @@
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 
+#include <limits>
+
 namespace lirra
 {
 // The three-mode compressor: stereo-linked feed-forward, a blended peak/RMS
@@ -17,7 +19,8 @@ public:
     void setSettings (const CompressorSettings& newSettings) noexcept { settings = newSettings; }
     const CompressorSettings& getSettings() const noexcept { return settings; }
 
-    // Processes n (at most 512) samples in place; publishes when `meters` is not null.
+    // Processes n (at most 512) samples in place; publishes when `meters` is not null,
+    // with the peaks of its input and output (the larger channel's).
     void process (float* left, float* right, int n, MeterBlock* meters) noexcept;
 
     // Static curve, all in dB: the gain change (zero or negative) for a detector
@@ -61,14 +64,25 @@ private:
     {
         double blockMax;
         float level;
+        float inPeak = 0.0f, outPeak = 0.0f; // the largest |x| in and out, NaN passed over
     };
 
     // One chunk (CompressorRun.h), for SSE2 and for AVX2.
     void runNarrow (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
     void runWide (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
 
+    // A one-pole coefficient for the last time asked: times that hold cost no
+    // exponential per chunk or run.
+    struct TimeCoefficient
+    {
+        double ms = std::numeric_limits<double>::quiet_NaN();
+        double coefficient = 1.0;
+    };
+    double onePoleFor (TimeCoefficient& memo, double ms) const noexcept;
+
     double sampleRate = 48000.0;
     CompressorSettings settings;
+    TimeCoefficient rmsTime, attackTime, releaseTime;
 
     Biquad sidechain;
     float designedScHz = -1.0f;

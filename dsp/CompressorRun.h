@@ -10,7 +10,6 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     const double attackCoeff = shape.attackCoeff, manualMakeup = shape.manualMakeup, releaseSpread = shape.releaseSpread;
     const bool autoOn = shape.autoOn;
     double& blockMax = totals.blockMax;
-    const double fs = sampleRate;
 
     // In runs of 32 samples: the detector, the run's logarithms and static curve
     // together, the gain smoothing, the run's gains together and the gain itself.
@@ -40,6 +39,13 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     const __m128 msStep = _mm_set_ss (msCoeff), peakStep = _mm_set_ss (peakCoeff);
     const __m128 powerFloor = _mm_set_ss (1.0e-12f), peakFloor = _mm_set_ss (1.0e-6f);
 
+    // The input's and the output's largest |x|, four lanes at a time.
+    __m128 inPeak = _mm_setzero_ps(), outPeak = _mm_setzero_ps();
+#if LIRRA_RUN_WIDE
+    __m256 outPeak8 = _mm256_setzero_ps();
+#endif
+    float inPeakTail = 0.0f, outPeakTail = 0.0f;
+
     // Instant attack, 60 ms release towards the current magnitude.
     const auto follow = [&] (int i, int j) noexcept
     {
@@ -58,8 +64,10 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     {
         if (count == 4)
         {
+            const __m128 xl = _mm_loadu_ps (left + i), xr = _mm_loadu_ps (right + i);
+            inPeak = blocks::keepLarger (blocks::keepLarger (inPeak, blocks::absOf (xl)), blocks::absOf (xr));
             __m128 dl, dr;
-            blocks::stepFour (k, s1, s2, _mm_loadu_ps (left + i), _mm_loadu_ps (right + i), dl, dr);
+            blocks::stepFour (k, s1, s2, xl, xr, dl, dr);
             _mm_store_ps (squares, _mm_mul_ps (_mm_add_ps (_mm_mul_ps (dl, dl), _mm_mul_ps (dr, dr)), half));
             _mm_store_ps (larger, _mm_max_ps (blocks::absOf (dr), blocks::absOf (dl)));
             for (int j = 0; j < 4; ++j)
@@ -69,6 +77,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
         for (int j = 0; j < count; ++j)
         {
             float dL = left[i + j], dR = right[i + j];
+            inPeakTail = std::max (std::max (inPeakTail, std::abs (dL)), std::abs (dR));
             blocks::stepOne (k, s1, s2, dL, dR);
             squares[0] = (dL * dL + dR * dR) * 0.5f;
             larger[0] = std::max (std::abs (dL), std::abs (dR));
@@ -152,16 +161,24 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
             {
                 const __m256 g = _mm256_load_ps (ga + i), m8 = _mm256_set1_ps (mix);
                 const __m256 xl = _mm256_loadu_ps (l + i), xr = _mm256_loadu_ps (r + i);
-                _mm256_storeu_ps (l + i, _mm256_add_ps (xl, _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (g, xl), xl), m8)));
-                _mm256_storeu_ps (r + i, _mm256_add_ps (xr, _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (g, xr), xr), m8)));
+                const __m256 yl = _mm256_add_ps (xl, _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (g, xl), xl), m8));
+                const __m256 yr = _mm256_add_ps (xr, _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (g, xr), xr), m8));
+                _mm256_storeu_ps (l + i, yl);
+                _mm256_storeu_ps (r + i, yr);
+                const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+                outPeak8 = _mm256_max_ps (_mm256_and_ps (yl, magnitude), outPeak8);
+                outPeak8 = _mm256_max_ps (_mm256_and_ps (yr, magnitude), outPeak8);
             }
 #endif
             for (; i + 4 <= count; i += 4)
             {
                 const __m128 g = _mm_load_ps (ga + i);
                 const __m128 xl = _mm_loadu_ps (l + i), xr = _mm_loadu_ps (r + i);
-                _mm_storeu_ps (l + i, _mm_add_ps (xl, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (g, xl), xl), mix4)));
-                _mm_storeu_ps (r + i, _mm_add_ps (xr, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (g, xr), xr), mix4)));
+                const __m128 yl = _mm_add_ps (xl, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (g, xl), xl), mix4));
+                const __m128 yr = _mm_add_ps (xr, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (g, xr), xr), mix4));
+                _mm_storeu_ps (l + i, yl);
+                _mm_storeu_ps (r + i, yr);
+                outPeak = blocks::keepLarger (blocks::keepLarger (outPeak, blocks::absOf (yl)), blocks::absOf (yr));
             }
             for (; i < count; ++i)
             {
@@ -170,6 +187,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
                 const float xR = r[i];
                 l[i] = xL + (g * xL - xL) * mix;
                 r[i] = xR + (g * xR - xR) * mix;
+                outPeakTail = std::max (std::max (outPeakTail, std::abs (l[i])), std::abs (r[i]));
             }
         }
     };
@@ -192,7 +210,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
         // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
         const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
         const double releaseMs = (releaseSpread * spread + 1.0) * settings.cpRelease;
-        const double releaseCoeff = onePoleMs (releaseMs, fs);
+        const double releaseCoeff = onePoleFor (releaseTime, releaseMs);
 
         // A makeup that has stopped moving stays where it is: its step adds exactly 0.
         const auto steady = [] (double value, double target, double coefficient) noexcept
@@ -254,6 +272,13 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
             levels (next, nextCount);
         applyGains (start, count);
     }
+
+#if LIRRA_RUN_WIDE
+    outPeak = _mm_max_ps (_mm256_castps256_ps128 (outPeak8), outPeak);
+    outPeak = _mm_max_ps (_mm256_extractf128_ps (outPeak8, 1), outPeak);
+#endif
+    totals.inPeak = std::max (blocks::largestLane (inPeak), inPeakTail);
+    totals.outPeak = std::max (blocks::largestLane (outPeak), outPeakTail);
 
     _mm_storeu_pd (sidechain.s1, s1);
     _mm_storeu_pd (sidechain.s2, s2);

@@ -195,8 +195,14 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
     const float mix = limited (settings.dsMix, 0.0f, 1.0f);
     const bool writesBand = bandLeft != nullptr && bandRight != nullptr;
-    // The target holds for the whole call; its logarithm is taken once.
-    const float logTarget = std::log (bandFrequencyFor (settings.dsFreq));
+    // The target holds for the whole call; its logarithm is taken once, and again
+    // only when it moves.
+    const float targetHz = bandFrequencyFor (settings.dsFreq);
+    if (! (targetHz == targetLogHz))
+    {
+        targetLogHz = targetHz;
+        targetLog = std::log (targetHz);
+    }
 
     float blockMax = 0.0f;
     // Every sample sets both; what the last one set goes to the meters.
@@ -227,7 +233,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     {
         if ((start & 31) == 0)
         {
-            glideFrequency (logTarget);
+            glideFrequency (targetLog);
 #if ! LIRRA_SSE2_LOOPS
             splitStereo = StereoBiquad (split.c);
 #endif

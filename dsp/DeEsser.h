@@ -85,6 +85,7 @@ private:
     double broadbandRise = 0.0, broadbandFall = 0.0, baselineRise = 0.0, baselineFall = 0.0;
     float glide = 0.0f; // per-32-sample coefficient of the frequency's log glide
     float glideFrom = nan, glideTarget = 0.0f, glideTo = 0.0f; // the last glide step
+    float targetLogHz = nan, targetLog = 0.0f; // the log of the last target frequency asked
 
     // The cut's attack and release coefficients and the times they were computed for.
     double attack = 1.0, release = 1.0;

@@ -10,7 +10,7 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
     const float knee = shape.knee, strength = shape.strength, offset = shape.offset;
     const float rangeLimit = shape.rangeLimit, mix = shape.mix;
     float& blockMax = totals.blockMax;
-    alignas (32) float mono[run], zl[run], zr[run], broadbandDb[run];
+    alignas (32) float zl[run], zr[run], broadbandDb[run];
     alignas (32) float difference[run], bandWeight[run], bodyShare[run], fadedCut[run], gains[run];
 #if LIRRA_RUN_WIDE
     alignas (32) float filtered[4 * run], levels[4 * run];
@@ -31,8 +31,6 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
 #endif
 
 #if LIRRA_RUN_WIDE
-    blocks::monoOf (l, r, mono, count);
-
     {
         // The detector, the body filter and the split filter's two channels in the four
         // double lanes of one register (the first two listen to the mono signal), the
@@ -73,19 +71,33 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
             _mm_store_ps (levels + 4 * i, _mm256_cvtpd_ps (_mm256_add_pd (power, floor)));
         };
 
+        // The mono mix and, once four samples are through, the split band's two
+        // channels out of their (u, v, left, right) rows, in the same loop.
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
-            const __m128 m = _mm_load_ps (mono + i), lv = _mm_loadu_ps (l + i), rv = _mm_loadu_ps (r + i);
+            const __m128 lv = _mm_loadu_ps (l + i), rv = _mm_loadu_ps (r + i);
+            const __m128 m = _mm_mul_ps (_mm_add_ps (lv, rv), _mm_set1_ps (0.5f)); // as blocks::monoOf
             const __m128 mLow = _mm_unpacklo_ps (m, m), lrLow = _mm_unpacklo_ps (lv, rv);
             const __m128 mHigh = _mm_unpackhi_ps (m, m), lrHigh = _mm_unpackhi_ps (lv, rv);
             listen (i, _mm_movelh_ps (mLow, lrLow));
             listen (i + 1, _mm_movehl_ps (lrLow, mLow));
             listen (i + 2, _mm_movelh_ps (mHigh, lrHigh));
             listen (i + 3, _mm_movehl_ps (lrHigh, mHigh));
+
+            __m128 u = _mm_load_ps (filtered + 4 * i), v = _mm_load_ps (filtered + 4 * i + 4);
+            __m128 zLeft = _mm_load_ps (filtered + 4 * i + 8), zRight = _mm_load_ps (filtered + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (u, v, zLeft, zRight);
+            _mm_store_ps (zl + i, zLeft);
+            _mm_store_ps (zr + i, zRight);
         }
         for (; i < count; ++i)
-            listen (i, _mm_setr_ps (mono[i], mono[i], l[i], r[i]));
+        {
+            const float m = (l[i] + r[i]) * 0.5f;
+            listen (i, _mm_setr_ps (m, m, l[i], r[i]));
+            zl[i] = filtered[4 * i + 2];
+            zr[i] = filtered[4 * i + 3];
+        }
 
         alignas (32) double state[2][4], powers[4];
         _mm256_store_pd (state[0], s1);
@@ -103,25 +115,12 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
         bodyPower = powers[1];
         broadbandPower = powers[2];
 
-        // The split band's two channels out of (u, v, left, right) rows.
-        for (i = 0; i + 4 <= count; i += 4)
-        {
-            __m128 u = _mm_load_ps (filtered + 4 * i), v = _mm_load_ps (filtered + 4 * i + 4);
-            __m128 zLeft = _mm_load_ps (filtered + 4 * i + 8), zRight = _mm_load_ps (filtered + 4 * i + 12);
-            _MM_TRANSPOSE4_PS (u, v, zLeft, zRight);
-            _mm_store_ps (zl + i, zLeft);
-            _mm_store_ps (zr + i, zRight);
-        }
-        for (; i < count; ++i)
-        {
-            zl[i] = filtered[4 * i + 2];
-            zr[i] = filtered[4 * i + 3];
-        }
     }
 
     powerToDbWide (levels, levels, 4 * count);
 
 #else
+    alignas (16) float mono[run];
     blocks::monoOf (l, r, mono, count);
 
     {
@@ -260,6 +259,7 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
         const __m128d baseUp = _mm_set1_pd (baselineRise), baseDown = _mm_set1_pd (baselineFall);
         const __m128d cutUp = _mm_set1_pd (attack), cutDown = _mm_set1_pd (release);
         const __m128d offsetLane = _mm_set_sd (offset);
+        const float fade = modeFade.current; // while the fade holds
 
         for (int i = 0; i < count; ++i)
         {
@@ -290,7 +290,7 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
                 cut = blocks::followLow (cut, target, cutUp, cutDown);
 
             // A settled fade would return its value unchanged.
-            const float a = (fadeSettled ? modeFade.current : modeFade.advance())
+            const float a = (fadeSettled ? fade : modeFade.advance())
                           * _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), cut));
             fadedCut[i] = a;
             gains[i] = -a;
@@ -304,17 +304,6 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
     totals.level = difference[count - 1];
     totals.threshold = static_cast<float> (baseline + offset);
 
-    {
-        // mix * a for each sample, as the meter takes it.
-        __m128 m = _mm_set1_ps (blockMax);
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-            m = blocks::keepLarger (m, _mm_mul_ps (_mm_set1_ps (mix), _mm_load_ps (fadedCut + i)));
-        blockMax = blocks::largestLane (m);
-        for (; i < count; ++i)
-            blockMax = std::max (blockMax, mix * fadedCut[i]);
-    }
-
 #if LIRRA_RUN_WIDE
     // The gains are used only where the cut is above 0.0001 dB.
     if (largestCut > 0.0001f)
@@ -322,17 +311,23 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
 
     {
         const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
+        // With the meter's largest mix * a of the samples beside it.
+        __m128 m = _mm_set1_ps (blockMax);
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
-            const __m128 cutting = _mm_cmpgt_ps (_mm_load_ps (fadedCut + i), threshold4);
+            const __m128 faded = _mm_load_ps (fadedCut + i);
+            m = blocks::keepLarger (m, _mm_mul_ps (mix4, faded));
+            const __m128 cutting = _mm_cmpgt_ps (faded, threshold4);
             const __m128 g = _mm_or_ps (_mm_and_ps (cutting, _mm_load_ps (gains + i)), _mm_andnot_ps (cutting, one));
             const __m128 cut = _mm_mul_ps (_mm_sub_ps (one, g), mix4);
             _mm_storeu_ps (l + i, _mm_sub_ps (_mm_loadu_ps (l + i), _mm_mul_ps (_mm_load_ps (zl + i), cut)));
             _mm_storeu_ps (r + i, _mm_sub_ps (_mm_loadu_ps (r + i), _mm_mul_ps (_mm_load_ps (zr + i), cut)));
         }
+        blockMax = blocks::largestLane (m);
         for (; i < count; ++i)
         {
+            blockMax = std::max (blockMax, mix * fadedCut[i]);
             const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
             const float cut = (1.0f - g) * mix;
             l[i] -= zl[i] * cut;
@@ -347,17 +342,23 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
 
     {
         const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
+        // With the meter's largest mix * a of the samples beside it.
+        __m128 m = _mm_set1_ps (blockMax);
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
-            const __m128 cutting = _mm_cmpgt_ps (_mm_load_ps (fadedCut + i), threshold4);
+            const __m128 faded = _mm_load_ps (fadedCut + i);
+            m = blocks::keepLarger (m, _mm_mul_ps (mix4, faded));
+            const __m128 cutting = _mm_cmpgt_ps (faded, threshold4);
             const __m128 g = _mm_or_ps (_mm_and_ps (cutting, _mm_load_ps (gains + i)), _mm_andnot_ps (cutting, one));
             const __m128 cut = _mm_mul_ps (_mm_sub_ps (one, g), mix4);
             _mm_storeu_ps (l + i, _mm_sub_ps (_mm_loadu_ps (l + i), _mm_mul_ps (_mm_load_ps (zl + i), cut)));
             _mm_storeu_ps (r + i, _mm_sub_ps (_mm_loadu_ps (r + i), _mm_mul_ps (_mm_load_ps (zr + i), cut)));
         }
+        blockMax = blocks::largestLane (m);
         for (; i < count; ++i)
         {
+            blockMax = std::max (blockMax, mix * fadedCut[i]);
             const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
             const float cut = (1.0f - g) * mix;
             l[i] -= zl[i] * cut;

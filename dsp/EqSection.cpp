@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace lirra
@@ -69,6 +70,24 @@ void EqSection::reset() noexcept
 }
 
 bool EqSection::updateFilters() noexcept
+{
+    const auto& s = settings;
+#if LIRRA_SSE2_LOOPS
+    // Every step below depends only on the settings and on state that a call changing
+    // nothing left as it was (the smoothers, types and ramp targets): with the same
+    // settings, bit for bit, the call would change nothing again. (The plain build
+    // takes every step, for the tests to compare.)
+    if (filtersResting && ! snapAll && std::memcmp (&s, &updatedSettings, sizeof s) == 0)
+        return false;
+#endif
+
+    const bool changed = updateEveryFilter();
+    updatedSettings = s;
+    filtersResting = ! changed;
+    return changed;
+}
+
+bool EqSection::updateEveryFilter() noexcept
 {
     const auto& s = settings;
     const double fs = sampleRate;
@@ -300,6 +319,7 @@ void EqSection::detectMono (const float* mono, int count, bool active0, bool act
     }
     reference.store();
     bodyPower = power;
+    filtersRun |= bodyFilterBit;
 
     if (active0)
         DynamicBand::detect (dynamic[0], active1 ? &dynamic[1] : nullptr, mono, body, count, followers);
@@ -821,17 +841,34 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
 
     if (which == Filters::all || which == Filters::beforeBands)
     {
+        int before = pass.numStages;
         pass.addMixed (filters[hpf1], &filters[hpf2], hpfRamp, pass.hpfMix, count);
+        if (pass.numStages > before)
+            filtersRun |= (1u << hpf1) | (1u << hpf2);
+
+        before = pass.numStages;
         pass.addMixed (smartHpf, nullptr, smartHpfRamp, pass.smartHpfMix, count);
+        if (pass.numStages > before)
+            filtersRun |= smartHpfBit;
 
         // A filter at exactly 0 dB with an empty state passes every sample unchanged.
         for (int f = lowShelf; f <= highShelf; ++f)
+        {
             if (! filters[f].passesUnchanged())
+            {
                 pass.add (filters[f]);
+                filtersRun |= 1u << f;
+            }
+        }
 
-        for (auto& band : smartBandFilters)
-            if (! band.passesUnchanged())
-                pass.add (band);
+        for (int k = 0; k < maxSmartBands; ++k)
+        {
+            if (! smartBandFilters[k].passesUnchanged())
+            {
+                pass.add (smartBandFilters[k]);
+                filtersRun |= smartBandBit0 << k;
+            }
+        }
     }
 
     if (which == Filters::all || which == Filters::bands)
@@ -851,7 +888,12 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     }
 
     if (which == Filters::all || which == Filters::afterBands)
+    {
+        const int before = pass.numStages;
         pass.addMixed (filters[lpf], nullptr, lpfRamp, pass.lpfMix, count);
+        if (pass.numStages > before)
+            filtersRun |= 1u << lpf;
+    }
 
     if (pass.numStages == 0)
         return;
@@ -917,17 +959,30 @@ void EqSection::finishBlock() noexcept
     if (smartHpfRamp.isSettledAt (0.0f))
         smartHpf.clear();
 
-    for (auto& f : filters)
-        f.flush();
-    smartHpf.flush();
-    for (auto& f : smartBandFilters)
-        f.flush();
+#if LIRRA_SSE2_LOOPS
+    // Only the filters that ran: the others keep the state they were flushed to (or
+    // cleared). The plain build flushes every one, for the tests to compare.
+    const std::uint32_t flushing = filtersRun;
+#else
+    const std::uint32_t flushing = ~0u;
+#endif
+    filtersRun = 0;
+
+    for (int f = 0; f < numStaticFilters; ++f)
+        if ((flushing & (1u << f)) != 0)
+            filters[f].flush();
+    if ((flushing & smartHpfBit) != 0)
+        smartHpf.flush();
+    for (int k = 0; k < maxSmartBands; ++k)
+        if ((flushing & (smartBandBit0 << k)) != 0)
+            smartBandFilters[k].flush();
 
     for (auto& band : dynamic)
         band.finishBlock();
 
     if (! std::isfinite (bodyPower) || bodyPower < 1e-30f)
         bodyPower = 0.0f;
-    bodyFilter.flush();
+    if ((flushing & bodyFilterBit) != 0)
+        bodyFilter.flush();
 }
 } // namespace lirra

@@ -44,6 +44,7 @@ private:
     // then the bands'. Each returns whether it changed anything (a design, a glide, a
     // type); the caller clears the snap flag after both.
     bool updateFilters() noexcept;
+    bool updateEveryFilter() noexcept;
     bool updateSmartBand (int k) noexcept;
     bool updateBands() noexcept;
 
@@ -84,5 +85,17 @@ private:
     DynamicFollowers followers;
 
     bool snapAll = true;
+
+    // Which filters ran since the last flush (bits: the static filters by index, then
+    // the smart high-pass, the smart bands and the body reference). A filter that did
+    // not run keeps the state it was flushed to.
+    enum : std::uint32_t { smartHpfBit = 1u << numStaticFilters, smartBandBit0 = smartHpfBit << 1,
+                           bodyFilterBit = smartBandBit0 << maxSmartBands };
+    std::uint32_t filtersRun = 0;
+
+    // The settings of the last filter update and whether it changed nothing: the
+    // same settings again would change nothing either.
+    EqSettings updatedSettings;
+    bool filtersResting = false;
 };
 } // namespace lirra

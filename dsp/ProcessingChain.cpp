@@ -20,12 +20,6 @@ void pushMono (SampleFifo& queue, const float* left, const float* right, float* 
     blocks::monoOf (left, right, mono, n);
     queue.push (mono, n);
 }
-
-// The larger of the two channels' peaks.
-float peakOf (const float* left, const float* right, int n) noexcept
-{
-    return blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
-}
 } // namespace
 
 void ProcessingChain::prepare (double fs) noexcept
@@ -117,11 +111,7 @@ void ProcessingChain::runSection (int section, float* left, float* right, int n,
             break;
 
         default:
-            if (publishing)
-                MeterBlock::raise (context.meters->compInPeak, peakOf (left, right, n));
-            cp.process (left, right, n, context.meters);
-            if (publishing)
-                MeterBlock::raise (context.meters->compOutPeak, peakOf (left, right, n));
+            cp.process (left, right, n, context.meters); // publishes its input and output peaks too
             break;
     }
 

@@ -1,5 +1,4 @@
 target_sources(lirra_core PRIVATE
-    dsp/Biquad.cpp
     dsp/Biquad.h
     dsp/BlockOps.h
     dsp/Compressor.cpp

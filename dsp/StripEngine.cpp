@@ -115,7 +115,13 @@ void StripEngine::updateInputHighPass (float logTarget) noexcept
 void StripEngine::runInputStage (float* left, float* right, int n) noexcept
 {
     const float gainTarget = inputGainTarget.of (snapshot.inGain);
-    const float logHpfTarget = std::log (std::max (snapshot.inHpf, 0.001f)); // once per chunk
+    // The target's logarithm, again only when the target moves.
+    const float hpfTarget = std::max (snapshot.inHpf, 0.001f);
+    if (! (hpfTarget == logHpfTargetOf))
+    {
+        logHpfTargetOf = hpfTarget;
+        logHpfTarget = std::log (hpfTarget);
+    }
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
@@ -152,6 +158,65 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         }
 
         const float steadyValue = inputGain * polarityRamp.current;
+        if (steadyGain && hpfSettled && count >= 4)
+        {
+            // Nothing moving: the gain, the high-pass (when mixed in), the peaks and the
+            // power sum in one loop, so that the rest works beside the filter's chain of
+            // steps. The same operations in the same order as the passes below.
+            const bool filtering = inHpfRamp.current > 0.0f;
+            const StereoBiquad k (inHpf.c);
+            __m128d s1 = _mm_loadu_pd (inHpf.s1), s2 = _mm_loadu_pd (inHpf.s2);
+            const __m128 g = _mm_set1_ps (steadyValue), h = _mm_set1_ps (inHpfRamp.current);
+            __m128 mL = _mm_set1_ps (peakL), mR = _mm_set1_ps (peakR);
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                __m128 xl = _mm_mul_ps (g, _mm_loadu_ps (l + i)), xr = _mm_mul_ps (g, _mm_loadu_ps (r + i));
+                if (filtering)
+                {
+                    __m128 yl, yr;
+                    blocks::stepFour (k, s1, s2, xl, xr, yl, yr);
+                    xl = _mm_add_ps (xl, _mm_mul_ps (_mm_sub_ps (yl, xl), h));
+                    xr = _mm_add_ps (xr, _mm_mul_ps (_mm_sub_ps (yr, xr), h));
+                }
+                _mm_storeu_ps (l + i, xl);
+                _mm_storeu_ps (r + i, xr);
+                mL = blocks::keepLarger (mL, blocks::absOf (xl));
+                mR = blocks::keepLarger (mR, blocks::absOf (xr));
+
+                const __m128d l01 = _mm_cvtps_pd (xl), r01 = _mm_cvtps_pd (xr);
+                const __m128d l23 = _mm_cvtps_pd (_mm_movehl_ps (xl, xl)), r23 = _mm_cvtps_pd (_mm_movehl_ps (xr, xr));
+                const __m128d p01 = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (l01, l01), _mm_mul_pd (r01, r01)), _mm_set1_pd (0.5));
+                const __m128d p23 = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (l23, l23), _mm_mul_pd (r23, r23)), _mm_set1_pd (0.5));
+                powerSum += _mm_cvtsd_f64 (p01);
+                powerSum += _mm_cvtsd_f64 (_mm_unpackhi_pd (p01, p01));
+                powerSum += _mm_cvtsd_f64 (p23);
+                powerSum += _mm_cvtsd_f64 (_mm_unpackhi_pd (p23, p23));
+            }
+            peakL = blocks::largestLane (mL);
+            peakR = blocks::largestLane (mR);
+            for (; i < count; ++i)
+            {
+                float xl = steadyValue * l[i], xr = steadyValue * r[i];
+                if (filtering)
+                {
+                    float yl = xl, yr = xr;
+                    blocks::stepOne (k, s1, s2, yl, yr);
+                    xl += (yl - xl) * inHpfRamp.current;
+                    xr += (yr - xr) * inHpfRamp.current;
+                }
+                l[i] = xl;
+                r[i] = xr;
+                peakL = std::max (peakL, std::abs (xl));
+                peakR = std::max (peakR, std::abs (xr));
+                powerSum += (static_cast<double> (xl) * xl + static_cast<double> (xr) * xr) * 0.5;
+            }
+            _mm_storeu_pd (inHpf.s1, s1);
+            _mm_storeu_pd (inHpf.s2, s2);
+            start += count;
+            continue;
+        }
+
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {

@@ -79,6 +79,7 @@ private:
     float inHpfDesigned = -1.0f;
     float inHpfGlide = 0.0f; // per-32-sample coefficient of the corner's log glide
     float glideFrom = -1.0f, glideTarget = 0.0f, glideTo = 0.0f; // the last glide step
+    float logHpfTargetOf = -1.0f, logHpfTarget = 0.0f; // the log of the last target corner asked
 
     float outputGain = 1.0f;
     std::int32_t monitorFrom = 0, monitorTo = 0;

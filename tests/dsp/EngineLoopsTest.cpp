@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <string>
@@ -132,6 +134,7 @@ struct Case
     double sampleRate = 48000.0;
     int invalidEvery = 0; // calls between a NaN or an infinity in the input, 0: never
     bool flushDenormals = false;
+    double silentFrom = 0.0; // seconds into the passage from which the input is digital silence, 0: never
 };
 
 EngineScenario scenarioFor (const Case& c)
@@ -150,6 +153,12 @@ EngineScenario scenarioFor (const Case& c)
     s.left = lirra::test::vocalPassage (plan);
     plan.seed = 19;
     s.right = lirra::test::vocalPassage (plan);
+
+    // The filters' and followers' states die away towards nothing, where the tiny
+    // values are flushed.
+    if (c.silentFrom > 0.0)
+        for (auto* side : { &s.left, &s.right })
+            std::fill (side->begin() + static_cast<std::ptrdiff_t> (c.silentFrom * c.sampleRate), side->end(), 0.0f);
 
     if (c.invalidEvery > 0)
         for (size_t i = 700, k = 0; i < s.left.size(); i += static_cast<size_t> (c.invalidEvery) * 300, ++k)
@@ -211,6 +220,8 @@ TEST (EngineLoops, GiveThePlainLoopsResultsBitForBit)
         { "defaults, moving often", ParameterSnapshot {}, 0, 2, 44100.0 },
         { "everything, moving, invalid input", everything(), 0, 11, 48000.0, 37 },
         { "typical, invalid input", typical(), 512, 0, 48000.0, 23, true },
+        { "typical, falling silent", typical(), 64, 0, 48000.0, 0, false, 1.5 },
+        { "everything, moving, falling silent", everything(), 0, 7, 48000.0, 0, true, 2.0 },
     };
 
     // The SSE2 loops, and the AVX2 loops where the processor has them.
