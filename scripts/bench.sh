@@ -68,8 +68,8 @@ describe() {
         bandPicker/1) echo "band picker, 640 x 24, nine segments" ;;
         backgroundRenderScale1) echo "editor background artwork rendered at 1024 x 600, scale 1 (only on a new size or display scale)" ;;
         backgroundRenderScale2) echo "editor background artwork rendered at 1024 x 600, scale 2" ;;
-        editorPaintScale1) echo "whole editor window painted with its artwork cached, scale 1" ;;
-        editorPaintScale2) echo "whole editor window painted with its artwork cached, scale 2" ;;
+        editorPaintScale1) echo "whole editor window as first opened (EQ panel, nothing played), artwork cached, scale 1" ;;
+        editorPaintScale2) echo "the same at scale 2" ;;
         presetBarPaint/1) echo "preset bar, 186 x 42, title, modified mark and tag" ;;
         presetBarPaint/2) echo "preset bar at display scale 2" ;;
         presetBrowserPaint/1) echo "open preset browser, 996 x 484, 52 presets (a dozen user presets, four favourites)" ;;
