@@ -304,41 +304,13 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
     totals.level = difference[count - 1];
     totals.threshold = static_cast<float> (baseline + offset);
 
+    // The gains are used only where the cut is above 0.0001 dB.
+    if (largestCut > 0.0001f)
 #if LIRRA_RUN_WIDE
-    // The gains are used only where the cut is above 0.0001 dB.
-    if (largestCut > 0.0001f)
         dbToGainWide (gains, gains, count);
-
-    {
-        const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
-        // With the meter's largest mix * a of the samples beside it.
-        __m128 m = _mm_set1_ps (blockMax);
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
-        {
-            const __m128 faded = _mm_load_ps (fadedCut + i);
-            m = blocks::keepLarger (m, _mm_mul_ps (mix4, faded));
-            const __m128 cutting = _mm_cmpgt_ps (faded, threshold4);
-            const __m128 g = _mm_or_ps (_mm_and_ps (cutting, _mm_load_ps (gains + i)), _mm_andnot_ps (cutting, one));
-            const __m128 cut = _mm_mul_ps (_mm_sub_ps (one, g), mix4);
-            _mm_storeu_ps (l + i, _mm_sub_ps (_mm_loadu_ps (l + i), _mm_mul_ps (_mm_load_ps (zl + i), cut)));
-            _mm_storeu_ps (r + i, _mm_sub_ps (_mm_loadu_ps (r + i), _mm_mul_ps (_mm_load_ps (zr + i), cut)));
-        }
-        blockMax = blocks::largestLane (m);
-        for (; i < count; ++i)
-        {
-            blockMax = std::max (blockMax, mix * fadedCut[i]);
-            const float g = fadedCut[i] > 0.0001f ? gains[i] : 1.0f;
-            const float cut = (1.0f - g) * mix;
-            l[i] -= zl[i] * cut;
-            r[i] -= zr[i] * cut;
-        }
-    }
-
 #else
-    // The gains are used only where the cut is above 0.0001 dB.
-    if (largestCut > 0.0001f)
         dbToGain (gains, gains, count);
+#endif
 
     {
         const __m128 threshold4 = _mm_set1_ps (0.0001f), one = _mm_set1_ps (1.0f), mix4 = _mm_set1_ps (mix);
@@ -366,7 +338,6 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
         }
     }
 
-#endif
     if (bandLeft != nullptr)
     {
         std::copy (zl, zl + count, bandLeft);

@@ -382,6 +382,41 @@ struct Pass
 };
 
 #if LIRRA_SSE2_LOOPS
+// Planar left and right samples into left/right pairs; lr holds 2 * n floats and is
+// 16-byte aligned.
+inline void interleave (const float* left, const float* right, float* lr, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        _mm_store_ps (lr + 2 * i, _mm_unpacklo_ps (l, r));
+        _mm_store_ps (lr + 2 * i + 4, _mm_unpackhi_ps (l, r));
+    }
+    for (; i < n; ++i)
+    {
+        lr[2 * i] = left[i];
+        lr[2 * i + 1] = right[i];
+    }
+}
+
+// The pairs back into planar left and right samples.
+inline void deinterleave (const float* lr, float* left, float* right, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_load_ps (lr + 2 * i), b = _mm_load_ps (lr + 2 * i + 4);
+        _mm_storeu_ps (left + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (right + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    for (; i < n; ++i)
+    {
+        left[i] = lr[2 * i];
+        right[i] = lr[2 * i + 1];
+    }
+}
+
 // A stage whose mix holds for the whole run, with its coefficients and state in
 // registers' reach.
 struct SteadyStage
@@ -473,18 +508,7 @@ void runSteady (const Stage* stages, int numStages, float* left, float* right, i
     }
 
     alignas (16) float lr[2 * maxRun];
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
-        _mm_store_ps (lr + 2 * i, _mm_unpacklo_ps (l, r));
-        _mm_store_ps (lr + 2 * i + 4, _mm_unpackhi_ps (l, r));
-    }
-    for (; i < n; ++i)
-    {
-        lr[2 * i] = left[i];
-        lr[2 * i + 1] = right[i];
-    }
+    interleave (left, right, lr, n);
 
     const int groups = (n + 3) / 4, fullGroups = n / 4;
     for (int t = 0; t < groups + numStages - 1; ++t)
@@ -506,17 +530,7 @@ void runSteady (const Stage* stages, int numStages, float* left, float* right, i
         }
     }
 
-    for (i = 0; i + 4 <= n; i += 4)
-    {
-        const __m128 a = _mm_load_ps (lr + 2 * i), b = _mm_load_ps (lr + 2 * i + 4);
-        _mm_storeu_ps (left + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
-        _mm_storeu_ps (right + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
-    }
-    for (; i < n; ++i)
-    {
-        left[i] = lr[2 * i];
-        right[i] = lr[2 * i + 1];
-    }
+    deinterleave (lr, left, right, n);
 
     for (int k = 0; k < numStages; ++k)
     {
@@ -646,18 +660,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
     }
 
     alignas (32) float lr[2 * maxRun];
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
-        _mm_store_ps (lr + 2 * i, _mm_unpacklo_ps (l, r));
-        _mm_store_ps (lr + 2 * i + 4, _mm_unpackhi_ps (l, r));
-    }
-    for (; i < n; ++i)
-    {
-        lr[2 * i] = left[i];
-        lr[2 * i + 1] = right[i];
-    }
+    interleave (left, right, lr, n);
 
     const int groups = (n + 3) / 4, fullGroups = n / 4;
     const auto samplesIn = [&] (int g) noexcept { return g >= 0 && g < groups ? std::min (4, n - 4 * g) : 0; };
@@ -710,17 +713,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
         }
     }
 
-    for (i = 0; i + 4 <= n; i += 4)
-    {
-        const __m128 a = _mm_load_ps (lr + 2 * i), b = _mm_load_ps (lr + 2 * i + 4);
-        _mm_storeu_ps (left + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
-        _mm_storeu_ps (right + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
-    }
-    for (; i < n; ++i)
-    {
-        left[i] = lr[2 * i];
-        right[i] = lr[2 * i + 1];
-    }
+    deinterleave (lr, left, right, n);
 
     for (int u = 0; u < numUnits; ++u)
     {
