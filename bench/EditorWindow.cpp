@@ -19,6 +19,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
+#include "support/Signals.h"
 #include "ui/LirraEditor.h"
 #include "ui/PanelForSlot.h"
 
@@ -98,13 +99,7 @@ private:
         size_t position = 0;
         while (running)
         {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto x = voice[position];
-                position = (position + 1) % voice.size();
-                buffer.setSample (0, i, x);
-                buffer.setSample (1, i, x);
-            }
+            lirra::test::fillLooped (voice, position, buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
             processor.processBlock (buffer, midi);
             cpu = threadCpuSeconds();
 
@@ -210,13 +205,7 @@ public:
         owed += seconds * sampleRate;
         for (; owed >= blockSize; owed -= blockSize)
         {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto x = voice[position];
-                position = (position + 1) % voice.size();
-                buffer.setSample (0, i, x);
-                buffer.setSample (1, i, x);
-            }
+            lirra::test::fillLooped (voice, position, buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
             processor.processBlock (buffer, midi);
         }
     }

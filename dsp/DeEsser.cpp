@@ -94,7 +94,8 @@ void DeEsser::prepare (double fs) noexcept
     baselineFall = onePole (fs, 1.5);
     baselineRise = onePole (fs, 1.5);
     glide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
-    glideFrom = attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN(); // computed for another rate
+    attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN(); // computed for another rate
+    frequencyGlide.forget();
 
     body.setCoefficients (design::bandPass (fs, bodyHz, bodyQ));
     modeFade.setLength (LinearRamp::lengthFor (fs, fadeMs));
@@ -127,19 +128,8 @@ void DeEsser::designBandFilters() noexcept
 
 void DeEsser::glideFrequency (float logTarget) noexcept
 {
-    // 20 ms glide in the log domain, one step per 32 samples. The same frequency and
-    // target take the same step again, so an arrived frequency costs no log and exp.
-    if (smoothedFreq == glideFrom && logTarget == glideTarget)
-    {
-        smoothedFreq = glideTo;
-    }
-    else
-    {
-        glideFrom = smoothedFreq;
-        glideTarget = logTarget;
-        const float logNow = std::log (smoothedFreq);
-        smoothedFreq = glideTo = std::exp (logNow + (logTarget - logNow) * glide);
-    }
+    // 20 ms glide in the log domain, one step per 32 samples.
+    smoothedFreq = frequencyGlide.step (smoothedFreq, logTarget, glide);
 
     if (std::abs (smoothedFreq - designedFreq) > designedFreq * 0.0001f)
         designBandFilters();

@@ -2,6 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/LogGlide.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 
@@ -84,7 +85,7 @@ private:
     double bandRise = 0.0, bandFall = 0.0, bodyRise = 0.0, bodyFall = 0.0;
     double broadbandRise = 0.0, broadbandFall = 0.0, baselineRise = 0.0, baselineFall = 0.0;
     float glide = 0.0f; // per-32-sample coefficient of the frequency's log glide
-    float glideFrom = nan, glideTarget = 0.0f, glideTo = 0.0f; // the last glide step
+    LogGlide frequencyGlide;
     float targetLogHz = nan, targetLog = 0.0f; // the log of the last target frequency asked
 
     // The cut's attack and release coefficients and the times they were computed for.

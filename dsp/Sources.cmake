@@ -19,6 +19,7 @@ target_sources(lirra_core PRIVATE
     dsp/FilterDesign.cpp
     dsp/FilterDesign.h
     dsp/LinearRamp.h
+    dsp/LogGlide.h
     dsp/MeterBlock.h
     dsp/OnePoleHighPass.h
     dsp/ParamSmoother.h

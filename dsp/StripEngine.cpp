@@ -51,7 +51,7 @@ void StripEngine::prepare (double fs)
 
     gainCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (fs * 0.015)));
     inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
-    glideFrom = std::numeric_limits<float>::quiet_NaN(); // the step depends on the rate
+    cornerGlide.forget(); // the step depends on the rate
 
     reset();
 }
@@ -91,19 +91,8 @@ void StripEngine::initialiseFromSnapshot() noexcept
 void StripEngine::updateInputHighPass (float logTarget) noexcept
 {
     // Log-domain glide towards the target corner, 20 ms time constant in steps of 32
-    // samples. The same corner and target take the same step again, so a corner
-    // that has arrived costs no log and exp.
-    if (inHpfCorner == glideFrom && logTarget == glideTarget)
-    {
-        inHpfCorner = glideTo;
-    }
-    else
-    {
-        glideFrom = inHpfCorner;
-        glideTarget = logTarget;
-        const float logCorner = std::log (inHpfCorner);
-        inHpfCorner = glideTo = std::exp (logCorner + (logTarget - logCorner) * inHpfGlide);
-    }
+    // samples.
+    inHpfCorner = cornerGlide.step (inHpfCorner, logTarget, inHpfGlide);
 
     if (std::abs (inHpfCorner - inHpfDesigned) > inHpfDesigned * 0.0001f)
     {
@@ -142,8 +131,7 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         // steps would change nothing. Otherwise the per-sample gains and mix values
         // first, then the samples four at a time.
         const bool steadyGain = gainSettled && polaritySettled;
-        const bool steady = steadyGain && hpfSettled && inHpfCorner == glideFrom && logHpfTarget == glideTarget
-                         && glideTo == glideFrom;
+        const bool steady = steadyGain && hpfSettled && cornerGlide.holds (inHpfCorner, logHpfTarget);
         const int count = steady ? n - start : std::min (32, n - start);
 
         alignas (16) float gains[32], mixes[32];

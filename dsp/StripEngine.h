@@ -2,6 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/LogGlide.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/ProcessingChain.h"
@@ -78,7 +79,7 @@ private:
     float inHpfCorner = 80.0f;
     float inHpfDesigned = -1.0f;
     float inHpfGlide = 0.0f; // per-32-sample coefficient of the corner's log glide
-    float glideFrom = -1.0f, glideTarget = 0.0f, glideTo = 0.0f; // the last glide step
+    LogGlide cornerGlide;
     float logHpfTargetOf = -1.0f, logHpfTarget = 0.0f; // the log of the last target corner asked
 
     float outputGain = 1.0f;

@@ -76,4 +76,12 @@ double amplitudeAt (const std::vector<float>& x, double hz, double sampleRate, i
     }
     return 2.0 * std::sqrt (re * re + im * im) / std::max (end - from, 1);
 }
+void fillLooped (const std::vector<float>& source, std::size_t& position, float* left, float* right, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = right[i] = source[position];
+        position = (position + 1) % source.size();
+    }
+}
 } // namespace lirra::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // Test signals and measurements on plain sample vectors.
@@ -17,4 +18,8 @@ float largestStep (const std::vector<float>& x, int from = 0, int to = -1);
 
 // Amplitude of the component at `hz` (single-bin DFT over the range).
 double amplitudeAt (const std::vector<float>& x, double hz, double sampleRate, int from, int to);
+
+// n samples of a mono source played in a loop from `position` (which moves on), into
+// both channels, as a host plays a passage over and over.
+void fillLooped (const std::vector<float>& source, std::size_t& position, float* left, float* right, int n);
 } // namespace lirra::test

@@ -3,6 +3,7 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"
 #include "support/GuiTesting.h"
+#include "support/Signals.h"
 
 #include <cmath>
 
@@ -54,13 +55,7 @@ void EditorRig::play (double seconds)
     {
         const auto n = std::min (blockSize, total - done);
         buffer.setSize (2, n, false, false, true);
-        for (int i = 0; i < n; ++i)
-        {
-            const auto x = voice[position];
-            position = (position + 1) % voice.size();
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
-        }
+        fillLooped (voice, position, buffer.getWritePointer (0), buffer.getWritePointer (1), n);
         processor.processBlock (buffer, midi);
 
         sinceTick += n;

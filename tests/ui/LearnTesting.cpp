@@ -1,6 +1,7 @@
 #include "ui/LearnTesting.h"
 
 #include "smart/AnalysisSignals.h"
+#include "support/Signals.h"
 #include "support/Waiting.h"
 
 #include <chrono>
@@ -86,13 +87,7 @@ void AudioPlayer::run()
             continue;
         }
 
-        for (int i = 0; i < learnBlock; ++i)
-        {
-            const auto x = signal[position];
-            position = (position + 1) % signal.size();
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
-        }
+        fillLooped (signal, position, buffer.getWritePointer (0), buffer.getWritePointer (1), learnBlock);
         const bool intoACapture = capturing.load();
         processor.processBlock (buffer, midi);
         played.fetch_add (learnBlock);
