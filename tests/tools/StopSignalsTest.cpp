@@ -109,18 +109,22 @@ TEST_F (StopSignalsTest, ALongOutputNameStillGetsATemporaryFile)
 TEST_F (StopSignalsTest, TimeoutInAScriptLeavesNothingBehind)
 {
     // `timeout` signals the render and its process group; the output goes into a pipe.
+    // The alarm that ends `timeout`'s wait is raised by hand once the render has its
+    // temporary file, so the stop lands mid-render however fast the machine renders.
     writeAudio (file ("long.wav"), { sine (220.0, 48000.0, 48000 * 200, 0.25f) }, 48000.0);
-    const auto command = "cd \"" + folder.getFullPathName().toStdString() + "\" && timeout 0.5 \"" + LIRRA_TOOL_PATH
-                       + "\" render long.wav out.wav 2>&1";
+    const auto command = "cd \"" + folder.getFullPathName().toStdString() + "\" && { timeout 600 \"" + LIRRA_TOOL_PATH
+                       + "\" render long.wav out.wav & t=$!; i=0;"
+                         " until ls .lirra-*.tmp >/dev/null 2>&1 || [ $i -ge 2000 ]; do sleep 0.005; i=$((i+1)); done;"
+                         " kill -ALRM $t; wait $t; echo \"status $?\"; } 2>&1";
     std::FILE* pipe = ::popen (command.c_str(), "r");
     ASSERT_NE (pipe, nullptr);
     std::string output;
     char chunk[256];
     while (std::fgets (chunk, sizeof (chunk), pipe) != nullptr)
         output += chunk;
-    const int status = ::pclose (pipe);
+    ::pclose (pipe);
 
-    EXPECT_EQ (WEXITSTATUS (status), 124) << output;  // timed out
+    EXPECT_NE (output.find ("status 124"), std::string::npos) << output;  // timed out
     EXPECT_NE (output.find ("interrupted; "), std::string::npos) << output;
     EXPECT_EQ (folderContents(), juce::StringArray (juce::String ("long.wav")));
 }
