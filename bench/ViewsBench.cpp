@@ -4,6 +4,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "ui/Views.h"
+#include "widgets/QuillmereBackground.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -20,20 +21,23 @@ void setMsPerPaint (benchmark::State& state)
 }
 
 // Paints the view into an image at the display scale given as the benchmark's
-// argument (1 when none).
+// argument (1 when none), after one paint that is not timed.
 void paintLoop (benchmark::State& state, juce::Component& view)
 {
     const auto scale = state.range (0) > 0 ? static_cast<float> (state.range (0)) : 1.0f;
     juce::Image image (juce::Image::ARGB, juce::roundToInt (view.getWidth() * scale),
                        juce::roundToInt (view.getHeight() * scale), true, juce::SoftwareImageType());
-    for (auto _ : state)
+    const auto paintOnce = [&]
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
         g.addTransform (juce::AffineTransform::scale (scale));
         view.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelData());
-    }
+    };
+    paintOnce();  // what is rendered once and cached (artwork, backdrops) is left out
+    for (auto _ : state)
+        paintOnce();
     setMsPerPaint (state);
 }
 
@@ -74,6 +78,27 @@ void inputScope (benchmark::State& state)
     for (int i = 0; i < lirra::ui::InputScope::historyLength; ++i)
     {
         scope.peakHistory().push (level (i) + 6.0f);
+        scope.rmsHistory().push (level (i));
+    }
+    paintLoop (state, scope);
+}
+
+// The scope as the editor shows it: over the window's artwork, so its static layers
+// come from the cached backdrop and its glow is blended straight into the frame.
+void inputScopeOverArtwork (benchmark::State& state)
+{
+    juce::Component root;
+    root.setSize (620, 460);
+    tvn::quill::QuillmereBackground artwork (7);
+    artwork.setBounds (root.getLocalBounds());
+    root.addAndMakeVisible (artwork);
+    lirra::ui::InputScope scope;
+    scope.setBounds (30, 26, 560, 408);
+    root.addAndMakeVisible (scope);
+    // Peaks as jagged as a voice's, 9 dB either way from one entry to the next.
+    for (int i = 0; i < lirra::ui::InputScope::historyLength; ++i)
+    {
+        scope.peakHistory().push (level (i) + 6.0f + 1.5f * static_cast<float> ((i * 7919) % 13 - 6));
         scope.rmsHistory().push (level (i));
     }
     paintLoop (state, scope);
@@ -124,6 +149,7 @@ BENCHMARK (chainStrip)->Arg (1);
 BENCHMARK (levelMeter)->Arg (1);
 BENCHMARK (reductionMeter)->Arg (1);
 BENCHMARK (inputScope)->Arg (1)->Arg (2);
+BENCHMARK (inputScopeOverArtwork)->Arg (1)->Arg (2);
 BENCHMARK (deEssScope)->Arg (1)->Arg (2);
 BENCHMARK (deEssBandView)->Arg (1)->Arg (2);
 BENCHMARK (percentBar)->Arg (1);

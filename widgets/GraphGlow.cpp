@@ -71,7 +71,8 @@ inline void addBand (const Segment& s, float r, float at, float& lo, float& hi, 
 }
 
 // Coverage of one layer down a pixel column: partial amounts per row, and whole
-// rows as steps of a running sum.
+// rows as steps of a running sum. Both are non-zero only at the rows a sample's
+// span starts or ends in (and the row after its start), which the caller lists.
 struct ColumnCoverage
 {
     std::vector<float> rows, steps;
@@ -97,17 +98,41 @@ struct ColumnCoverage
         rows[last] += (hi - static_cast<float> (last)) * w;
     }
 
-    // Rows from..to then hold their whole coverage; the steps are cleared.
-    void resolve (int from, int to)
+    // The coverage of a listed row, with the running sum carried on; the row's
+    // entries are cleared.
+    float take (size_t row, float& run)
     {
-        float run = 0.0f;
-        for (auto row = static_cast<size_t> (from); row <= static_cast<size_t> (to); ++row)
+        run += steps[row];
+        steps[row] = 0.0f;
+        const auto share = run + rows[row];
+        rows[row] = 0.0f;
+        return share;
+    }
+};
+
+// The rows of one column where some layer's coverage changes: a few per sample.
+struct KeyRows
+{
+    std::array<int, 3 * 4 * maxBands> rows {};
+    size_t count = 0;
+
+    void add (float lo, float hi)
+    {
+        const auto first = static_cast<int> (lo), last = static_cast<int> (hi);
+        rows[count++] = first;
+        if (first != last)
         {
-            run += steps[row];
-            steps[row] = 0.0f;
-            rows[row] += run;
+            rows[count++] = first + 1;
+            rows[count++] = last;
         }
-        steps[static_cast<size_t> (to) + 1] = 0.0f;
+    }
+
+    // Sorted, each once.
+    void settle()
+    {
+        std::sort (rows.begin(), rows.begin() + static_cast<std::ptrdiff_t> (count));
+        count = static_cast<size_t> (std::unique (rows.begin(), rows.begin() + static_cast<std::ptrdiff_t> (count))
+                                     - rows.begin());
     }
 };
 
@@ -154,6 +179,7 @@ void fillBands (juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, cons
             ++firstPoint;
 
         int lowRow = rows, highRow = -1;
+        KeyRows keys;
         for (size_t b = 0; b < bands.size(); ++b)
         {
             const auto r = bands[b].radius;
@@ -177,34 +203,52 @@ void fillBands (juce::Image::BitmapData& pixels, juce::Rectangle<int> clip, cons
                 if (! (hi > lo))
                     continue;
                 coverage[b].add (lo, hi, weight);
+                keys.add (lo, hi);
                 lowRow = std::min (lowRow, static_cast<int> (lo));
                 highRow = std::max (highRow, std::min (static_cast<int> (hi), rows - 1));
             }
         }
         if (highRow < lowRow)
             continue;
+        keys.settle();
 
         // The layers laid over each other, the outer first, blended in one step:
         // what shows through all of them is the product of what each lets through.
-        for (size_t b = 0; b < bands.size(); ++b)
-            coverage[b].resolve (lowRow, highRow);
-        for (int row = lowRow; row <= highRow; ++row)
+        // Between two listed rows every layer's coverage is its running sum, so a
+        // run of rows takes one level.
+        const auto blendRows = [&] (int from, int to, float through)
         {
-            float through = 1.0f;
-            for (size_t b = 0; b < bands.size(); ++b)
-            {
-                auto& share = coverage[b].rows[static_cast<size_t> (row)];
-                through *= 1.0f - std::min (share, 1.0f) * opacity[b];
-                share = 0.0f;
-            }
             const auto level = static_cast<int> ((1.0f - through) * 255.0f + 0.5f);
             if (level <= 0)
-                continue;
-            auto& pixel = *reinterpret_cast<Pixel*> (pixels.getPixelPointer (column, clip.getY() + row));
-            if (level >= 255)
-                pixel.blend (solid);
-            else
-                pixel.blend (solid, static_cast<juce::uint32> (level));
+                return;
+            for (int row = from; row < to; ++row)
+            {
+                auto& pixel = *reinterpret_cast<Pixel*> (pixels.getPixelPointer (column, clip.getY() + row));
+                if (level >= 255)
+                    pixel.blend (solid);
+                else
+                    pixel.blend (solid, static_cast<juce::uint32> (level));
+            }
+        };
+        std::array<float, maxBands> run {};
+        for (size_t k = 0; k < keys.count; ++k)
+        {
+            const auto row = keys.rows[k];
+            float through = 1.0f;
+            for (size_t b = 0; b < bands.size(); ++b)
+                through *= 1.0f - std::min (coverage[b].take (static_cast<size_t> (row), run[b]), 1.0f) * opacity[b];
+            if (row > highRow)
+                continue;  // (a span ending exactly on the clip's bottom edge)
+            blendRows (row, row + 1, through);
+
+            const auto next = std::min (k + 1 < keys.count ? keys.rows[k + 1] : highRow + 1, highRow + 1);
+            if (next > row + 1)
+            {
+                through = 1.0f;
+                for (size_t b = 0; b < bands.size(); ++b)
+                    through *= 1.0f - std::min (run[b], 1.0f) * opacity[b];
+                blendRows (row + 1, next, through);
+            }
         }
     }
 }
