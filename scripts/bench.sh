@@ -11,6 +11,7 @@
 #                     after this build's, and the table shows both figures
 #   LIRRA_BENCH_BEFORE_ONLY  with LIRRA_BENCH_BEFORE: the benchmark executables to
 #                     compare (space-separated; default: all that exist there)
+#   LIRRA_BENCH_ONLY  the benchmark executables to run (space-separated; default: all)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"
@@ -19,10 +20,14 @@ cpu="${LIRRA_BENCH_CPU:-0}"
 reps="${LIRRA_BENCH_REPS:-3}"
 before="${LIRRA_BENCH_BEFORE:-}"
 before_only="${LIRRA_BENCH_BEFORE_ONLY:-}"
+only="${LIRRA_BENCH_ONLY:-}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
          analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
          preset_ui_bench graphs_bench learn_views_bench editor_bench)
+if [ -n "$only" ]; then
+    read -r -a benches <<< "$only"
+fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIRRA_BUILD_TESTS=ON > /dev/null
 cmake --build "$build" --parallel "$jobs" --target "${benches[@]}" > /dev/null
@@ -60,6 +65,8 @@ describe() {
         reductionMeter/1) echo "reduction meter, 12 x 390" ;;
         inputScope/1) echo "input scope, 560 x 408, 200 entries" ;;
         inputScope/2) echo "input scope at display scale 2" ;;
+        inputScopeOverArtwork/1) echo "input scope as the editor shows it, over the artwork (cached backdrop, glow blended into the frame), peaks as jagged as a voice's" ;;
+        inputScopeOverArtwork/2) echo "the same at display scale 2" ;;
         deEssScope/1) echo "de-ess scope, 560 x 236, 150 entries with reduction bars" ;;
         deEssScope/2) echo "de-ess scope at display scale 2" ;;
         deEssBandView/1) echo "de-ess band view, 560 x 128, two curves of 160 responses" ;;
