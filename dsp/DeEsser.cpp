@@ -126,10 +126,10 @@ void DeEsser::designBandFilters() noexcept
     baselineRise = onePole (sampleRate, modeInUse == 2 ? 1.0 : 1.5);
 }
 
-void DeEsser::glideFrequency (float logTarget) noexcept
+void DeEsser::glideFrequency (float targetHz) noexcept
 {
     // 20 ms glide in the log domain, one step per 32 samples.
-    smoothedFreq = frequencyGlide.step (smoothedFreq, logTarget, glide);
+    smoothedFreq = frequencyGlide.step (smoothedFreq, targetHz, glide);
 
     if (std::abs (smoothedFreq - designedFreq) > designedFreq * 0.0001f)
         designBandFilters();
@@ -185,14 +185,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
     const float mix = limited (settings.dsMix, 0.0f, 1.0f);
     const bool writesBand = bandLeft != nullptr && bandRight != nullptr;
-    // The target holds for the whole call; its logarithm is taken once, and again
-    // only when it moves.
+    // The target holds for the whole call.
     const float targetHz = bandFrequencyFor (settings.dsFreq);
-    if (! (targetHz == targetLogHz))
-    {
-        targetLogHz = targetHz;
-        targetLog = std::log (targetHz);
-    }
 
     float blockMax = 0.0f;
     // Every sample sets both; what the last one set goes to the meters.
@@ -223,7 +217,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     {
         if ((start & 31) == 0)
         {
-            glideFrequency (targetLog);
+            glideFrequency (targetHz);
 #if ! LIRRA_SSE2_LOOPS
             splitStereo = StereoBiquad (split.c);
 #endif

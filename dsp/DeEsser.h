@@ -57,7 +57,7 @@ private:
                   float* bandLeft, float* bandRight) noexcept;
 
     void designBandFilters() noexcept;
-    void glideFrequency (float logTarget) noexcept;
+    void glideFrequency (float targetHz) noexcept;
 
     double sampleRate = 48000.0;
     DeEsserSettings settings;
@@ -86,7 +86,6 @@ private:
     double broadbandRise = 0.0, broadbandFall = 0.0, baselineRise = 0.0, baselineFall = 0.0;
     float glide = 0.0f; // per-32-sample coefficient of the frequency's log glide
     LogGlide frequencyGlide;
-    float targetLogHz = nan, targetLog = 0.0f; // the log of the last target frequency asked
 
     // The cut's attack and release coefficients and the times they were computed for.
     double attack = 1.0, release = 1.0;

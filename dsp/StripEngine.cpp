@@ -88,11 +88,11 @@ void StripEngine::initialiseFromSnapshot() noexcept
     needsInit = false;
 }
 
-void StripEngine::updateInputHighPass (float logTarget) noexcept
+void StripEngine::updateInputHighPass (float target) noexcept
 {
     // Log-domain glide towards the target corner, 20 ms time constant in steps of 32
     // samples.
-    inHpfCorner = cornerGlide.step (inHpfCorner, logTarget, inHpfGlide);
+    inHpfCorner = cornerGlide.step (inHpfCorner, target, inHpfGlide);
 
     if (std::abs (inHpfCorner - inHpfDesigned) > inHpfDesigned * 0.0001f)
     {
@@ -104,13 +104,7 @@ void StripEngine::updateInputHighPass (float logTarget) noexcept
 void StripEngine::runInputStage (float* left, float* right, int n) noexcept
 {
     const float gainTarget = inputGainTarget.of (snapshot.inGain);
-    // The target's logarithm, again only when the target moves.
     const float hpfTarget = std::max (snapshot.inHpf, 0.001f);
-    if (! (hpfTarget == logHpfTargetOf))
-    {
-        logHpfTargetOf = hpfTarget;
-        logHpfTarget = std::log (hpfTarget);
-    }
     float peakL = 0.0f, peakR = 0.0f;
     double powerSum = 0.0;
 
@@ -118,7 +112,7 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
     // ramp would return its value unchanged, so it is read instead of stepped.
     for (int start = 0; start < n;)
     {
-        updateInputHighPass (logHpfTarget);
+        updateInputHighPass (hpfTarget);
         const bool polaritySettled = polarityRamp.isSettled();
         const bool hpfSettled = inHpfRamp.isSettled();
         // A gain that has stopped moving stays there: the step adds exactly 0.
@@ -131,7 +125,7 @@ void StripEngine::runInputStage (float* left, float* right, int n) noexcept
         // steps would change nothing. Otherwise the per-sample gains and mix values
         // first, then the samples four at a time.
         const bool steadyGain = gainSettled && polaritySettled;
-        const bool steady = steadyGain && hpfSettled && cornerGlide.holds (inHpfCorner, logHpfTarget);
+        const bool steady = steadyGain && hpfSettled && cornerGlide.holds (inHpfCorner, hpfTarget);
         const int count = steady ? n - start : std::min (32, n - start);
 
         alignas (16) float gains[32], mixes[32];

@@ -50,7 +50,7 @@ public:
 private:
     void initialiseFromSnapshot() noexcept;
     void runInputStage (float* left, float* right, int n) noexcept;
-    void updateInputHighPass (float logTarget) noexcept;
+    void updateInputHighPass (float target) noexcept;
     bool monitorReads (std::int32_t source) const noexcept;
     void applyMonitor (float* left, float* right, int n) noexcept;
     void muteInvalidChunk (float* left, float* right, int n) noexcept;
@@ -80,7 +80,6 @@ private:
     float inHpfDesigned = -1.0f;
     float inHpfGlide = 0.0f; // per-32-sample coefficient of the corner's log glide
     LogGlide cornerGlide;
-    float logHpfTargetOf = -1.0f, logHpfTarget = 0.0f; // the log of the last target corner asked
 
     float outputGain = 1.0f;
     std::int32_t monitorFrom = 0, monitorTo = 0;
