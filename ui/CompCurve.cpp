@@ -91,9 +91,7 @@ void CompCurve::paintStill (juce::Graphics& g) const
 
 void CompCurve::paint (juce::Graphics& g)
 {
-    still.paint (
-        g, [this] (juce::Graphics& under) { paintStill (under); },
-        [this] (Backdrop::Frame& frame) { paintLive (frame); });
+    still.paint (g, *this, &CompCurve::paintStill, &CompCurve::paintLive);
 }
 
 void CompCurve::paintLive (Backdrop::Frame& frame) const

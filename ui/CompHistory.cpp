@@ -52,9 +52,7 @@ void CompHistory::paintStill (juce::Graphics& g) const
 
 void CompHistory::paint (juce::Graphics& g)
 {
-    still.paint (
-        g, [this] (juce::Graphics& under) { paintStill (under); },
-        [this] (Backdrop::Frame& frame) { paintLive (frame); });
+    still.paint (g, *this, &CompHistory::paintStill, &CompHistory::paintLive);
 }
 
 void CompHistory::paintLive (Backdrop::Frame& frame) const

@@ -64,9 +64,7 @@ void DeEssScope::paint (juce::Graphics& g)
     if (geo.width <= 0.0f || geo.height <= 0.0f)
         return;
 
-    still.paint (
-        g, [this] (juce::Graphics& under) { paintStill (under); },
-        [this] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame); });
+    still.paint (g, *this, &DeEssScope::paintStill, &DeEssScope::paintLive);
 }
 
 void DeEssScope::paintLive (tvn::quill::Backdrop::Frame& frame) const

@@ -356,9 +356,7 @@ void EqGraph::paintStill (juce::Graphics& g) const
 
 void EqGraph::paint (juce::Graphics& g)
 {
-    still.paint (
-        g, [this] (juce::Graphics& under) { paintStill (under); },
-        [this] (Backdrop::Frame& frame) { paintLive (frame); });
+    still.paint (g, *this, &EqGraph::paintStill, &EqGraph::paintLive);
 }
 
 void EqGraph::paintLive (Backdrop::Frame& frame) const

@@ -55,9 +55,7 @@ void InputScope::paint (juce::Graphics& g)
     if (geo.width <= 0.0f || geo.height <= 0.0f)
         return;
 
-    still.paint (
-        g, [this] (juce::Graphics& under) { paintStill (under); },
-        [this] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame); });
+    still.paint (g, *this, &InputScope::paintStill, &InputScope::paintLive);
 }
 
 void InputScope::paintLive (tvn::quill::Backdrop::Frame& frame) const

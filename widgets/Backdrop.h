@@ -49,6 +49,16 @@ public:
     void paint (juce::Graphics& g, const Painter& staticLayers, const LivePainter& liveLayers,
                 juce::int64 contentKey = 0);
 
+    // The same for a view whose two layers are its own const member functions.
+    template <typename View>
+    void paint (juce::Graphics& g, const View& owner, void (View::*staticLayers) (juce::Graphics&) const,
+                void (View::*liveLayers) (Frame&) const, juce::int64 contentKey = 0)
+    {
+        paint (
+            g, [&] (juce::Graphics& under) { (owner.*staticLayers) (under); },
+            [&] (Frame& drawn) { (owner.*liveLayers) (drawn); }, contentKey);
+    }
+
     // A content key from the values the static layers are drawn from (their bit
     // patterns hashed: equal values give equal keys).
     static juce::int64 keyOf (std::initializer_list<double> values) noexcept;
