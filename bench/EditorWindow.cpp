@@ -63,6 +63,18 @@ double threadCpuSeconds()
     return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
 }
 
+// The sung passage both players loop: 12 s with sibilants.
+std::vector<float> sungPassage()
+{
+    lirra::test::VoicePlan plan;
+    plan.seconds = 12.0;
+    plan.levelDb = -16.0f;
+    plan.sibilantFirst = 0.6;
+    plan.sibilantEvery = 1.3;
+    plan.sibilantDb = -18.0f;
+    return lirra::test::vocalPassage (plan);
+}
+
 // Plays the passage in a loop, one block every 512 samples of real time, or as fast
 // as it can while `flatOut` is set (to let a Learn capture finish quickly).
 class Playback
@@ -70,13 +82,6 @@ class Playback
 public:
     explicit Playback (lirra::LirraProcessor& p) : processor (p)
     {
-        lirra::test::VoicePlan plan;
-        plan.seconds = 12.0;
-        plan.levelDb = -16.0f;
-        plan.sibilantFirst = 0.6;
-        plan.sibilantEvery = 1.3;
-        plan.sibilantDb = -18.0f;
-        voice = lirra::test::vocalPassage (plan);
         thread = std::thread ([this] { run(); });
     }
 
@@ -112,7 +117,7 @@ private:
     }
 
     lirra::LirraProcessor& processor;
-    std::vector<float> voice;
+    std::vector<float> voice = sungPassage();
     std::atomic<bool> running { true };
     std::atomic<double> cpu { 0.0 };
     std::thread thread;
@@ -189,16 +194,7 @@ int measureCpu (double seconds, int panel, float scale)
 class SteppedPlayback
 {
 public:
-    explicit SteppedPlayback (lirra::LirraProcessor& p) : processor (p), buffer (2, blockSize)
-    {
-        lirra::test::VoicePlan plan;
-        plan.seconds = 12.0;
-        plan.levelDb = -16.0f;
-        plan.sibilantFirst = 0.6;
-        plan.sibilantEvery = 1.3;
-        plan.sibilantDb = -18.0f;
-        voice = lirra::test::vocalPassage (plan);
-    }
+    explicit SteppedPlayback (lirra::LirraProcessor& p) : processor (p), buffer (2, blockSize) {}
 
     void play (double seconds)
     {
@@ -214,7 +210,7 @@ private:
     lirra::LirraProcessor& processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    std::vector<float> voice;
+    std::vector<float> voice = sungPassage();
     size_t position = 0;
     double owed = 0.0;
 };
