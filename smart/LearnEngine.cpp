@@ -143,6 +143,8 @@ void LearnEngine::run()
                 finish();
         }
 
+        passes.fetch_add (1);
+
         // Behind the audio: the next pass starts at once.
         const bool behind = state() == LearnState::Capturing && queue.available() >= scratchSize;
         if (! behind)

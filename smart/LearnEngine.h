@@ -54,6 +54,10 @@ public:
     // The rate the current (or last) capture is analysed at.
     double captureSampleRate() const noexcept { return captureRateValue.load(); }
     std::int64_t totalDroppedSamples() const noexcept { return totalDropped.load(); }
+    // Worker passes completed so far. A request made before a pass began has been taken
+    // once this has grown by two: whoever waits on the worker waits for that, not for
+    // a stretch of time.
+    std::uint64_t completedPasses() const noexcept { return passes.load(); }
 
     // Raises cancel, clears the capturing flag and wakes the worker; the owner
     // calls it before whatever pushes into the queue goes away.
@@ -87,6 +91,7 @@ private:
     std::atomic<float> level { -120.0f };
     std::atomic<std::uint32_t> lastAudioMs { 0 };
     std::atomic<std::int64_t> totalDropped { 0 };
+    std::atomic<std::uint64_t> passes { 0 };
 
     // Worker only.
     FrameAnalyser analyser;

@@ -1,5 +1,6 @@
 #include "dsp/StripEngine.h"
 #include "support/Signals.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ AudioResult runAudio (StripEngine& engine, const std::vector<float>& signal)
 
 // Polls every meter field and drains both queues until `stop` is set, then drains once more.
 // With `flipAnalyser` it also toggles the analyser switch on each poll.
-ReaderResult runReader (StripEngine& engine, const std::atomic<bool>& stop, bool flipAnalyser)
+ReaderResult runReader (StripEngine& engine, const std::atomic<bool>& stop, bool flipAnalyser,
+                        std::atomic<bool>& started)
 {
     ReaderResult r;
     MeterBlock& m = engine.meters();
@@ -118,6 +120,7 @@ ReaderResult runReader (StripEngine& engine, const std::atomic<bool>& stop, bool
     while (! stop.load (std::memory_order_acquire))
     {
         poll();
+        started.store (true);
         if (flipAnalyser)
             m.analyserEnabled.store ((r.polls & 1) != 0, std::memory_order_relaxed);
         std::this_thread::yield();
@@ -138,9 +141,13 @@ Run runBoth (StripEngine& engine, bool flipAnalyser)
     std::atomic<bool> stop { false };
     Run run;
 
-    std::thread reader ([&] { run.reader = runReader (engine, stop, flipAnalyser); });
+    std::atomic<bool> readerStarted { false };
+    std::thread reader ([&] { run.reader = runReader (engine, stop, flipAnalyser, readerStarted); });
     std::thread audio ([&]
     {
+        // On a busy machine the reader may start only after a whole second of audio
+        // was processed; the two must overlap.
+        test::waitFor ([&] { return readerStarted.load(); }, 30000);
         run.audio = runAudio (engine, signal);
         stop.store (true, std::memory_order_release);
     });

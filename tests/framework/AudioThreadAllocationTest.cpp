@@ -5,6 +5,7 @@
 #include "plugin/LirraProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/Signals.h"
+#include "support/Waiting.h"
 #include "ui/LirraEditor.h"
 #include "widgets/ParameterValue.h"
 
@@ -135,23 +136,25 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWithTheEditorOpen)
         }
     });
 
+    // Every panel and band at least once, then on until the audio thread has played
+    // its share of blocks beside the editor.
     auto& parameters = p.parameterState();
-    for (int step = 0; step < 90; ++step)
+    const bool played = test::repeatUntil (90, [&] (int step)
     {
-        editor->showPanel (step / 15);
+        editor->showPanel ((step / 15) % 6);
         editor->showBand (step % 9);
         editor->tick();
         tvn::quill::setParameterValue (parameters, "cpThresh", -40.0f + static_cast<float> (step % 30));
         tvn::quill::setParameterValue (parameters, "b2Gain", -6.0f + static_cast<float> (step % 12));
         tvn::quill::setParameterValue (parameters, "routing", static_cast<float> ((step / 10) % 3));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    }, [&] { return blocks.load() > 100; });
 
     running = false;
     audio.join();
     editor.reset();
 
-    EXPECT_GT (blocks.load(), 100);
+    EXPECT_TRUE (played) << "the audio thread played only " << blocks.load() << " blocks in 30 s";
     EXPECT_EQ (allocations.load(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/presets/PresetManager.h"
 #include "plugin/LirraProcessor.h"
 #include "support/ProcessorState.h"
+#include "support/Waiting.h"
 #include "ui/LirraEditor.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,13 @@ namespace lirra
 {
 namespace
 {
+using test::repeatUntil;
 using test::restoreState;
 using test::stateOf;
+
+// Rounds of work on this thread run until the host thread has had its turn this many
+// times too, so the two really overlap however the machine schedules them.
+constexpr int hostTurns = 20;
 
 SmartCorrection correctionAt (float hpfHz)
 {
@@ -66,21 +72,21 @@ TEST (StateThreads, HostSavesAndRestoresWhileTheMessageThreadChangesTheTree)
 
     // Every kind of change the product makes to the tree: the correction, the preset
     // record and its baseline, the A/B slots, the Learn length.
-    for (int round = 0; round < 300; ++round)
+    const bool overlapped = repeatUntil (300, [&] (int round)
     {
         if (round % 3 == 2)
             p.clearSmartCorrection();
         else
-            p.setSmartCorrection (correctionAt (100.0f + static_cast<float> (round)), reportFor (round));
+            p.setSmartCorrection (correctionAt (100.0f + static_cast<float> (round % 300)), reportFor (round));
         p.presetManager()->loadFactory (round % p.getNumPrograms());
         p.selectSlot (round % 2);
         p.copyToOtherSlot();
         p.setLearnSeconds (round % 2 == 0 ? 10.0 : 30.0);
-    }
+    }, [&] { return saves.load() >= hostTurns; });
     done.store (true);
     host.join();
 
-    EXPECT_GT (saves.load(), 0);
+    EXPECT_TRUE (overlapped) << "the host thread saved only " << saves.load() << " times in 30 s";
     EXPECT_EQ (badBlocks.load(), 0);
 
     // With the host quiet, what it saves is what the message thread left.
@@ -107,7 +113,7 @@ TEST (StateThreads, TheEditorsViewStateIsWrittenSafelyWhileTheHostSaves)
     });
 
     // Opening an editor reads the view state; panels, bands and the window size write it.
-    for (int round = 0; round < 20; ++round)
+    const bool overlapped = repeatUntil (20, [&] (int)
     {
         LirraEditor editor (p);
         for (int i = 0; i < 12; ++i)
@@ -115,11 +121,11 @@ TEST (StateThreads, TheEditorsViewStateIsWrittenSafelyWhileTheHostSaves)
             editor.showPanel (i % 6);
             editor.showBand (i % 9);
         }
-    }
+    }, [&] { return saves.load() >= hostTurns; });
     done.store (true);
     host.join();
 
-    EXPECT_GT (saves.load(), 0);
+    EXPECT_TRUE (overlapped) << "the host thread saved only " << saves.load() << " times in 30 s";
     EXPECT_EQ (badBlocks.load(), 0);
 }
 
@@ -144,11 +150,11 @@ TEST (StateThreads, TheEditorReadsTheCorrectionSafelyWhileTheHostRestores)
 
     // The timer's work reads the correction and its report for the status, the tags,
     // the chain strip and the graphs.
-    for (int round = 0; round < 200; ++round)
-        editor.tick();
+    const bool overlapped = repeatUntil (200, [&] (int) { editor.tick(); },
+                                         [&] { return restores.load() >= hostTurns; });
     done.store (true);
     host.join();
-    EXPECT_GT (restores.load(), 0);
+    EXPECT_TRUE (overlapped) << "the host thread restored only " << restores.load() << " times in 30 s";
 }
 } // namespace lirra
 

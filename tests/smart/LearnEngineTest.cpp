@@ -27,6 +27,7 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
 using test::waitFor;
+using test::waitForPasses;
 
 std::vector<float> vocal (double seconds)
 {
@@ -175,7 +176,7 @@ TEST_F (LearnFixture, SampleRateChangeWhileCapturingCancels)
     // The same rate again is no change.
     startAndWait();
     prepare (44100.0);
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    ASSERT_TRUE (waitForPasses (learn())) << "the worker ran no pass after the second prepare";
     EXPECT_EQ (learn().state(), LearnState::Capturing);
 }
 
@@ -196,12 +197,18 @@ TEST_F (LearnFixture, DestructionDuringCaptureIsClean)
     startAndWait();
     learn().captureQueue().push (vocal (5.0).data(), 5 * 48000);
     std::atomic<bool> stopAudio { false };
-    std::thread audio ([this, &stopAudio] {
+    std::atomic<int> played { 0 };
+    std::thread audio ([this, &stopAudio, &played] {
         const auto signal = vocal (0.5);
         while (! stopAudio.load())
+        {
             play (signal);
+            ++played;
+        }
     });
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    // The capture is fed from the audio thread and the worker drains it.
+    EXPECT_TRUE (waitFor ([&] { return played.load() >= 2; })) << "the audio thread played nothing in 30 s";
+    EXPECT_TRUE (waitForPasses (learn()));
     // The owner's order: stop the capture, then the audio, then the engine.
     engine->shutdownCapture();
     stopAudio.store (true);
@@ -340,8 +347,8 @@ TEST (LearnEngine, ARateChangeWhileACaptureStartsIsNotMissed)
         hostRate = hostRate == 48000.0 ? 44100.0 : 48000.0;
         engine.setSampleRate (hostRate);
 
-        // Two worker passes: any cancel has been taken.
-        std::this_thread::sleep_for (std::chrono::milliseconds (2 * LearnEngine::wakeIntervalMs));
+        // Any cancel the rate change raised has been taken.
+        ASSERT_TRUE (waitForPasses (engine)) << "round " << i;
         if (engine.state() == LearnState::Capturing)
         {
             ASSERT_EQ (engine.captureSampleRate(), hostRate) << "round " << i;
@@ -396,8 +403,8 @@ TEST (LearnEngine, CancelRightAfterStartLeavesNoCapture)
     {
         engine.requestStart (10.0);
         engine.requestCancel();
-        // Both requests are woken for at once; give the worker a pass or two.
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        // Both requests are woken for at once; the worker has taken both.
+        ASSERT_TRUE (waitForPasses (engine)) << "press " << i;
         ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }, 2000)) << "press " << i;
         ASSERT_FALSE (engine.capturingFlag().load()) << "press " << i;
     }
@@ -408,7 +415,7 @@ TEST (LearnEngine, NoAudioMeansWaiting)
     LearnEngine engine;
     engine.requestStart (10.0);
     ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Capturing; }));
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    ASSERT_TRUE (waitForPasses (engine, 3));
     EXPECT_DOUBLE_EQ (engine.capturedSeconds(), 0.0);
     EXPECT_GE (engine.secondsSinceAudio(), 1.0e9);
 }

@@ -114,7 +114,9 @@ TEST_F (StopSignalsTest, TimeoutInAScriptLeavesNothingBehind)
     writeAudio (file ("long.wav"), { sine (220.0, 48000.0, 48000 * 200, 0.25f) }, 48000.0);
     const auto command = "cd \"" + folder.getFullPathName().toStdString() + "\" && { timeout 600 \"" + LIRRA_TOOL_PATH
                        + "\" render long.wav out.wav & t=$!; i=0;"
-                         " until ls .lirra-*.tmp >/dev/null 2>&1 || [ $i -ge 2000 ]; do sleep 0.005; i=$((i+1)); done;"
+                         " until ls .lirra-*.tmp >/dev/null 2>&1; do"
+                         " [ $i -ge 6000 ] && echo 'no temporary file after 30 s'; [ $i -ge 6000 ] && break;"
+                         " sleep 0.005; i=$((i+1)); done;"
                          " kill -ALRM $t; wait $t; echo \"status $?\"; } 2>&1";
     std::FILE* pipe = ::popen (command.c_str(), "r");
     ASSERT_NE (pipe, nullptr);
@@ -124,6 +126,7 @@ TEST_F (StopSignalsTest, TimeoutInAScriptLeavesNothingBehind)
         output += chunk;
     ::pclose (pipe);
 
+    ASSERT_EQ (output.find ("no temporary file"), std::string::npos) << output;
     EXPECT_NE (output.find ("status 124"), std::string::npos) << output;  // timed out
     EXPECT_NE (output.find ("interrupted; "), std::string::npos) << output;
     EXPECT_EQ (folderContents(), juce::StringArray (juce::String ("long.wav")));

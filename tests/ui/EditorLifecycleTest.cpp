@@ -2,6 +2,7 @@
 // through the processor: no crash, and nothing left behind on the heap.
 
 #include "support/GuiTesting.h"
+#include "support/Waiting.h"
 #include "ui/EditorTesting.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,12 @@ TEST (EditorLifecycle, OpensAndClosesTwoHundredTimesWhileAudioPlays)
     rig.applyCorrection();
     AudioThread audio (rig.processor);
 
-    const auto cycle = [&rig] (int i) {
+    const auto cycle = [&rig, &audio] (int i) {
         auto& editor = rig.open();
+        // Each opening overlaps audio: on a busy machine the audio thread might
+        // otherwise not run between a few openings.
+        const auto seen = audio.blocks();
+        ASSERT_TRUE (waitFor ([&] { return audio.blocks() > seen; }, 30000)) << "no audio block in 30 s";
         editor.showPanel (i % LirraEditor::panelCount);
         editor.showBand (i % LirraEditor::bandCount);
         editor.setUserScale (0.75f + 0.25f * static_cast<float> (i % 6));

@@ -58,7 +58,7 @@ void AudioPlayer::finish()
 {
     if (allowed.load() == forever)
         hold();
-    waitFor ([this] { return holding(); });
+    EXPECT_TRUE (waitFor ([this] { return holding(); })) << "the audio player did not come to rest in 30 s";
 }
 
 void AudioPlayer::run()
@@ -154,6 +154,12 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     return condition();
 }
 
+bool pumpTicks (const LearnHost& host, int ticks)
+{
+    const auto target = host.timerTicks() + ticks;
+    return pumpUntil ([&] { return host.timerTicks() >= target; });
+}
+
 void LearnUi::SetUp()
 {
     processor->setPlayConfigDetails (2, 2, learnRate, learnBlock);
@@ -202,8 +208,8 @@ void LearnUi::settle()
         const auto fed = std::llround (learn.capturedSeconds() * learnRate);
         return fed >= expected && (expected == 0 || learn.secondsSinceAudio() < 1.0e9);
     }));
-    // Voice and level are published right after the seconds.
-    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    // Voice and level are published right after the seconds, in the same pass.
+    ASSERT_TRUE (waitForPasses (learn, 1));
 }
 
 void LearnUi::analyse (double seconds)

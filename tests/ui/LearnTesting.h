@@ -8,6 +8,7 @@
 #include "plugin/LirraProcessor.h"
 #include "ui/LearnBar.h"
 #include "ui/LearnPanel.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ public:
     void showPanel (int index);
     int shownPanel() const noexcept { return selected; }
     int automaticSwitches() const noexcept { return switches; }
+    // Times the host's own timer has fired.
+    int timerTicks() const noexcept { return ticks; }
     // The editor's 33 ms timer step for Learn.
     void tick();
 
@@ -79,17 +82,26 @@ public:
     ui::LearnPanel panel;
 
 private:
-    void timerCallback() override { tick(); }
+    void timerCallback() override
+    {
+        ++ticks;
+        tick();
+    }
 
     LirraProcessor& processor;
     smart::LearnStatus lastStatus;
     int selected = 1;
     int switches = 0;
+    int ticks = 0;
 };
 
 // Runs the message loop (timers included) for a while, or until a condition holds.
 void pump (int milliseconds);
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000);
+// Runs the message loop until the host's 33 ms timer has fired `ticks` more times:
+// the bar's and the panel's timers (66 and 100 ms) are served by the same timer
+// thread in the order they fall due, so ten ticks let each of them run at least twice.
+bool pumpTicks (const LearnHost& host, int ticks = 10);
 
 struct LearnUi : ::testing::Test
 {

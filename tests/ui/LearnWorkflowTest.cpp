@@ -76,7 +76,7 @@ TEST_F (LearnUi, WholeWorkflowWhileAudioPlays)
 
     // Looking at another panel now is not undone by the timer.
     host.showPanel (2);
-    pump (250);
+    ASSERT_TRUE (pumpTicks (host));
     EXPECT_EQ (host.shownPanel(), 2);
     EXPECT_EQ (host.automaticSwitches(), 1);
     bar.mouseDown (mouseEventAt (bar, { 150.0f, 20.0f }));  // the status text opens the page
@@ -91,7 +91,7 @@ TEST_F (LearnUi, WholeWorkflowWhileAudioPlays)
         clickItem (k);
     EXPECT_EQ (includedFlags (panel), std::vector<bool> (count, false));
     EXPECT_FALSE (panel.applyButton().isEnabled());
-    pump (250);  // the timers do not undo a tick
+    ASSERT_TRUE (pumpTicks (host));  // the timers do not undo a tick
     EXPECT_EQ (includedFlags (panel), std::vector<bool> (count, false));
     EXPECT_TRUE (panel.isAdjusting());
     for (size_t k = 1; k < count; ++k)
@@ -139,7 +139,7 @@ TEST_F (LearnUi, AnalysisFinishingBehindAnotherPanelBringsTheLearnPanelOnce)
     EXPECT_DOUBLE_EQ (proc().learnResult()->measurements.analysedSeconds, 10.0) << "the length ended the capture";
 
     host.showPanel (3);
-    pump (300);
+    ASSERT_TRUE (pumpTicks (host));
     EXPECT_EQ (host.shownPanel(), 3);
     EXPECT_EQ (host.automaticSwitches(), 1);
 }
@@ -158,7 +158,7 @@ TEST_F (LearnUi, NoAudioForMoreThanASecondShowsWaitingOnBothAndAudioEndsIt)
     audio().playFor (2.0);
     settle();
     ASSERT_TRUE (pumpUntil ([&] { return panel.content().figure == "2.0 / 20 s"; }));
-    pump (150);  // both timers have shown the last figures
+    ASSERT_TRUE (pumpTicks (host));  // both timers have shown the last figures
     // Right after the audio stopped both still show the capture.
     EXPECT_TRUE (matches (bar.line(), R"(2\.0 / 20 s  voice \d+\.\d s)")) << bar.line();
     EXPECT_EQ (panel.content().paragraphs[0].text(), listening);
@@ -166,7 +166,7 @@ TEST_F (LearnUi, NoAudioForMoreThanASecondShowsWaitingOnBothAndAudioEndsIt)
 
     ASSERT_TRUE (pumpUntil ([&] { return bar.line() == "Waiting for audio"; }, 5000));
     EXPECT_GT (proc().learn().secondsSinceAudio(), 1.0);
-    ASSERT_TRUE (pumpUntil ([&] { return panel.content().paragraphs[0].text() == waiting; }, 500));
+    ASSERT_TRUE (pumpUntil ([&] { return panel.content().paragraphs[0].text() == waiting; }, 5000));
     // Nothing but the waiting changed, and each view repainted once for it.
     EXPECT_EQ (bar.repaintCount(), barRepaints + 1);
     EXPECT_EQ (panel.repaintCount(), panelRepaints + 1);
@@ -275,7 +275,7 @@ TEST_F (LearnUi, LearnStopAndCancelInAnyOrderLeaveNoStuckAnalysing)
             (which == 0 ? panel.learnButton() : which == 1 ? panel.stopButton() : panel.cancelButton()).onClick();
         };
         // (After the worker has taken the presses so far.)
-        pump (60);
+        ASSERT_TRUE (waitForPasses (learn));
         ASSERT_TRUE (pumpUntil ([&] { return learn.state() != LearnState::Analysing; }, 10000));
         const auto resultBefore = learn.takeResult();
         const auto first = burst % 3 == 0 ? 0 : static_cast<int> (random() % 3);
@@ -293,7 +293,7 @@ TEST_F (LearnUi, LearnStopAndCancelInAnyOrderLeaveNoStuckAnalysing)
             // Cancel drops a capture; a result already there stays.
             ASSERT_TRUE (pumpUntil ([&] { return notBusy() && ! learn.capturingFlag().load(); }, 5000))
                 << "Cancel left state " << (int) learn.state();
-            pump (30);
+            ASSERT_TRUE (waitForPasses (learn));
             // (A Stop just before may have reached the analysis first, which a
             // cancel does not interrupt.)
             if (learn.state() == LearnState::Done && first != 1)
