@@ -22,6 +22,8 @@ packages=(
     xvfb xauth
     # the Windows build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
     g++-mingw-w64-x86-64-posix wine64 googletest python3
+    # the flaky-test finder (scripts/stress-tests.sh): load on every core
+    stress-ng
 )
 
 missing=()

@@ -7,7 +7,10 @@
 #   LIRRA_WINDOWS_BUILD_DIR   the Windows build folder (default: build-windows/)
 #   LIRRA_BUILD_DIR           the Linux build, for its lirra (default: build/)
 #   LIRRA_VST3_VALIDATOR_EXE  the Windows validator (default: ../shared/tools/validator.exe)
+#   LIRRA_JUCE_SOURCE         JUCE's source archive (default: ../shared/windows/juce-7.0.5-source.tar.xz)
 #   LIRRA_JOBS                parallel jobs (default: all cores)
+# Exit status: 0 passed, 1 a step failed, 77 skipped because the JUCE source archive or
+# the Windows validator (material from outside the repository) is missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${LIRRA_WINDOWS_BUILD_DIR:-$root/build-windows}"
@@ -15,6 +18,7 @@ linux="${LIRRA_BUILD_DIR:-$root/build}"
 shared="$(cd "$root/.." && pwd)/shared"
 [ -d "$shared" ] || shared="$(cd "$root/../.." && pwd)/shared"   # from a worktree in a folder beside the main one
 validator="${LIRRA_VST3_VALIDATOR_EXE:-$shared/tools/validator.exe}"
+archive="${LIRRA_JUCE_SOURCE:-$shared/windows/juce-7.0.5-source.tar.xz}"
 jobs="${LIRRA_JOBS:-$(nproc)}"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -24,8 +28,19 @@ fail() {
     exit 1
 }
 
+# Neither piece is in the repository (see docs/windows.md); without them the stage
+# cannot run, which scripts/test.sh reports as a skip except under CI=true.
+missing=()
+[ -f "$archive" ] || missing+=("JUCE's source archive ($archive; set LIRRA_JUCE_SOURCE)")
+[ -f "$validator" ] || missing+=("the Windows VST3 validator ($validator; set LIRRA_VST3_VALIDATOR_EXE)")
+if [ ${#missing[@]} -gt 0 ]; then
+    joined="$(printf '%s, ' "${missing[@]}")"
+    echo "test-windows: skipped, missing ${joined%, }"
+    exit 77
+fi
+
 start="$(date +%s)"
-LIRRA_WINDOWS_BUILD_DIR="$out" LIRRA_JOBS="$jobs" "$root/scripts/build-windows.sh"
+LIRRA_JUCE_SOURCE="$archive" LIRRA_WINDOWS_BUILD_DIR="$out" LIRRA_JOBS="$jobs" "$root/scripts/build-windows.sh"
 build="$out/build"
 bundle="$build/LirraPlugin_artefacts/Release/VST3/Quillmere Lirra.vst3"
 
@@ -47,7 +62,6 @@ ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900 -
     || fail "tests failed under Wine"
 
 echo "test-windows: Windows VST3 validator under Wine"
-[ -f "$validator" ] || fail "the Windows validator is missing: $validator (set LIRRA_VST3_VALIDATOR_EXE)"
 "$wine" "$validator" -e "$bundle" > "$out/validator.log" 2>&1 \
     || { tail -n 30 "$out/validator.log" >&2; fail "the validator failed on $bundle (log: $out/validator.log)"; }
 grep -E '^Result:' "$out/validator.log" || true
