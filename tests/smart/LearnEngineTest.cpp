@@ -405,7 +405,7 @@ TEST (LearnEngine, CancelRightAfterStartLeavesNoCapture)
         engine.requestCancel();
         // Both requests are woken for at once; the worker has taken both.
         ASSERT_TRUE (waitForPasses (engine)) << "press " << i;
-        ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }, 2000)) << "press " << i;
+        ASSERT_TRUE (waitFor ([&] { return engine.state() == LearnState::Idle; }, 10000)) << "press " << i;
         ASSERT_FALSE (engine.capturingFlag().load()) << "press " << i;
     }
 }

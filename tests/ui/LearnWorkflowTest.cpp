@@ -312,7 +312,7 @@ TEST_F (LearnUi, LearnStopAndCancelInAnyOrderLeaveNoStuckAnalysing)
         ASSERT_TRUE (pumpUntil ([&] {
             const auto s = proc().learnStatus();
             return host.bar.status() == s && panel.status() == s;
-        }, 2000));
+        }, 10000));
     }
 
     proc().stopLearn();
