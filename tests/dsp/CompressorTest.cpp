@@ -554,3 +554,37 @@ TEST (Compressor, PublishesMetersOnlyWhenAsked)
 }
 } // namespace
 } // namespace lirra
+
+namespace lirra
+{
+// A compressor moved to another rate after it has run behaves as one prepared there
+// from the start: nothing computed for the old rate (time constants, filters) survives.
+TEST (Compressor, PreparedAtAnotherRateAfterRunningMatchesAFreshOne)
+{
+    for (int mode : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (mode);
+        auto s = plainSettings();
+        s.cpMode = mode;
+        s.cpAuto = true;
+
+        Compressor moved;
+        moved.prepare (fs48);
+        moved.setSettings (s);
+        auto warmL = sine (220.0, fs48, 48000, 0.5f), warmR = warmL;
+        run (moved, warmL, warmR);
+
+        constexpr double fs96 = 96000.0;
+        moved.prepare (fs96);
+        Compressor fresh;
+        fresh.prepare (fs96);
+        fresh.setSettings (s);
+
+        const auto input = sine (220.0, fs96, 96000, 0.5f);
+        auto movedL = input, movedR = input, freshL = input, freshR = input;
+        run (moved, movedL, movedR);
+        run (fresh, freshL, freshR);
+        EXPECT_EQ (movedL, freshL);
+    }
+}
+} // namespace lirra

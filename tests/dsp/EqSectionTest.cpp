@@ -275,6 +275,30 @@ TEST (EqSection, BandBeyondCountGlidesToZero)
     EXPECT_NEAR (toDb (amplitudeAt (output, 8000.0, fs, 19200, 24000) / 0.5), 0.0, 0.01);
 }
 
+// A smart band that leaves (the count drops), rests at 0 dB and comes back is laid
+// again, with the values it comes back with.
+TEST (EqSection, SmartBandThatLeavesAndComesBackIsLaidAgain)
+{
+    EqSection eq;
+    eq.prepare (fs);
+    EqSettings s;
+    s.smartBandCount = 1;
+    s.smartBands[0] = { 0, 1000.0f, -6.0f, 1.0f };
+    eq.setSettings (s);
+    run (eq, sine (1000.0, fs, 24000, 0.25f));
+
+    s.smartBandCount = 0;
+    eq.setSettings (s);
+    auto output = run (eq, sine (1000.0, fs, 48000, 0.25f));
+    ASSERT_NEAR (toDb (amplitudeAt (output, 1000.0, fs, 38400, 48000) / 0.25), 0.0, 0.01) << "the band left";
+
+    s.smartBandCount = 1;
+    s.smartBands[0].db = -9.0f;
+    eq.setSettings (s);
+    output = run (eq, sine (1000.0, fs, 48000, 0.25f));
+    EXPECT_NEAR (toDb (amplitudeAt (output, 1000.0, fs, 38400, 48000) / 0.25), -9.0, 0.05) << "the band came back";
+}
+
 TEST (EqSection, RecoversFromNaN)
 {
     EqSection eq;

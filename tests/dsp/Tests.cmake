@@ -18,7 +18,8 @@ lirra_add_test(compressor_tests
 lirra_add_test(eq_tests
     dsp/DynamicBandTest.cpp
     dsp/EqSectionTest.cpp
-    dsp/FilterDesignTest.cpp)
+    dsp/FilterDesignTest.cpp
+    dsp/LogGlideTest.cpp)
 
 lirra_add_test(fast_forms_tests
     dsp/EngineLoopsTest.cpp
