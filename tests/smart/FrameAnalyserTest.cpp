@@ -3,6 +3,8 @@
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -268,6 +270,16 @@ TEST (FrameAnalyser, ClippedSamplesAreFlatRunsAtFullScale)
         { "a tone driven 6 dB into clipping", driven (2.0f), 31500, 33000 },
         // Single samples at full scale are no run.
         { "isolated full-scale samples", [] { std::vector<float> x (48000, 0.1f); for (size_t i = 0; i < x.size(); i += 2) x[i] = 1.0f; return x; }(), 0, 0 },
+        // Non-finite samples are taken as silence: no clipping, and they end a run.
+        { "infinities", [] { std::vector<float> x (48000, std::numeric_limits<float>::infinity()); for (size_t i = 1; i < x.size(); i += 2) x[i] = -x[i]; return x; }(), 0, 0 },
+        { "full-scale pairs split by NaN or infinity", [] {
+              std::vector<float> x (48000, 0.1f);
+              for (size_t i = 0; i + 5 <= x.size(); i += 5)
+              {
+                  x[i] = x[i + 1] = x[i + 3] = 1.0f;
+                  x[i + 2] = (i / 5) % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+              }
+              return x; }(), 0, 0 },
     };
     for (const auto& c : cases)
     {

@@ -174,6 +174,28 @@ TEST (Editor, HostScaleIsClampedAndResizesTheWrapper)
     wrapper.removeChildComponent (&editor);
 }
 
+// A window of the canvas' own proportions (to a rounded pixel) is filled on both axes;
+// a host that sizes it a few percent off gets the canvas undistorted at the smaller scale.
+TEST (Editor, ScalesTheCanvasWithoutDistortingIt)
+{
+    lirra::LirraProcessor processor;
+    lirra::LirraEditor editor (processor);
+    struct Case
+    {
+        int width, height;
+        float sx, sy;
+    };
+    for (const auto& c : { Case { 1536, 900, 1.5f, 1.5f }, Case { 1536, 901, 1.5f, 901.0f / 600.0f },
+                           Case { 1229, 700, 700.0f / 600.0f, 700.0f / 600.0f },
+                           Case { 1024, 630, 1.0f, 1.0f }, Case { 1100, 600, 1.0f, 1.0f },
+                           Case { 768, 480, 0.75f, 0.75f } })
+    {
+        editor.setSize (c.width, c.height);
+        EXPECT_EQ (editor.canvas().getTransform(), juce::AffineTransform::scale (c.sx, c.sy))
+            << c.width << " x " << c.height;
+    }
+}
+
 TEST (Editor, OpensAndClosesCleanlyManyTimes)
 {
     lirra::LirraProcessor processor;

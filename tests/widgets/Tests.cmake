@@ -2,6 +2,7 @@ lirra_add_test(widgets_tests
     widgets/BackgroundTest.cpp
     widgets/DrawingTest.cpp
     widgets/EditorTest.cpp
+    widgets/GraphGlowTest.cpp
     widgets/KnobTest.cpp
     widgets/LookAndFeelTest.cpp
     widgets/SwitchesTest.cpp
