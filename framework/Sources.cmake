@@ -1,4 +1,6 @@
 target_sources(lirra_core PRIVATE
+    framework/FileReading.cpp
+    framework/FileReading.h
     framework/FormattedParameters.cpp
     framework/FormattedParameters.h
     framework/OwnChangeReports.cpp

@@ -284,25 +284,35 @@ bool parsePreset (const juce::XmlElement& root, const Expectation& expectation,
 bool readPresetFile (const juce::File& file, const Expectation& expectation,
                      PresetData& out, juce::String& message)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-    {
-        message = "File not found: " + file.getFullPathName();
-        return false;
-    }
-
-    if (file.getSize() > maxPresetFileBytes)
-    {
-        message = "The file is too large to be a preset.";
-        return false;
-    }
-
     // Parsed from text: a document without an input source cannot pull in other files
     // through external entities.
     juce::String text;
-    if (! loadXmlText (file, text))
+    switch (loadXmlText (file, maxPresetFileBytes, text))
     {
-        message = "The file is damaged or not a preset (the text is not well-formed).";
-        return false;
+        case XmlLoad::ok:
+            break;
+        case XmlLoad::missing:
+            message = "File not found: " + file.getFullPathName();
+            return false;
+        case XmlLoad::notRegular:
+            // A folder is no file; a pipe or device might never end, so it is not read.
+            message = file.isDirectory() ? "File not found: " + file.getFullPathName()
+                                         : "Not a regular file (a pipe or device is never read): "
+                                               + file.getFullPathName();
+            return false;
+        case XmlLoad::tooLarge:
+            message = "The file is too large to be a preset.";
+            return false;
+        case XmlLoad::unreadable:
+            message = "Cannot read " + file.getFullPathName();
+            return false;
+        case XmlLoad::tooDeep:
+            message = "The file is damaged or not a preset (elements nested more than "
+                      + juce::String (maxXmlDepth) + " levels deep).";
+            return false;
+        case XmlLoad::malformed:
+            message = "The file is damaged or not a preset (the text is not well-formed).";
+            return false;
     }
     juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
@@ -320,11 +330,19 @@ bool readPresetFile (const juce::File& file, const Expectation& expectation,
 
 juce::String presetFileText (const PresetData& data)
 {
-    return buildPresetXml (data)->toString().removeCharacters ("\r");
+    // One line without indentation: an indented text grows with the square of the
+    // nesting, and would no longer read back as a preset once past the size limit.
+    return buildPresetXml (data)->toString (juce::XmlElement::TextFormat().singleLine()).removeCharacters ("\r");
 }
 
 bool writePresetFile (const juce::File& file, const PresetData& data, juce::String& message)
 {
-    return writeTextFile (file, presetFileText (data), message);
+    const auto text = presetFileText (data);
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > maxPresetFileBytes)
+    {
+        message = "The preset is too large to save.";
+        return false;
+    }
+    return writeTextFile (file, text, message);
 }
 } // namespace tvn::presets

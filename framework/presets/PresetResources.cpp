@@ -1,5 +1,6 @@
 #include "framework/presets/PresetResources.h"
 
+#include "framework/FileReading.h"
 #include "framework/presets/PresetFiles.h"
 
 #include <map>
@@ -42,11 +43,9 @@ void collectResourceNodes (const juce::ValueTree& node, std::vector<juce::ValueT
 
 bool holdsExactly (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    if (file.getSize() != static_cast<juce::int64> (bytes.getSize()))
-        return false;
-
     juce::MemoryBlock existing;
-    return file.loadFileAsData (existing) && existing == bytes;
+    return readRegularFile (file, static_cast<juce::int64> (bytes.getSize()), existing) == tvn::FileRead::ok
+        && existing == bytes;
 }
 
 // Joined by hand rather than with getChildFile, which would interpret "~" and "..".
@@ -80,7 +79,7 @@ juce::StringArray embedResources (PresetData& data)
         if (usable)
         {
             const juce::File file (path);
-            usable = file.existsAsFile() && file.getSize() <= maxResourceBytes && file.loadFileAsData (bytes);
+            usable = readRegularFile (file, maxResourceBytes, bytes) == tvn::FileRead::ok;
         }
 
         if (! usable)
