@@ -3,6 +3,8 @@
 #include "tools/FilePlayback.h"
 #include "tools/WatchedInputStream.h"
 
+#include "framework/FileReading.h"
+
 #include <algorithm>
 
 namespace lirra::tools
@@ -32,6 +34,12 @@ juce::String secondsText (juce::int64 samples, double rate)
 
 std::unique_ptr<InputAudio> InputAudio::open (const juce::File& file, juce::String& error)
 {
+    // Checked again here: opening a pipe would wait for a writer.
+    if (! tvn::isRegularFile (file))
+    {
+        error = "input " + quoted (file) + " is not a regular file (a pipe or device); give an audio file";
+        return nullptr;
+    }
     auto source = file.createInputStream();
     if (source == nullptr)
     {

@@ -1,5 +1,6 @@
 #include "tools/RenderCommand.h"
 
+#include "tools/CheckedOutputStream.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
@@ -262,9 +263,10 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         return failure (exitFailure, "the processor refused a " + juce::String (inputChannels) + "-channel input");
 
     TemporaryOutput temporary (options.output);
+    bool outputFailed = false;  // outlives the writer, whose last flush it reports
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        auto stream = std::make_unique<CheckedOutputStream> (temporary.getFile(), outputFailed);
         if (! stream->openedOk())
             return failure (exitFailure, "cannot write in " + quoted (options.output.getParentDirectory()));
 
@@ -354,8 +356,12 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         s.clippedSamples = 0;
     s.mutedBlocks = static_cast<int> (processor.engine().invalidBlockCount() - mutedBefore);
 
-    // Closing the writer completes the header before the file takes the target's name.
+    // Closing the writer writes the last block and completes the header before the
+    // file takes the target's name; a full disk there keeps the old output.
     writer.reset();
+    if (outputFailed)
+        return failure (exitFailure, "write error in " + quoted (options.output.getParentDirectory())
+                                         + " (disk full?); " + quoted (options.output) + " was not replaced");
     if (! temporary.replaceTarget())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 

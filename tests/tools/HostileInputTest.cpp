@@ -1,0 +1,194 @@
+// The tool given pipes and devices for files, a disk that fills while the output is
+// closed, and a stop while it waits on an input: it refuses, reports and ends, and
+// an older output stays as it was.
+
+#include "ToolTestSupport.h"
+
+#include "support/Signals.h"
+#include "support/Waiting.h"
+#include "tools/CheckedOutputStream.h"
+#include "tools/StopSignals.h"
+
+#include <chrono>
+#include <csignal>
+#include <future>
+
+#if ! JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace lirra::test
+{
+#if ! JUCE_WINDOWS
+namespace
+{
+volatile std::sig_atomic_t childFlag = 0;
+
+bool contains (const std::string& text, const std::string& part)
+{
+    return text.find (part) != std::string::npos;
+}
+} // namespace
+
+class HostileInputTest : public ToolTest
+{
+protected:
+    void makeFifo (const juce::String& name)
+    {
+        ASSERT_EQ (::mkfifo (file (name).getFullPathName().toRawUTF8(), 0600), 0);
+        fifos.add (file (name));
+    }
+
+    // The command in process, failed rather than hung when it blocks on a pipe: the
+    // pipes' other ends are then opened to let it go.
+    Run runWithDeadline (const juce::StringArray& args)
+    {
+        auto running = std::async (std::launch::async, [this, args] { return run (args); });
+        if (running.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << args.joinIntoString (" ").toStdString() << " blocked";
+            for (const auto& fifo : fifos)
+                if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    ::close (fd);
+        }
+        return running.get();
+    }
+
+    juce::Array<juce::File> fifos;
+};
+
+// /dev/zero as a preset aborted at 3.9 GB; a pipe for an input or a preset blocked for ever.
+TEST_F (HostileInputTest, PipesAndDevicesAreRefusedAsInputsAndPresets)
+{
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 4800, 0.25f) }, 48000.0);
+    makeFifo ("pipe.wav");
+    makeFifo ("pipe.qmpreset");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file ("zero.wav"), true));
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "a pipe to render", { "render", "pipe.wav", "out.wav" }, "is not a regular file" },
+        { "a device to render", { "render", "/dev/zero", "out.wav" }, "is not a regular file" },
+        { "a link to a device", { "render", "zero.wav", "out.wav" }, "is not a regular file" },
+        { "a pipe to learn from", { "learn", "pipe.wav" }, "is not a regular file" },
+        { "a device as the preset", { "render", "in.wav", "out.wav", "--preset", "/dev/zero" },
+          "Not a regular file (a pipe or device is never read)" },
+        { "a pipe as the preset", { "render", "in.wav", "out.wav", "--preset", "pipe.qmpreset" },
+          "Not a regular file (a pipe or device is never read)" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = runWithDeadline (c.args);
+        EXPECT_EQ (r.exitCode, tools::exitFailure) << c.what;
+        EXPECT_TRUE (contains (r.err, c.message)) << c.what << ": " << r.err;
+        EXPECT_FALSE (file ("out.wav").exists()) << c.what;
+    }
+}
+
+// Every write can succeed while the last block and the header, written as the output
+// closes, find the disk full: that render said it succeeded and replaced the old
+// output with a truncated file.
+TEST_F (HostileInputTest, AFullDiskAtTheLastFlushFailsAndKeepsTheOldOutput)
+{
+    const auto mountPoint = file ("small");
+    ASSERT_TRUE (mountPoint.createDirectory());
+    if (::mount ("tmpfs", mountPoint.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    struct Unmount
+    {
+        juce::File point;
+        ~Unmount() { ::umount (point.getFullPathName().toRawUTF8()); }
+    } unmount { mountPoint };
+
+    // The whole output (2000 stereo 24-bit frames, 12 KB) fits the streams' buffers, so
+    // nothing reaches the disk before the output is closed; 4 KB are free.
+    writeAudio (file ("in.wav"), { sine (300.0, 48000.0, 2000, 0.25f) }, 48000.0);
+    const auto old = mountPoint.getChildFile ("out.wav");
+    ASSERT_TRUE (old.replaceWithText ("the old output"));
+    juce::MemoryBlock filler;
+    filler.setSize (56 * 1024, true);
+    ASSERT_TRUE (mountPoint.getChildFile ("filler").replaceWithData (filler.getData(), filler.getSize()));
+
+    const auto r = run ({ "render", "in.wav", "small/out.wav" });
+    EXPECT_EQ (r.exitCode, tools::exitFailure) << r.out;
+    EXPECT_TRUE (contains (r.err, "(disk full?)")) << r.err;
+    EXPECT_TRUE (r.out.empty()) << r.out;  // no summary
+    EXPECT_EQ (old.loadFileAsString(), "the old output");
+    juce::StringArray left;
+    for (const auto& f : mountPoint.findChildFiles (juce::File::findFiles, false))
+        left.add (f.getFileName());
+    left.sort (false);
+    EXPECT_EQ (left, juce::StringArray ({ "filler", "out.wav" }));
+}
+
+// The stream itself, on a device whose every write fails for lack of space.
+TEST_F (HostileInputTest, TheOutputStreamReportsAFailureItsOwnerWouldDrop)
+{
+    const struct
+    {
+        const char* what;
+        juce::File target;
+        bool failed;
+    } cases[] = {
+        { "a full device", juce::File ("/dev/full"), true },
+        { "a plain file", file ("plain.bin"), false },
+    };
+    for (const auto& c : cases)
+    {
+        bool failed = false;
+        {
+            tools::CheckedOutputStream checked (c.target, failed);
+            ASSERT_TRUE (checked.openedOk()) << c.what;
+            EXPECT_TRUE (checked.write ("buffered", 8)) << c.what;  // held in the buffer
+            EXPECT_FALSE (failed) << c.what;
+        }
+        EXPECT_EQ (failed, c.failed) << c.what;
+    }
+}
+
+// The first stop only set a flag, and an open() waiting for a pipe's writer started
+// again: `timeout` could not end the tool.
+TEST_F (HostileInputTest, OneStopEndsTheToolWhileItWaitsBeforeItsOutput)
+{
+    makeFifo ("wait.wav");
+    const auto path = file ("wait.wav").getFullPathName().toStdString();
+
+    int ready[2];
+    ASSERT_EQ (::pipe (ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        tools::installStopHandlers (childFlag);
+        tools::setStopEndsAtOnce (true);
+        [[maybe_unused]] const auto said = ::write (ready[1], "r", 1);
+        const int fd = ::open (path.c_str(), O_RDONLY);  // no writer: waits
+        ::_exit (fd >= 0 ? 3 : 4);
+    }
+    ::close (ready[1]);
+    char byte = 0;
+    ASSERT_EQ (::read (ready[0], &byte, 1), 1);
+    ::close (ready[0]);
+    ASSERT_EQ (::kill (child, SIGTERM), 0);
+
+    int status = 0;
+    const bool ended = waitFor ([&] { return ::waitpid (child, &status, WNOHANG) == child; }, 5000);
+    if (! ended)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+    }
+    ASSERT_TRUE (ended) << "one stop did not end the waiting tool within 5 s";
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), tools::exitInterrupted);
+}
+#endif
+} // namespace lirra::test
