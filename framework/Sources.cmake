@@ -17,6 +17,8 @@ target_sources(lirra_core PRIVATE
     framework/presets/FactoryPreset.h
     framework/presets/Favourites.cpp
     framework/presets/Favourites.h
+    framework/presets/LibraryLock.cpp
+    framework/presets/LibraryLock.h
     framework/presets/PresetData.h
     framework/presets/PresetEntry.h
     framework/presets/PresetFiles.cpp

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace tvn::presets
 {
 // Both writers create the folder, write through a hidden temporary file in the same
@@ -10,6 +12,14 @@ namespace tvn::presets
 
 // Writes the text as UTF-8 with every carriage return dropped.
 bool writeTextFile (const juce::File& file, const juce::String& text, juce::String& message);
+
+// Writes the text into a new file, never over another one: the first of candidate (1),
+// candidate (2), ... that no file takes at the moment the finished file is moved
+// there. Two processes writing into one folder so never replace each other's files.
+// `written` is the file chosen.
+inline constexpr int maxNameAttempts = 10000;
+bool writeNewTextFile (const std::function<juce::File (int)>& candidate, const juce::String& text,
+                       juce::File& written, juce::String& message);
 
 // Writes the bytes (at least one).
 bool writeDataFile (const juce::File& file, const juce::MemoryBlock& bytes, juce::String& message);

@@ -335,14 +335,28 @@ juce::String presetFileText (const PresetData& data)
     return buildPresetXml (data)->toString (juce::XmlElement::TextFormat().singleLine()).removeCharacters ("\r");
 }
 
+namespace
+{
+// What is written must read back: no file larger than the reader takes.
+bool fitsTheReader (const juce::String& text, juce::String& message)
+{
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) <= maxPresetFileBytes)
+        return true;
+    message = "The preset is too large to save.";
+    return false;
+}
+} // namespace
+
 bool writePresetFile (const juce::File& file, const PresetData& data, juce::String& message)
 {
     const auto text = presetFileText (data);
-    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > maxPresetFileBytes)
-    {
-        message = "The preset is too large to save.";
-        return false;
-    }
-    return writeTextFile (file, text, message);
+    return fitsTheReader (text, message) && writeTextFile (file, text, message);
+}
+
+bool writeNewPresetFile (const std::function<juce::File (int)>& candidate, const PresetData& data,
+                         juce::File& written, juce::String& message)
+{
+    const auto text = presetFileText (data);
+    return fitsTheReader (text, message) && writeNewTextFile (candidate, text, written, message);
 }
 } // namespace tvn::presets

@@ -130,6 +130,7 @@ void PresetManager::rescan()
         entryList.push_back (std::move (entry));
 
     favouriteKeys = readFavourites (favouritesFile());
+    favouritesOnDisk = favouriteKeys;
 }
 
 const std::vector<PresetEntry>& PresetManager::entries()

@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -139,11 +140,17 @@ public:
     juce::File uniquePresetPath (const juce::String& name, const juce::File& keep = {}) const;
 
 private:
+    PresetData currentPresetData (const PresetInfo& info);
     PresetResult saveTo (const PresetInfo& info, const juce::File& path);
+    PresetResult saveNew (const PresetInfo& info);
+    PresetResult saved (const PresetInfo& info, const juce::File& path);
     juce::String uniqueImportName (const juce::String& name);
     const PresetEntry* userEntryNamed (const juce::String& name, const juce::String& exceptKey = {});
     bool isInLibraryFolder (const juce::File& file) const;
-    void storeFavourites (juce::StringArray keys);
+    // Applies the change to the instance's list and, under the library lock, to the
+    // favourites file as it is now, so marks that another process or instance set or
+    // cleared meanwhile are kept.
+    void updateFavourites (const std::function<void (juce::StringArray&)>& change);
 
     void setCurrent (CurrentPreset preset);
     void setLastMessage (const juce::String& message);
@@ -164,6 +171,7 @@ private:
     std::vector<PresetEntry> entryList;
     bool scanned = false;
     juce::StringArray favouriteKeys;
+    juce::StringArray favouritesOnDisk;  // the file as this instance last read or wrote it
 
     // Host program calls and state restore reach the record from other threads.
     mutable std::mutex currentLock;
