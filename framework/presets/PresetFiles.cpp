@@ -215,9 +215,8 @@ bool writeNewTextFile (const std::function<juce::File (int)>& candidate, const j
 
     for (int k = 1; k <= maxNameAttempts; ++k)
     {
+        // No check first: the move itself refuses a taken name, whenever it was taken.
         const auto target = candidate (k);
-        if (target.exists() || target.isSymbolicLink())
-            continue;
         switch (placeWithoutReplacing (temporary.getFile(), target))
         {
             case Placement::placed:

@@ -436,42 +436,32 @@ void PresetManager::setFavourite (const juce::String& key, bool on)
     });
 }
 
-void PresetManager::updateFavourites (const std::function<void (juce::StringArray&)> &change)
+void PresetManager::updateFavourites (const std::function<void (juce::StringArray&)>& change)
 {
     favourites();  // scanned once, so the cached list exists
 
-    auto mine = favouriteKeys;
-    change (mine);
-    if (mine == favouriteKeys)
-        return;  // a mark already as wanted writes nothing
-
-    // Merged with the file as it is now: what this instance changed since it last read
-    // or wrote the file is applied to it, and every other writer's change is kept. A
-    // missing file (removed by hand) tells of no change: the instance's own list stands.
+    // Applied to the file as it is now, under the lock, so every other writer's marks
+    // are kept. A missing file (removed by hand) tells of no other writer: the
+    // instance's own list stands.
     const LibraryLock lock (folder);
     const auto file = favouritesFile();
     const bool exists = file.exists();
-    const auto stored = exists ? readFavourites (file) : juce::StringArray();
-    auto merged = mine;
-    if (exists)
+    const auto stored = exists ? readFavourites (file) : favouriteKeys;
+    auto keys = stored;
+    change (keys);
+    if (keys == stored)
     {
-        merged = stored;
-        for (const auto& key : mine)
-            if (! favouritesOnDisk.contains (key))
-                merged.addIfNotAlreadyThere (key);
-        for (const auto& key : favouritesOnDisk)
-            if (! mine.contains (key))
-                merged.removeString (key);
+        favouriteKeys = stored;  // a mark already as wanted writes nothing
+        return;
     }
 
     // The list only changes once it is on disk, so a mark shown is a mark kept.
     juce::String error;
-    if ((! exists || merged != stored) && ! writeFavourites (file, productInfo.id, merged, error))
+    if (! writeFavourites (file, productInfo.id, keys, error))
     {
         setLastMessage (error);
         return;
     }
-    favouriteKeys = merged;
-    favouritesOnDisk = std::move (merged);
+    favouriteKeys = std::move (keys);
 }
 } // namespace tvn::presets

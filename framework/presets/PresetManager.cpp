@@ -130,7 +130,6 @@ void PresetManager::rescan()
         entryList.push_back (std::move (entry));
 
     favouriteKeys = readFavourites (favouritesFile());
-    favouritesOnDisk = favouriteKeys;
 }
 
 const std::vector<PresetEntry>& PresetManager::entries()

@@ -147,9 +147,9 @@ private:
     juce::String uniqueImportName (const juce::String& name);
     const PresetEntry* userEntryNamed (const juce::String& name, const juce::String& exceptKey = {});
     bool isInLibraryFolder (const juce::File& file) const;
-    // Applies the change to the instance's list and, under the library lock, to the
-    // favourites file as it is now, so marks that another process or instance set or
-    // cleared meanwhile are kept.
+    // Reads the favourites file again under the library lock, applies the change to
+    // what it holds now and writes it back (only when it changed), so marks that
+    // another process or instance set or cleared meanwhile are kept.
     void updateFavourites (const std::function<void (juce::StringArray&)>& change);
 
     void setCurrent (CurrentPreset preset);
@@ -171,7 +171,6 @@ private:
     std::vector<PresetEntry> entryList;
     bool scanned = false;
     juce::StringArray favouriteKeys;
-    juce::StringArray favouritesOnDisk;  // the file as this instance last read or wrote it
 
     // Host program calls and state restore reach the record from other threads.
     mutable std::mutex currentLock;

@@ -7,6 +7,7 @@ lirra_add_test(preset_tests
     presets/PresetLibraryTest.cpp
     presets/PresetLocationsTest.cpp
     presets/HostileFilesTest.cpp
+    presets/SharedLibraryTest.cpp
     presets/PresetTestSupport.h)
 lirra_add_test(ab_tests
     presets/AbSnapshotTest.cpp
