@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,4 +144,145 @@ TEST_F (HostileFilesTest, WrittenPresetTextGrowsOnlyWithWhatItHolds)
     EXPECT_FALSE (text.contains ("\n  ")) << "indented";
     EXPECT_LT (written.getSize(), source.getSize() + 1024);
     EXPECT_NE (manager().findEntry (r.key), nullptr);
+}
+
+namespace
+{
+juce::ValueTree extrasReferring (const juce::StringArray& paths)
+{
+    juce::ValueTree extras ("Extras");
+    for (int i = 0; i < paths.size(); ++i)
+    {
+        juce::ValueTree node ("Room");
+        node.setProperty ("qmResourceId", "r" + juce::String (i), nullptr);
+        node.setProperty ("qmResourcePath", paths[i], nullptr);
+        extras.appendChild (node, nullptr);
+    }
+    return extras;
+}
+
+// A preset to import that carries the files' bytes.
+juce::File presetCarrying (PresetManager& manager, const juce::File& file, const std::vector<juce::MemoryBlock>& contents)
+{
+    PresetData data;
+    data.info.name = "Carrier";
+    data.parameters = { { "cpThresh", -20.0f } };
+    juce::StringArray paths;
+    for (size_t i = 0; i < contents.size(); ++i)
+        paths.add ("/elsewhere/file" + juce::String (static_cast<int> (i)) + ".bin");
+    data.extras = extrasReferring (paths);
+    for (size_t i = 0; i < contents.size(); ++i)
+    {
+        juce::ValueTree resource ("Resource");
+        resource.setProperty ("id", "r" + juce::String (static_cast<int> (i)), nullptr);
+        resource.setProperty ("fileName", "file" + juce::String (static_cast<int> (i)) + ".bin", nullptr);
+        resource.setProperty ("data", contents[i].toBase64Encoding(), nullptr);
+        data.resources.appendChild (resource, nullptr);
+    }
+    return writeStampedPreset (manager, file, std::move (data));
+}
+
+juce::MemoryBlock bytes (size_t size, char fill)
+{
+    juce::MemoryBlock block (size);
+    block.fillWith (static_cast<juce::uint8> (fill));
+    return block;
+}
+} // namespace
+
+// A preset placed in the library by hand pointed at a private file, and its export
+// carried that file's bytes.
+TEST_F (HostileFilesTest, ExportEmbedsOnlyFilesInsideTheLibrarysResourcesFolder)
+{
+    const auto resources = manager().resourcesFolder();
+    ASSERT_TRUE (resources.createDirectory());
+    ASSERT_TRUE (resources.getChildFile ("own.wav").replaceWithText ("own bytes"));
+    const auto secret = elsewhere.child ("secret.txt");
+    ASSERT_TRUE (secret.replaceWithText ("private"));
+    ASSERT_TRUE (secret.createSymbolicLink (resources.getChildFile ("linked.txt"), true));
+    const auto climbing = resources.getFullPathName() + "/../../" + elsewhere.get().getFileName() + "/secret.txt";
+
+    struct Case { const char* what; juce::String path; juce::String message; bool embedded; };
+    const juce::String outside = ". Not included (outside the library's Resources folder): ";
+    for (const auto& c : { Case { "its own file", resources.getChildFile ("own.wav").getFullPathName(), {}, true },
+                           Case { "a file elsewhere", secret.getFullPathName(), outside + "secret.txt", false },
+                           Case { "a link inside to a file elsewhere", resources.getChildFile ("linked.txt").getFullPathName(), outside + "linked.txt", false },
+                           Case { "a path climbing out", climbing, outside + "secret.txt", false },
+                           Case { "a device", "/dev/zero", ". Not included (missing or too large): zero", false } })
+    {
+        writeStampedPreset (manager(), scratch.child ("Dropped.qmpreset"),
+                            [&] { PresetData d; d.info.name = "Dropped"; d.parameters = { { "cpThresh", -20.0f } };
+                                  d.extras = extrasReferring ({ c.path }); return d; }());
+        manager().rescan();
+        const auto target = elsewhere.child ("export.qmpreset");
+        const auto r = manager().exportPreset (userKeyPrefix + juce::String ("Dropped.qmpreset"), target);
+        ASSERT_TRUE (r.ok()) << c.what << ": " << r.message;
+        EXPECT_EQ (r.message, "Exported to " + target.getFullPathName() + c.message) << c.what;
+        const auto text = target.loadFileAsString();
+        EXPECT_FALSE (text.contains (juce::MemoryBlock ("private", 7).toBase64Encoding())) << c.what;
+        EXPECT_EQ (text.contains ("<Resource "), c.embedded) << c.what;
+    }
+
+    // A Resources folder that is itself a link holds nothing of the library's own.
+    ASSERT_TRUE (resources.deleteRecursively());
+    ASSERT_TRUE (elsewhere.get().createSymbolicLink (resources, true));
+    writeStampedPreset (manager(), scratch.child ("Dropped.qmpreset"),
+                        [&] { PresetData d; d.info.name = "Dropped"; d.parameters = { { "cpThresh", -20.0f } };
+                              d.extras = extrasReferring ({ resources.getChildFile ("secret.txt").getFullPathName() }); return d; }());
+    manager().rescan();
+    const auto r = manager().exportPreset (userKeyPrefix + juce::String ("Dropped.qmpreset"), elsewhere.child ("linked.qmpreset"));
+    ASSERT_TRUE (r.ok()) << r.message;
+    EXPECT_TRUE (r.message.endsWith (outside + "secret.txt")) << r.message;
+}
+
+// An import through a Resources link wrote outside the library.
+TEST_F (HostileFilesTest, AnImportIntoAResourcesLinkIsRefused)
+{
+    const auto target = elsewhere.child ("target");
+    ASSERT_TRUE (target.createDirectory());
+    ASSERT_TRUE (target.createSymbolicLink (manager().resourcesFolder(), true));
+    const auto source = presetCarrying (manager(), elsewhere.child ("carrier.qmpreset"), { bytes (100, 'a') });
+
+    const auto r = manager().importPreset (source);
+    EXPECT_EQ (r.code, ResultCode::writeFailed);
+    EXPECT_EQ (r.message, "The library's Resources folder is a link; no file is extracted through it.");
+    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (namesIn (scratch.get()), juce::StringArray ("Resources"));
+}
+
+// The library on a small file system of its own: a failed import left the files it
+// had extracted.
+TEST_F (HostileFilesTest, AFailedImportRemovesWhatItExtracted)
+{
+    const auto library = elsewhere.child ("small");
+    ASSERT_TRUE (library.createDirectory());
+    if (::mount ("tmpfs", library.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    struct Unmount
+    {
+        juce::File point;
+        ~Unmount() { ::umount (point.getFullPathName().toRawUTF8()); }
+    } unmount { library };
+
+    lirra::LirraProcessor processor2;
+    processor2.initialisePresets ("Lirra", lirra::factoryPresets(), lirra::presetHooks (processor2), library);
+    auto& small = *processor2.presetManager();
+
+    const struct
+    {
+        const char* what;
+        std::vector<juce::MemoryBlock> contents;
+    } cases[] = {
+        { "the second file does not fit", { bytes (40 * 1024, 'a'), bytes (40 * 1024, 'b') } },
+        { "the preset does not fit after its file", { bytes (64 * 1024, 'c') } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = small.importPreset (presetCarrying (small, elsewhere.child ("carrier.qmpreset"), c.contents));
+        EXPECT_EQ (r.code, ResultCode::writeFailed) << c.what << ": " << r.message;
+        const auto resources = small.resourcesFolder();
+        EXPECT_EQ (resources.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0)
+            << c.what << ": " << namesIn (resources).joinIntoString (", ");
+        EXPECT_EQ (namesIn (library), juce::StringArray ("Resources")) << c.what;
+    }
 }
