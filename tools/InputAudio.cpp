@@ -59,7 +59,11 @@ std::unique_ptr<InputAudio> InputAudio::open (const juce::File& file, juce::Stri
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = quoted (file) + " has " + juce::String (reader->numChannels) + " channels; mono or stereo files only";
+        // A damaged header can claim -1 channels, which the reader keeps as 4294967295.
+        const auto count = reader->numChannels >= 1 && reader->numChannels <= 65535
+                               ? juce::String (reader->numChannels) + " channels"
+                               : juce::String ("an impossible channel count");
+        error = quoted (file) + " has " + count + "; mono or stereo files only";
         return nullptr;
     }
     if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 384000.0))

@@ -68,11 +68,22 @@ bool sameFile (const juce::File& a, const juce::File& b)
    #endif
 }
 
-// A peak in dBFS with one decimal; "-inf" for silence.
+// A peak in dBFS with one decimal, from the floor the level figures share, -120 dB,
+// for silence too.
 juce::String peakText (float linear)
 {
-    const auto db = juce::Decibels::gainToDecibels (linear, -std::numeric_limits<float>::infinity());
-    return std::isfinite (db) ? juce::String (db, 1) : juce::String ("-inf");
+    return juce::String (juce::Decibels::gainToDecibels (linear, -120.0f), 1);
+}
+
+// The largest finite magnitude: samples that are not numbers (which the engine mutes)
+// are no peak.
+float finitePeak (const float* x, int n)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite (x[i]))
+            peak = std::max (peak, std::abs (x[i]));
+    return peak;
 }
 
 // Checks that do not need the processor: paths, folder, name.
@@ -315,7 +326,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     {
         const int n = block.getNumSamples();
         for (int ch = 0; ch < inputChannels; ++ch)
-            s.inputPeak = std::max (s.inputPeak, input.getMagnitude (ch, 0, n));
+            s.inputPeak = std::max (s.inputPeak, finitePeak (input.getReadPointer (ch), n));
 
         s.maxCompressorReduction = std::max (s.maxCompressorReduction, MeterBlock::take (meters.compGr));
         s.maxDeEsserReduction = std::max (s.maxDeEsserReduction, MeterBlock::take (meters.deEssReduction));

@@ -38,6 +38,17 @@ bool setHiddenAttribute (const juce::File& file, bool hidden)
 }
 } // namespace
 
+bool isReservedDeviceName (const juce::String& stem)
+{
+    static const juce::StringArray plain { "CON", "PRN", "AUX", "NUL" };
+    if (plain.contains (stem, true))
+        return true;
+    if (stem.length() != 4 || ! (stem.startsWithIgnoreCase ("COM") || stem.startsWithIgnoreCase ("LPT")))
+        return false;
+    const auto last = stem[3];
+    return (last >= '0' && last <= '9') || last == 0xb9 || last == 0xb2 || last == 0xb3;
+}
+
 // Ending in ".tmp", so a file left behind by a crash is never listed as a preset; hidden
 // by its attribute on Windows and by a leading full stop elsewhere.
 juce::File createHiddenTemporaryFor (const juce::File& target)

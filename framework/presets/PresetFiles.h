@@ -24,6 +24,11 @@ bool writeNewTextFile (const std::function<juce::File (int)>& candidate, const j
 // Writes the bytes (at least one).
 bool writeDataFile (const juce::File& file, const juce::MemoryBlock& bytes, juce::String& message);
 
+// Whether Windows opens a device instead of a file for this stem (the name before
+// its first full stop), whatever the extension: CON, PRN, AUX, NUL and COM or LPT
+// with a digit 0-9 or a superscript 1, 2 or 3, in any letter case.
+bool isReservedDeviceName (const juce::String& stem);
+
 // Creates the empty temporary file the writers use for a target, hidden as the platform
 // hides files; an empty File when it cannot be created.
 juce::File createHiddenTemporaryFor (const juce::File& target);

@@ -9,14 +9,6 @@ namespace tvn::presets
 {
 namespace
 {
-bool isReservedDeviceName (const juce::String& stem)
-{
-    static const juce::StringArray names { "CON", "PRN", "AUX", "NUL",
-                                           "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                                           "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
-    return names.contains (stem, true);
-}
-
 // Tag checks ignore letter case, as the framework's own do, without its debug assertion.
 const juce::XmlElement* childNamed (const juce::XmlElement& parent, const char* tag)
 {

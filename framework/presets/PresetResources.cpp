@@ -33,14 +33,6 @@ bool isAbsoluteLocalPath (const juce::String& path)
    #endif
 }
 
-bool isReservedDeviceName (const juce::String& stem)
-{
-    static const juce::StringArray names { "CON", "PRN", "AUX", "NUL",
-                                           "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                                           "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
-    return names.contains (stem, true);
-}
-
 void collectResourceNodes (const juce::ValueTree& node, std::vector<juce::ValueTree>& found)
 {
     if (node.hasProperty ("qmResourceId"))

@@ -212,6 +212,7 @@ TEST (PresetResources, ResourceNamesCannotLeaveTheFolder)
         { "~root", "~root" },
         { "trailing. . ", "trailing" },
         { "CON.wav", "_CON.wav" },
+        { juce::String::fromUTF8 ("lpt\u00b9.wav"), juce::String::fromUTF8 ("_lpt\u00b9.wav") },
         { "line\nbreak.wav", "linebreak.wav" },
     };
     for (const auto& n : names)

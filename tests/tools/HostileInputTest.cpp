@@ -12,6 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <limits>
+#include <vector>
 
 #if ! JUCE_WINDOWS
 #include <fcntl.h>
@@ -189,6 +191,72 @@ TEST_F (HostileInputTest, OneStopEndsTheToolWhileItWaitsBeforeItsOutput)
     ASSERT_TRUE (ended) << "one stop did not end the waiting tool within 5 s";
     ASSERT_TRUE (WIFEXITED (status));
     EXPECT_EQ (WEXITSTATUS (status), tools::exitInterrupted);
+}
+
+namespace
+{
+// A 16-bit WAV file whose header claims `channels`, as a 16-bit field.
+juce::MemoryBlock wavClaimingChannels (int channels)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + 4800);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (static_cast<short> (channels));
+    out.writeInt (48000);
+    out.writeInt (96000);
+    out.writeShort (2);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (4800);
+    for (int i = 0; i < 4800; ++i)
+        out.writeByte (static_cast<char> (i * 7));
+    return out.getMemoryBlock();
+}
+
+void writeFloatWav (const juce::File& target, const std::vector<float>& samples)
+{
+    juce::AudioBuffer<float> buffer (1, static_cast<int> (samples.size()));
+    buffer.copyFrom (0, 0, samples.data(), static_cast<int> (samples.size()));
+    auto stream = std::make_unique<juce::FileOutputStream> (target);
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+} // namespace
+
+// "4294967295 channels" for a header claiming -1; "-inf" for silence, "inf" for a
+// file holding infinities.
+TEST_F (HostileInputTest, RefusalsAndTheSummaryPrintOnlySensibleNumbers)
+{
+    const auto impossible = wavClaimingChannels (-1);
+    ASSERT_TRUE (file ("minus.wav").replaceWithData (impossible.getData(), impossible.getSize()));
+    const auto refused = run ({ "render", "minus.wav", "out.wav" });
+    EXPECT_EQ (refused.exitCode, tools::exitFailure);
+    EXPECT_FALSE (contains (refused.err, "4294967295")) << refused.err;
+    EXPECT_TRUE (contains (refused.err, "an impossible channel count; mono or stereo files only")) << refused.err;
+
+    const auto six = wavClaimingChannels (6);
+    ASSERT_TRUE (file ("six.wav").replaceWithData (six.getData(), six.getSize()));
+    EXPECT_TRUE (contains (run ({ "render", "six.wav", "out.wav" }).err, "has 6 channels; mono or stereo files only"));
+
+    auto withInfinity = sine (300.0, 48000.0, 4800, 0.5f);
+    withInfinity[1000] = std::numeric_limits<float>::infinity();
+    withInfinity[1001] = -std::numeric_limits<float>::infinity();
+    writeFloatWav (file ("inf.wav"), withInfinity);
+    writeFloatWav (file ("silent.wav"), std::vector<float> (4800, 0.0f));
+
+    struct Case { const char* input; const char* inPeak; };
+    for (const auto& c : { Case { "inf.wav", "in peak -6.0 dBFS" }, Case { "silent.wav", "in peak -120.0 dBFS, out peak -120.0 dBFS" } })
+    {
+        const auto r = run ({ "render", c.input, "out.wav" });
+        EXPECT_EQ (r.exitCode, 0) << c.input << ": " << r.err;
+        EXPECT_TRUE (contains (r.out, c.inPeak)) << c.input << ": " << r.out;
+        EXPECT_FALSE (contains (r.out, "inf")) << c.input << ": " << r.out;
+    }
 }
 #endif
 } // namespace lirra::test
