@@ -1,6 +1,10 @@
 // Every file the product reads whole is read by one rule: regular files only, at
 // most the limit plus one byte, whatever size the file reports.
 
+// Pipes, devices and links: POSIX only.
+#include <juce_core/juce_core.h>
+
+#if ! JUCE_WINDOWS
 #include "framework/FileReading.h"
 #include "support/ScratchFolder.h"
 
@@ -83,3 +87,4 @@ TEST (FileReading, TheReadsDecideNotTheReportedSize)
     EXPECT_EQ (tvn::readRegularFile (status, 8, bytes), FileRead::tooLarge);
 }
 } // namespace
+#endif

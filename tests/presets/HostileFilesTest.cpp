@@ -2,6 +2,10 @@
 // files should be, text nested far deeper than any preset. Each is refused with a
 // message, at once, and leaves the library as it was.
 
+// Pipes, devices, links and small mounts: POSIX only.
+#include <juce_core/juce_core.h>
+
+#if ! JUCE_WINDOWS
 #include "PresetTestSupport.h"
 
 #include "framework/XmlText.h"
@@ -286,3 +290,4 @@ TEST_F (HostileFilesTest, AFailedImportRemovesWhatItExtracted)
         EXPECT_EQ (namesIn (library), juce::StringArray ("Resources")) << c.what;
     }
 }
+#endif

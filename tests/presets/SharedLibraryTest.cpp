@@ -7,6 +7,10 @@
 // the folder in the environment. LIRRA_SHARED_SECONDS makes them run for that long
 // instead of a fixed number of saves.
 
+// Workers started with their environment, and links: POSIX only.
+#include <juce_core/juce_core.h>
+
+#if ! JUCE_WINDOWS
 #include "PresetTestSupport.h"
 
 #include <chrono>
@@ -226,3 +230,4 @@ TEST (SharedLibrary, ANewFileNeverReplacesOneThatAppearedMeanwhile)
             EXPECT_FALSE (f.getFileName().startsWithChar ('.')) << c.what << ": " << f.getFileName();
     }
 }
+#endif
