@@ -190,7 +190,7 @@ private:
         if (end - i < n)
             return false;
         for (std::size_t k = 0; k < n; ++k)
-            if (juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (text[i + k])) != s[k])
+            if (juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (text[i + k])) != static_cast<juce::juce_wchar> (s[k]))
                 return false;
         return true;
     }

@@ -1,11 +1,13 @@
 #include "tools/InputAudio.h"
 
 #include "tools/FilePlayback.h"
+#include "tools/FlacFrameReader.h"
 #include "tools/WatchedInputStream.h"
 
 #include "framework/FileReading.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lirra::tools
 {
@@ -49,9 +51,21 @@ std::unique_ptr<InputAudio> InputAudio::open (const juce::File& file, juce::Stri
     auto watched = std::make_unique<WatchedInputStream> (std::move (source));
     auto& stream = *watched;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (watched)));
+    std::unique_ptr<juce::AudioFormatReader> reader;
+   #if ! JUCE_WINDOWS
+    // FLAC by its own reader, which keeps every frame in its place (see FlacFrameReader).
+    char magic[4] {};
+    const bool flac = stream.read (magic, 4) == 4 && std::memcmp (magic, "fLaC", 4) == 0;
+    stream.setPosition (0);
+    if (flac)
+        reader = FlacFrameReader::open (watched.release());
+    else
+   #endif
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        reader.reset (formats.createReaderFor (std::move (watched)));
+    }
     if (reader == nullptr)
     {
         error = "cannot read " + quoted (file) + " as audio (WAV, AIFF or FLAC expected)";
@@ -148,6 +162,28 @@ int InputAudio::read (juce::AudioBuffer<float>& buffer, int n, juce::int64 posit
     else if (position + wanted >= getClaimedLength())
         checked = true;
     return held;
+}
+
+juce::int64 InputAudio::getDamagedSamples() const noexcept
+{
+   #if ! JUCE_WINDOWS
+    if (const auto* flac = dynamic_cast<const FlacFrameReader*> (reader.get()))
+        return flac->getDamagedSamples();
+   #endif
+    return 0;
+}
+
+juce::String InputAudio::describeDamage() const
+{
+    const auto samples = getDamagedSamples();
+    int frames = 0;
+   #if ! JUCE_WINDOWS
+    if (const auto* flac = dynamic_cast<const FlacFrameReader*> (reader.get()))
+        frames = flac->getDamagedFrames();
+   #endif
+    return quoted (file) + " has " + juce::String (frames) + (frames == 1 ? " damaged frame" : " damaged frames") + ": "
+         + secondsText (samples, getSampleRate()) + " (" + juce::String (samples)
+         + " samples) were read as silence where they belong";
 }
 
 juce::String InputAudio::describeShortfall() const

@@ -110,6 +110,8 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
     setStopEndsAtOnce (false);
     const auto outcome = learnFromFile (processor, *input, seconds, context);
     processor.releaseResources();
+    if (input->getDamagedSamples() > 0)
+        context.err << "lirra learn: " << input->describeDamage() << "\n";
     if (input->endedEarly())
         context.err << "lirra learn: " << input->describeShortfall() << "\n";
     if (! outcome.ok())

@@ -376,10 +376,12 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     if (! temporary.replaceTarget())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 
+    if (input->getDamagedSamples() > 0)
+        result.warning = input->describeDamage();
     if (input->endedEarly())
     {
         s.lengthInSamples = input->getRealLength();
-        result.warning = input->describeShortfall();
+        result.warning << (result.warning.isNotEmpty() ? "\nlirra render: " : "") << input->describeShortfall();
     }
     result.summary = s;
     return result;

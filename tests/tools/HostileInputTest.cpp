@@ -7,6 +7,7 @@
 #include "support/Signals.h"
 #include "support/Waiting.h"
 #include "tools/CheckedOutputStream.h"
+#include "tools/InputAudio.h"
 #include "tools/StopSignals.h"
 
 #include <chrono>
@@ -257,6 +258,108 @@ TEST_F (HostileInputTest, RefusalsAndTheSummaryPrintOnlySensibleNumbers)
         EXPECT_TRUE (contains (r.out, c.inPeak)) << c.input << ": " << r.out;
         EXPECT_FALSE (contains (r.out, "inf")) << c.input << ": " << r.out;
     }
+}
+
+namespace
+{
+// The byte offsets of the frame sync codes (fixed block size) after the metadata.
+std::vector<size_t> flacFrameStarts (const juce::MemoryBlock& bytes)
+{
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    size_t at = 4;
+    while (at + 4 <= bytes.getSize())
+    {
+        const bool last = (b[at] & 0x80) != 0;
+        at += 4 + ((size_t (b[at + 1]) << 16) | (size_t (b[at + 2]) << 8) | size_t (b[at + 3]));
+        if (last)
+            break;
+    }
+    std::vector<size_t> starts;
+    for (size_t i = at; i + 1 < bytes.getSize(); ++i)
+        if (b[i] == 0xff && b[i + 1] == 0xf8)
+            starts.push_back (i);
+    return starts;
+}
+} // namespace
+
+// A damaged frame header made the decoder drop the frame; the framework's reader then
+// put every later frame one frame early, and the file seemed to end early (0.44 of
+// 3.00 s). A frame whose data fails its checksum was read as silence unreported.
+TEST_F (HostileInputTest, DamagedFlacFramesReadAsSilenceInTheirPlace)
+{
+    constexpr int length = 3 * 48000;
+    const auto tone = sine (440.0, 48000.0, length, 0.5f);
+    writeAudio (file ("good.flac"), { tone }, 48000.0);
+    juce::MemoryBlock good;
+    ASSERT_TRUE (file ("good.flac").loadFileAsData (good));
+    const auto starts = flacFrameStarts (good);
+    ASSERT_GT (starts.size(), 20u);
+
+    struct Case { const char* what; size_t from; size_t bytes; };
+    for (const auto& c : { Case { "a damaged header", starts[10] + 2, 3 },
+                           Case { "damaged data", starts[10] + 200, 64 },
+                           Case { "two damaged headers", starts[5] + 2, 3 } })
+    {
+        auto damaged = good;
+        auto* b = static_cast<unsigned char*> (damaged.getData());
+        for (size_t i = c.from; i < c.from + c.bytes; ++i)
+            b[i] ^= 0x5a;
+        if (juce::String (c.what) == "two damaged headers")
+            for (size_t i = starts[15] + 2; i < starts[15] + 5; ++i)
+                b[i] ^= 0x5a;
+        ASSERT_TRUE (file ("bad.flac").replaceWithData (damaged.getData(), damaged.getSize()));
+
+        juce::String error;
+        auto input = tools::InputAudio::open (file ("bad.flac"), error);
+        ASSERT_NE (input, nullptr) << c.what << ": " << error;
+        juce::AudioBuffer<float> block (1, 4800);
+        int wrong = 0, silent = 0;
+        for (juce::int64 position = 0; position < length; position += 4800)
+        {
+            ASSERT_EQ (input->read (block, 4800, position), 4800) << c.what << " at " << position;
+            for (int i = 0; i < 4800; ++i)
+            {
+                const float x = block.getSample (0, i);
+                if (x == 0.0f)
+                    ++silent;
+                else if (std::abs (x - tone[static_cast<size_t> (position + i)]) > 1.0e-4f)
+                    ++wrong;
+            }
+        }
+        EXPECT_FALSE (input->endedEarly()) << c.what << ": " << input->describeShortfall();
+        EXPECT_EQ (wrong, 0) << c.what << ": samples out of place";
+        EXPECT_GT (input->getDamagedSamples(), 0) << c.what;
+        EXPECT_LE (input->getDamagedSamples(), silent) << c.what;
+        EXPECT_LE (silent, 2 * 8192 + 16) << c.what;  // a frame or two, and the sine's own zeros
+        EXPECT_TRUE (input->describeDamage().contains ("were read as silence where they belong")) << c.what;
+
+        const auto r = run ({ "render", "bad.flac", "out.wav" });
+        EXPECT_EQ (r.exitCode, 0) << c.what << ": " << r.err;
+        EXPECT_TRUE (contains (r.err, "damaged frame")) << c.what << ": " << r.err;
+        EXPECT_FALSE (contains (r.err, "ends early")) << c.what << ": " << r.err;
+        EXPECT_EQ (readAudio (file ("out.wav")).length(), length) << c.what;
+    }
+}
+
+// A header claiming an enormous length: every real sample is still read.
+TEST_F (HostileInputTest, AFlacClaimingAnEnormousLengthKeepsItsLastSamples)
+{
+    constexpr int length = 48000 + 333;
+    auto tone = sine (440.0, 48000.0, length, 0.5f);
+    tone.back() = 0.25f;  // the last sample is not silence
+    writeAudio (file ("good.flac"), { tone }, 48000.0);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file ("good.flac").loadFileAsData (bytes));
+    auto* b = static_cast<unsigned char*> (bytes.getData());
+    b[8 + 13] |= 0x0f;  // the total sample count: 36 bits set
+    for (int i = 14; i < 18; ++i)
+        b[8 + i] = 0xff;
+    ASSERT_TRUE (file ("huge.flac").replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto r = run ({ "render", "huge.flac", "out.wav" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_TRUE (contains (r.err, "(" + std::to_string (length) + " samples)")) << r.err;
+    EXPECT_EQ (readAudio (file ("out.wav")).length(), length);
 }
 #endif
 } // namespace lirra::test
