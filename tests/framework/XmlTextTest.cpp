@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 namespace
@@ -182,6 +183,28 @@ TEST (XmlText, ADeeplyNestedStateIsIgnoredQuickly)
         const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ (ratio->getValue(), before) << levels;
         EXPECT_LT (seconds, 1.0) << levels;
+    }
+}
+
+// The parameter tree takes a parameter's value from the first child naming it,
+// whatever the child's type; a "PARCM" child with "nan" reached the parameter and
+// the saved state (found by the state fuzzer).
+TEST (XmlText, AParameterValueIsRepairedWhateverTheChildIsCalled)
+{
+    for (const char* tag : { "PARAM", "PARCM", "Other" })
+    {
+        lirra::LirraProcessor processor;
+        const auto block = wrapped (std::string ("<TVNState tvnStateVersion=\"1\"><") + tag
+                                    + " id=\"cpRatio\" value=\"nan\"/><" + tag + " id=\"cpThresh\" value=\"1e30\"/></TVNState>");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        const float ratio = *processor.parameterState().getRawParameterValue ("cpRatio");
+        const float threshold = *processor.parameterState().getRawParameterValue ("cpThresh");
+        EXPECT_TRUE (std::isfinite (ratio)) << tag;
+        EXPECT_TRUE (std::isfinite (threshold) && threshold <= processor.parameterState().getParameter ("cpThresh")->getNormalisableRange().end) << tag;
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        EXPECT_FALSE (saved.toString().containsIgnoreCase ("nan")) << tag;
     }
 }
 } // namespace
