@@ -366,7 +366,14 @@ PresetResult PresetManager::importPreset (const juce::File& file)
     rescan();
     const auto loaded = loadPreset (userKeyPrefix + path.getFileName());
     if (! loaded.ok())
+    {
+        // A copy the library cannot load would stay unlisted: it goes, with its files.
+        path.deleteFile();
+        for (const auto& resource : extracted)
+            resource.deleteFile();
+        rescan();
         return loaded;
+    }
 
     auto text = "Imported \"" + data.info.name + "\"";
     if (loaded.message.isNotEmpty())

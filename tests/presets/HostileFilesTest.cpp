@@ -290,4 +290,24 @@ TEST_F (HostileFilesTest, AFailedImportRemovesWhatItExtracted)
         EXPECT_EQ (namesIn (library), juce::StringArray ("Resources")) << c.what;
     }
 }
+// The import wrote a copy the library then would not read (it was too large): it
+// said "The preset file no longer exists." and the copy stayed, unlisted.
+TEST_F (HostileFilesTest, AnImportedCopyTheLibraryCannotReadIsRemoved)
+{
+    lirra::LirraProcessor other;
+    auto hooks = lirra::presetHooks (other);
+    int reads = 0;
+    hooks.validateExtras = [&reads] (const juce::ValueTree&, juce::String& refusal)
+    {
+        refusal = "refused on the way back";
+        return ++reads == 1;  // the import's own read takes it; the library's do not
+    };
+    install (other, std::move (hooks));
+
+    const auto source = presetCarrying (*other.presetManager(), elsewhere.child ("carrier.qmpreset"), { bytes (100, 'a') });
+    const auto r = other.presetManager()->importPreset (source);
+    EXPECT_FALSE (r.ok());
+    EXPECT_EQ (namesIn (scratch.get()), juce::StringArray ("Resources")) << namesIn (scratch.get()).joinIntoString (", ");
+    EXPECT_EQ (other.presetManager()->resourcesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
 #endif
