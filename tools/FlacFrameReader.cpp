@@ -208,7 +208,15 @@ bool FlacFrameReader::readSamples (int* const* dest, int numDest, int offset, ju
                 continue;
             }
             if (position >= frameStart + frameLength)
+            {
+                if (! inSequence)
+                {
+                    // A seek that stops short of the position: nothing more to read there.
+                    clear (done, numSamples - done);
+                    return true;
+                }
                 continue;
+            }
         }
 
         const int from = static_cast<int> (position - frameStart);

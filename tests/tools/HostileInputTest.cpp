@@ -326,6 +326,14 @@ TEST_F (HostileInputTest, DamagedFlacFramesReadAsSilenceInTheirPlace)
                     ++wrong;
             }
         }
+        // Out of sequence, the reader seeks, and lands where the samples are.
+        for (const juce::int64 position : { juce::int64 (96000), juce::int64 (1234), juce::int64 (length - 4800) })
+        {
+            ASSERT_EQ (input->read (block, 4800, position), 4800) << c.what << " at " << position;
+            for (int i = 0; i < 4800; i += 97)
+                if (block.getSample (0, i) != 0.0f)
+                    EXPECT_NEAR (block.getSample (0, i), tone[static_cast<size_t> (position + i)], 1.0e-4f) << c.what << " at " << position + i;
+        }
         EXPECT_FALSE (input->endedEarly()) << c.what << ": " << input->describeShortfall();
         EXPECT_EQ (wrong, 0) << c.what << ": samples out of place";
         EXPECT_GT (input->getDamagedSamples(), 0) << c.what;
