@@ -13,14 +13,15 @@ namespace
 // reach the parameter, and the audio thread, as NaN or infinity, and an out-of-range
 // one would stay in the saved state although the parameter clamps it. Those are
 // stored as the parameter takes them: the default for a non-finite value, else the
-// nearest end of the range.
+// nearest end of the range. The parameter tree takes a value from the first child
+// carrying the parameter's id, whatever the child's type, so every child is looked at.
 void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
 
     for (auto child : state)
     {
-        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+        if (! child.hasProperty (idProperty) || ! child.hasProperty (valueProperty))
             continue;
 
         auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());

@@ -1,4 +1,6 @@
 target_sources(lirra_core PRIVATE
+    framework/FileReading.cpp
+    framework/FileReading.h
     framework/FormattedParameters.cpp
     framework/FormattedParameters.h
     framework/OwnChangeReports.cpp
@@ -15,6 +17,8 @@ target_sources(lirra_core PRIVATE
     framework/presets/FactoryPreset.h
     framework/presets/Favourites.cpp
     framework/presets/Favourites.h
+    framework/presets/LibraryLock.cpp
+    framework/presets/LibraryLock.h
     framework/presets/PresetData.h
     framework/presets/PresetEntry.h
     framework/presets/PresetFiles.cpp

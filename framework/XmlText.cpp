@@ -1,5 +1,7 @@
 #include "framework/XmlText.h"
 
+#include "framework/FileReading.h"
+
 #include <climits>
 #include <cstring>
 
@@ -103,6 +105,239 @@ bool isWellFormedUtf8 (const char* text, std::size_t size)
     return true;
 }
 
+// Walks the text as the framework's reader does, counting how deep its elements
+// nest, without building anything. Where the reader would stop (text ending
+// inside a comment, a tag or a quoted value) the walk stops too and leaves the
+// error to the reader; anything it cannot follow exactly is refused.
+class NestingScan
+{
+public:
+    NestingScan (const char* textToScan, std::size_t size) : text (textToScan), end (size) {}
+
+    XmlTextCheck run()
+    {
+        int depth = 0;
+        while (i < end)
+        {
+            if (text[i] == '&')
+            {
+                if (! skipEntity())
+                    return XmlTextCheck::malformed;
+                continue;
+            }
+            if (text[i] != '<')
+            {
+                ++i;
+                continue;
+            }
+
+            if (at ("<!--"))
+            {
+                if (! skipPast ("-->", 4))
+                    return XmlTextCheck::valid;
+            }
+            else if (at ("<?"))
+            {
+                if (! skipPast ("?>", 2))
+                    return XmlTextCheck::valid;
+            }
+            else if (at ("<![CDATA["))
+            {
+                if (! skipPast ("]]>", 9))
+                    return XmlTextCheck::valid;
+            }
+            else if (at ("<!"))
+                return XmlTextCheck::malformed; // a document type or other declaration
+            else if (at ("</"))
+            {
+                depth = depth > 0 ? depth - 1 : 0;
+                if (! skipPast (">", 2))
+                    return XmlTextCheck::valid;
+            }
+            else
+            {
+                ++i;
+                const auto tag = startTag();
+                if (tag == Tag::malformed)
+                    return XmlTextCheck::malformed;
+                if (tag == Tag::endOfText)
+                    return XmlTextCheck::valid;
+                if (tag == Tag::open && ++depth > maxXmlDepth)
+                    return XmlTextCheck::tooDeep;
+            }
+        }
+        return XmlTextCheck::valid;
+    }
+
+private:
+    enum class Tag
+    {
+        open,
+        empty,
+        malformed,
+        endOfText
+    };
+
+    bool at (const char* s) const
+    {
+        const auto n = std::strlen (s);
+        return end - i >= n && std::memcmp (text + i, s, n) == 0;
+    }
+
+    bool atIgnoringCase (const char* s) const
+    {
+        const auto n = std::strlen (s);
+        if (end - i < n)
+            return false;
+        for (std::size_t k = 0; k < n; ++k)
+            if (juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (text[i + k])) != static_cast<juce::juce_wchar> (s[k]))
+                return false;
+        return true;
+    }
+
+    // Moves past the next `marker` at least `from` characters on; false when there is none.
+    bool skipPast (const char* marker, std::size_t from)
+    {
+        const auto n = std::strlen (marker);
+        for (std::size_t j = i + from; j + n <= end; ++j)
+            if (std::memcmp (text + j, marker, n) == 0)
+            {
+                i = j + n;
+                return true;
+            }
+        i = end;
+        return false;
+    }
+
+    // The reader's white space, which takes comments and processing instructions too.
+    // False when the text ends meanwhile.
+    bool skipSpace()
+    {
+        for (;;)
+        {
+            while (i < end && (text[i] == ' ' || (text[i] >= 9 && text[i] <= 13)))
+                ++i;
+            if (i >= end)
+                return false;
+            if (at ("<!--"))
+            {
+                if (! skipPast ("-->", 4))
+                    return false;
+            }
+            else if (at ("<?"))
+            {
+                if (! skipPast ("?>", 2))
+                    return false;
+            }
+            else
+                return true;
+        }
+    }
+
+    // Letters, digits, '_', '-', ':', '.' and, to be safe, every byte of a non-ASCII character.
+    static bool isNameCharacter (char c)
+    {
+        const auto u = static_cast<unsigned char> (c);
+        return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
+            || u == '_' || u == '-' || u == ':' || u == '.';
+    }
+
+    bool skipName()
+    {
+        const auto start = i;
+        while (i < end && isNameCharacter (text[i]))
+            ++i;
+        return i > start;
+    }
+
+    // One of the named five or a numeric reference, ended by ';'.
+    bool skipEntity()
+    {
+        ++i;
+        for (const char* named : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            if (atIgnoringCase (named))
+            {
+                i += std::strlen (named);
+                return true;
+            }
+
+        if (i >= end || text[i] != '#')
+            return false;
+        ++i;
+        const bool hex = i < end && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        const auto start = i;
+        while (i < end && (hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[i])) >= 0
+                               : (text[i] >= '0' && text[i] <= '9')))
+            ++i;
+        const auto digits = i - start;
+        if (digits == 0 || digits > (hex ? 8u : 12u) || i >= end || text[i] != ';')
+            return false;
+        ++i;
+        return true;
+    }
+
+    // From just after '<' to just after the tag's '>'.
+    Tag startTag()
+    {
+        if (! skipSpace())
+            return Tag::endOfText;
+        if (! skipName())
+            return Tag::malformed;
+
+        for (;;)
+        {
+            if (! skipSpace())
+                return Tag::endOfText;
+            if (at ("/>"))
+            {
+                i += 2;
+                return Tag::empty;
+            }
+            if (text[i] == '>')
+            {
+                ++i;
+                return Tag::open;
+            }
+            if (! skipName())
+                return Tag::malformed;
+            if (! skipSpace())
+                return Tag::endOfText;
+            if (text[i] != '=')
+                return Tag::malformed;
+            ++i;
+            if (! skipSpace())
+                return Tag::endOfText;
+            const char quote = text[i];
+            if (quote != '"' && quote != '\'')
+                return Tag::malformed;
+            ++i;
+            for (;;)
+            {
+                if (i >= end)
+                    return Tag::endOfText;
+                if (text[i] == quote)
+                {
+                    ++i;
+                    break;
+                }
+                if (text[i] == '&')
+                {
+                    if (! skipEntity())
+                        return Tag::malformed;
+                }
+                else
+                    ++i;
+            }
+        }
+    }
+
+    const char* text;
+    std::size_t end;
+    std::size_t i = 0;
+};
+
 bool isDroppedAttribute (const juce::XmlElement& element, int index)
 {
     const auto& name = element.getAttributeName (index);
@@ -142,29 +377,42 @@ void dropBinaryAndRepeatedAttributes (juce::XmlElement& element)
 }
 } // namespace
 
-bool isValidXmlText (const void* data, std::size_t size)
+XmlTextCheck checkXmlText (const void* data, std::size_t size)
 {
     if (size == 0)
-        return true;
+        return XmlTextCheck::valid;
     if (data == nullptr || size > static_cast<std::size_t> (INT_MAX))
-        return false;
+        return XmlTextCheck::malformed;
 
     const auto* text = static_cast<const char*> (data);
     const auto length = textLength (text, size);
-    return isWellFormedUtf8 (text, length)
-        && hasOnlyLeadingDeclaration (text, length)
-        && ! hasUnterminatedHexReference (text, length);
+    if (! isWellFormedUtf8 (text, length) || ! hasOnlyLeadingDeclaration (text, length)
+        || hasUnterminatedHexReference (text, length))
+        return XmlTextCheck::malformed;
+    return NestingScan (text, length).run();
 }
 
-bool loadXmlText (const juce::File& file, juce::String& text)
+bool isValidXmlText (const void* data, std::size_t size)
+{
+    return checkXmlText (data, size) == XmlTextCheck::valid;
+}
+
+XmlLoad loadXmlText (const juce::File& file, std::int64_t limit, juce::String& text)
 {
     text = {};
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > static_cast<std::size_t> (INT_MAX))
-        return false;
+    switch (readRegularFile (file, juce::jmin<std::int64_t> (limit, INT_MAX), bytes))
+    {
+        case FileRead::ok:         break;
+        case FileRead::missing:    return XmlLoad::missing;
+        case FileRead::notRegular: return XmlLoad::notRegular;
+        case FileRead::tooLarge:   return XmlLoad::tooLarge;
+        case FileRead::unreadable: return XmlLoad::unreadable;
+    }
 
     const auto* start = static_cast<const char*> (bytes.getData());
     const auto size = bytes.getSize();
+    const auto refusal = [] (XmlTextCheck check) { return check == XmlTextCheck::tooDeep ? XmlLoad::tooDeep : XmlLoad::malformed; };
     const bool utf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (start)
                                      || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (start));
     if (utf16)
@@ -172,18 +420,19 @@ bool loadXmlText (const juce::File& file, juce::String& text)
         // Converted unit by unit into well-formed UTF-8, which is then checked as such.
         text = juce::String::createStringFromData (start, static_cast<int> (size));
         const auto* utf8 = text.toRawUTF8();
-        if (isValidXmlText (utf8, std::strlen (utf8)))
-            return true;
+        const auto check = checkXmlText (utf8, std::strlen (utf8));
+        if (check == XmlTextCheck::valid)
+            return XmlLoad::ok;
         text = {};
-        return false;
+        return refusal (check);
     }
 
     const std::size_t bom = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start) ? 3 : 0;
-    if (! isValidXmlText (start + bom, size - bom))
-        return false;
+    if (const auto check = checkXmlText (start + bom, size - bom); check != XmlTextCheck::valid)
+        return refusal (check);
 
     text = juce::String::createStringFromData (start, static_cast<int> (size));
-    return true;
+    return XmlLoad::ok;
 }
 
 juce::ValueTree readValueTree (const juce::XmlElement& xml)

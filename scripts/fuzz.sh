@@ -6,11 +6,14 @@
 # stay in build-fuzz/findings/; nothing is written into the source tree.
 # Exits non-zero when any target reports a crash, a leak, a timeout or a sanitizer error.
 # Replay a finding: build-fuzz/tests/fuzz/<target> <file>.
+# Inputs grow up to LIRRA_FUZZ_MAX_LEN bytes (default 1 MiB) from the start, so deep and
+# large texts are reached, not only the seeds' few kilobytes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 build="${LIRRA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${LIRRA_JOBS:-$(nproc)}"
+max_len="${LIRRA_FUZZ_MAX_LEN:-1048576}"
 cc="${LIRRA_FUZZ_CC:-clang-14}"
 cxx="${LIRRA_FUZZ_CXX:-clang++-14}"
 
@@ -47,6 +50,7 @@ for target in "${targets[@]}"; do
     log="$build/findings/$target.log"
     dict="$root/tests/fuzz/dict/$target.dict"
     options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2560
+             -max_len="$max_len" -len_control=0
              -artifact_prefix="$build/findings/$target-")
     [ -f "$dict" ] && options+=(-dict="$dict")
 

@@ -3,6 +3,8 @@
 #include "plugin/LirraProcessor.h"
 #include "tools/InputAudio.h"
 
+#include "framework/FileReading.h"
+
 #include <algorithm>
 
 namespace lirra::tools
@@ -18,6 +20,9 @@ juce::String checkInputFile (const juce::File& input)
         return "cannot find input file " + quoted (input);
     if (input.isDirectory())
         return "input " + quoted (input) + " is a folder, not an audio file";
+    // A pipe or device may never end, or block the open itself.
+    if (! tvn::isRegularFile (input))
+        return "input " + quoted (input) + " is not a regular file (a pipe or device); give an audio file";
     if (! input.hasReadAccess())
         return "cannot read input file " + quoted (input);
     return {};

@@ -1,9 +1,13 @@
 #include "tools/InputAudio.h"
 
 #include "tools/FilePlayback.h"
+#include "tools/FlacFrameReader.h"
 #include "tools/WatchedInputStream.h"
 
+#include "framework/FileReading.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace lirra::tools
 {
@@ -32,6 +36,12 @@ juce::String secondsText (juce::int64 samples, double rate)
 
 std::unique_ptr<InputAudio> InputAudio::open (const juce::File& file, juce::String& error)
 {
+    // Checked again here: opening a pipe would wait for a writer.
+    if (! tvn::isRegularFile (file))
+    {
+        error = "input " + quoted (file) + " is not a regular file (a pipe or device); give an audio file";
+        return nullptr;
+    }
     auto source = file.createInputStream();
     if (source == nullptr)
     {
@@ -41,9 +51,21 @@ std::unique_ptr<InputAudio> InputAudio::open (const juce::File& file, juce::Stri
     auto watched = std::make_unique<WatchedInputStream> (std::move (source));
     auto& stream = *watched;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (watched)));
+    std::unique_ptr<juce::AudioFormatReader> reader;
+   #if ! JUCE_WINDOWS
+    // FLAC by its own reader, which keeps every frame in its place (see FlacFrameReader).
+    char magic[4] {};
+    const bool flac = stream.read (magic, 4) == 4 && std::memcmp (magic, "fLaC", 4) == 0;
+    stream.setPosition (0);
+    if (flac)
+        reader = FlacFrameReader::open (watched.release());
+    else
+   #endif
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        reader.reset (formats.createReaderFor (std::move (watched)));
+    }
     if (reader == nullptr)
     {
         error = "cannot read " + quoted (file) + " as audio (WAV, AIFF or FLAC expected)";
@@ -51,7 +73,11 @@ std::unique_ptr<InputAudio> InputAudio::open (const juce::File& file, juce::Stri
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = quoted (file) + " has " + juce::String (reader->numChannels) + " channels; mono or stereo files only";
+        // A damaged header can claim -1 channels, which the reader keeps as 4294967295.
+        const auto count = reader->numChannels >= 1 && reader->numChannels <= 65535
+                               ? juce::String (reader->numChannels) + " channels"
+                               : juce::String ("an impossible channel count");
+        error = quoted (file) + " has " + count + "; mono or stereo files only";
         return nullptr;
     }
     if (! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 384000.0))
@@ -136,6 +162,28 @@ int InputAudio::read (juce::AudioBuffer<float>& buffer, int n, juce::int64 posit
     else if (position + wanted >= getClaimedLength())
         checked = true;
     return held;
+}
+
+juce::int64 InputAudio::getDamagedSamples() const noexcept
+{
+   #if ! JUCE_WINDOWS
+    if (const auto* flac = dynamic_cast<const FlacFrameReader*> (reader.get()))
+        return flac->getDamagedSamples();
+   #endif
+    return 0;
+}
+
+juce::String InputAudio::describeDamage() const
+{
+    const auto samples = getDamagedSamples();
+    int frames = 0;
+   #if ! JUCE_WINDOWS
+    if (const auto* flac = dynamic_cast<const FlacFrameReader*> (reader.get()))
+        frames = flac->getDamagedFrames();
+   #endif
+    return quoted (file) + " has " + juce::String (frames) + (frames == 1 ? " damaged frame" : " damaged frames") + ": "
+         + secondsText (samples, getSampleRate()) + " (" + juce::String (samples)
+         + " samples) were read as silence where they belong";
 }
 
 juce::String InputAudio::describeShortfall() const

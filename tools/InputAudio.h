@@ -37,6 +37,13 @@ public:
     bool endedEarly() const noexcept { return realLength >= 0; }
     juce::int64 getRealLength() const noexcept { return endedEarly() ? realLength : getClaimedLength(); }
 
+    // Samples read as silence in their place because the file's frames there were
+    // damaged (FLAC); such a file is not short.
+    juce::int64 getDamagedSamples() const noexcept;
+    // One line, e.g. "\"/in.flac\" has 1 damaged frame: 0.09 s (4096 samples) were
+    // read as silence where they belong".
+    juce::String describeDamage() const;
+
     // One line on what the file lacks, e.g. "\"/in.wav\" ends early: it holds 1.02 s
     // (48960 samples) of the 5.00 s (240000) its header claims; only those were read".
     juce::String describeShortfall() const;

@@ -5,6 +5,7 @@
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
+#include "tools/StopSignals.h"
 
 namespace lirra::tools
 {
@@ -105,8 +106,12 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
     processor.setRateAndBufferSizeDetails (input->getSampleRate(), 512);
     processor.prepareToPlay (input->getSampleRate(), 512);
 
+    // From here on a stop is polled for, and ends the pass with its own message.
+    setStopEndsAtOnce (false);
     const auto outcome = learnFromFile (processor, *input, seconds, context);
     processor.releaseResources();
+    if (input->getDamagedSamples() > 0)
+        context.err << "lirra learn: " << input->describeDamage() << "\n";
     if (input->endedEarly())
         context.err << "lirra learn: " << input->describeShortfall() << "\n";
     if (! outcome.ok())

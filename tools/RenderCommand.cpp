@@ -1,5 +1,6 @@
 #include "tools/RenderCommand.h"
 
+#include "tools/CheckedOutputStream.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
@@ -67,11 +68,22 @@ bool sameFile (const juce::File& a, const juce::File& b)
    #endif
 }
 
-// A peak in dBFS with one decimal; "-inf" for silence.
+// A peak in dBFS with one decimal, from the floor the level figures share, -120 dB,
+// for silence too.
 juce::String peakText (float linear)
 {
-    const auto db = juce::Decibels::gainToDecibels (linear, -std::numeric_limits<float>::infinity());
-    return std::isfinite (db) ? juce::String (db, 1) : juce::String ("-inf");
+    return juce::String (juce::Decibels::gainToDecibels (linear, -120.0f), 1);
+}
+
+// The largest finite magnitude: samples that are not numbers (which the engine mutes)
+// are no peak.
+float finitePeak (const float* x, int n)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite (x[i]))
+            peak = std::max (peak, std::abs (x[i]));
+    return peak;
 }
 
 // Checks that do not need the processor: paths, folder, name.
@@ -262,9 +274,10 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         return failure (exitFailure, "the processor refused a " + juce::String (inputChannels) + "-channel input");
 
     TemporaryOutput temporary (options.output);
+    bool outputFailed = false;  // outlives the writer, whose last flush it reports
     std::unique_ptr<juce::AudioFormatWriter> writer;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        auto stream = std::make_unique<CheckedOutputStream> (temporary.getFile(), outputFailed);
         if (! stream->openedOk())
             return failure (exitFailure, "cannot write in " + quoted (options.output.getParentDirectory()));
 
@@ -313,7 +326,7 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     {
         const int n = block.getNumSamples();
         for (int ch = 0; ch < inputChannels; ++ch)
-            s.inputPeak = std::max (s.inputPeak, input.getMagnitude (ch, 0, n));
+            s.inputPeak = std::max (s.inputPeak, finitePeak (input.getReadPointer (ch), n));
 
         s.maxCompressorReduction = std::max (s.maxCompressorReduction, MeterBlock::take (meters.compGr));
         s.maxDeEsserReduction = std::max (s.maxDeEsserReduction, MeterBlock::take (meters.deEssReduction));
@@ -354,15 +367,21 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         s.clippedSamples = 0;
     s.mutedBlocks = static_cast<int> (processor.engine().invalidBlockCount() - mutedBefore);
 
-    // Closing the writer completes the header before the file takes the target's name.
+    // Closing the writer writes the last block and completes the header before the
+    // file takes the target's name; a full disk there keeps the old output.
     writer.reset();
+    if (outputFailed)
+        return failure (exitFailure, "write error in " + quoted (options.output.getParentDirectory())
+                                         + " (disk full?); " + quoted (options.output) + " was not replaced");
     if (! temporary.replaceTarget())
         return failure (exitFailure, "cannot replace " + quoted (options.output));
 
+    if (input->getDamagedSamples() > 0)
+        result.warning = input->describeDamage();
     if (input->endedEarly())
     {
         s.lengthInSamples = input->getRealLength();
-        result.warning = input->describeShortfall();
+        result.warning << (result.warning.isNotEmpty() ? "\nlirra render: " : "") << input->describeShortfall();
     }
     result.summary = s;
     return result;

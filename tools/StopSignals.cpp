@@ -33,6 +33,7 @@ wchar_t pendingPath[PATH_MAX] {};  // removed with _wunlink: any character a nam
 char pendingPath[PATH_MAX] {};
 #endif
 std::atomic<bool> pending { false };
+std::atomic<bool> endsAtOnce { false };
 
 static_assert (std::atomic<long long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
                "the signal handler needs lock-free atomics");
@@ -54,6 +55,12 @@ extern "C" void onStop ([[maybe_unused]] int signal)
     long long first = 0;
     if (firstStopNs.compare_exchange_strong (first, now))
     {
+        if (endsAtOnce.load (std::memory_order_acquire))
+        {
+            static constexpr char early[] = "lirra: stopped; nothing was written\n";
+            [[maybe_unused]] const auto said = ::write (STDERR_FILENO, early, sizeof (early) - 1);
+            ::_exit (forcedExitCode);
+        }
         if (stopFlag != nullptr)
             *stopFlag = 1;
         return;
@@ -92,6 +99,11 @@ void installStopHandlers (volatile std::sig_atomic_t& flag)
 
     std::signal (SIGPIPE, SIG_IGN);
    #endif
+}
+
+void setStopEndsAtOnce (bool atOnce)
+{
+    endsAtOnce.store (atOnce, std::memory_order_release);
 }
 
 void setPendingTemporary (const juce::File& file)

@@ -15,6 +15,13 @@ namespace lirra::tools
 // the write fails instead.
 void installStopHandlers (volatile std::sig_atomic_t& flag);
 
+// While set, the first stop ends the process at once (exit 130, "stopped; nothing was
+// written"): before a command has opened its output there is nothing to clean up,
+// and a blocking call (opening a pipe, a stalled network folder) restarts after the
+// handler returns, so a flag would never be seen. Set for the start of a command;
+// cleared once an output file exists or a command enters a loop that polls the flag.
+void setStopEndsAtOnce (bool atOnce);
+
 // The temporary file being written, for a forced stop to remove; one at a time.
 void setPendingTemporary (const juce::File& file);
 void clearPendingTemporary();

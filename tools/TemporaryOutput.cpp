@@ -13,6 +13,7 @@ TemporaryOutput::TemporaryOutput (const juce::File& targetFile)
         temporary = folder.getChildFile (".lirra-" + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8) + ".tmp");
     while (temporary.exists());
     setPendingTemporary (temporary);
+    setStopEndsAtOnce (false);
 }
 
 TemporaryOutput::~TemporaryOutput()

@@ -22,6 +22,7 @@ int main (int argc, char** argv)
 {
     // Ctrl+C, a terminal closing or a kill stop a command cleanly (no output file).
     lirra::tools::installStopHandlers (interrupted);
+    lirra::tools::setStopEndsAtOnce (true);
 
     // The processor's parameter tree and worker expect JUCE running, as in a host.
     juce::ScopedJuceInitialiser_GUI juce;

@@ -8,11 +8,8 @@ namespace tvn::presets
 juce::StringArray readFavourites (const juce::File& file)
 {
     juce::StringArray keys;
-    if (! file.existsAsFile())
-        return keys;
-
     juce::String text;
-    if (! loadXmlText (file, text))
+    if (loadXmlText (file, maxFavouritesFileBytes, text) != XmlLoad::ok)
         return keys;
 
     juce::XmlDocument document (text);

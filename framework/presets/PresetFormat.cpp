@@ -9,14 +9,6 @@ namespace tvn::presets
 {
 namespace
 {
-bool isReservedDeviceName (const juce::String& stem)
-{
-    static const juce::StringArray names { "CON", "PRN", "AUX", "NUL",
-                                           "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                                           "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
-    return names.contains (stem, true);
-}
-
 // Tag checks ignore letter case, as the framework's own do, without its debug assertion.
 const juce::XmlElement* childNamed (const juce::XmlElement& parent, const char* tag)
 {
@@ -284,25 +276,35 @@ bool parsePreset (const juce::XmlElement& root, const Expectation& expectation,
 bool readPresetFile (const juce::File& file, const Expectation& expectation,
                      PresetData& out, juce::String& message)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-    {
-        message = "File not found: " + file.getFullPathName();
-        return false;
-    }
-
-    if (file.getSize() > maxPresetFileBytes)
-    {
-        message = "The file is too large to be a preset.";
-        return false;
-    }
-
     // Parsed from text: a document without an input source cannot pull in other files
     // through external entities.
     juce::String text;
-    if (! loadXmlText (file, text))
+    switch (loadXmlText (file, maxPresetFileBytes, text))
     {
-        message = "The file is damaged or not a preset (the text is not well-formed).";
-        return false;
+        case XmlLoad::ok:
+            break;
+        case XmlLoad::missing:
+            message = "File not found: " + file.getFullPathName();
+            return false;
+        case XmlLoad::notRegular:
+            // A folder is no file; a pipe or device might never end, so it is not read.
+            message = file.isDirectory() ? "File not found: " + file.getFullPathName()
+                                         : "Not a regular file (a pipe or device is never read): "
+                                               + file.getFullPathName();
+            return false;
+        case XmlLoad::tooLarge:
+            message = "The file is too large to be a preset.";
+            return false;
+        case XmlLoad::unreadable:
+            message = "Cannot read " + file.getFullPathName();
+            return false;
+        case XmlLoad::tooDeep:
+            message = "The file is damaged or not a preset (elements nested more than "
+                      + juce::String (maxXmlDepth) + " levels deep).";
+            return false;
+        case XmlLoad::malformed:
+            message = "The file is damaged or not a preset (the text is not well-formed).";
+            return false;
     }
     juce::XmlDocument document (text);
     const auto root = document.getDocumentElement();
@@ -320,11 +322,33 @@ bool readPresetFile (const juce::File& file, const Expectation& expectation,
 
 juce::String presetFileText (const PresetData& data)
 {
-    return buildPresetXml (data)->toString().removeCharacters ("\r");
+    // One line without indentation: an indented text grows with the square of the
+    // nesting, and would no longer read back as a preset once past the size limit.
+    return buildPresetXml (data)->toString (juce::XmlElement::TextFormat().singleLine()).removeCharacters ("\r");
 }
+
+namespace
+{
+// What is written must read back: no file larger than the reader takes.
+bool fitsTheReader (const juce::String& text, juce::String& message)
+{
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) <= maxPresetFileBytes)
+        return true;
+    message = "The preset is too large to save.";
+    return false;
+}
+} // namespace
 
 bool writePresetFile (const juce::File& file, const PresetData& data, juce::String& message)
 {
-    return writeTextFile (file, presetFileText (data), message);
+    const auto text = presetFileText (data);
+    return fitsTheReader (text, message) && writeTextFile (file, text, message);
+}
+
+bool writeNewPresetFile (const std::function<juce::File (int)>& candidate, const PresetData& data,
+                         juce::File& written, juce::String& message)
+{
+    const auto text = presetFileText (data);
+    return fitsTheReader (text, message) && writeNewTextFile (candidate, text, written, message);
 }
 } // namespace tvn::presets

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace tvn::presets
@@ -51,4 +52,8 @@ juce::String presetFileText (const PresetData& data);
 
 // Writes the record as it stands (stamp it first) through writeTextFile.
 bool writePresetFile (const juce::File& file, const PresetData& data, juce::String& message);
+
+// Writes the record into a new file through writeNewTextFile; `written` is the file chosen.
+bool writeNewPresetFile (const std::function<juce::File (int)>& candidate, const PresetData& data,
+                         juce::File& written, juce::String& message);
 } // namespace tvn::presets

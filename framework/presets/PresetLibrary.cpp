@@ -3,6 +3,7 @@
 #include "framework/presets/PresetManager.h"
 
 #include "framework/presets/Favourites.h"
+#include "framework/presets/LibraryLock.h"
 #include "framework/presets/PresetFormat.h"
 #include "framework/presets/PresetResources.h"
 
@@ -17,6 +18,15 @@ namespace
 juce::File childOf (const juce::File& folder, const juce::String& name)
 {
     return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
+// "Name.qmpreset", then "Name (2).qmpreset" and so on.
+std::function<juce::File (int)> pathCandidates (const juce::File& folder, const juce::String& name)
+{
+    return [folder, base = presetFileNameFor (name)] (int k)
+    {
+        return childOf (folder, k <= 1 ? base + presetExtension : base + " (" + juce::String (k) + ")" + presetExtension);
+    };
 }
 
 juce::String alreadyExists (const juce::String& name)
@@ -128,18 +138,15 @@ const PresetEntry* PresetManager::userEntryNamed (const juce::String& name, cons
 
 juce::File PresetManager::uniquePresetPath (const juce::String& name, const juce::File& keep) const
 {
-    const auto base = presetFileNameFor (name);
-    auto candidate = childOf (folder, base + presetExtension);
+    const auto candidates = pathCandidates (folder, name);
+    auto candidate = candidates (1);
     for (int k = 2; candidate.exists() && candidate != keep; ++k)
-        candidate = childOf (folder, base + " (" + juce::String (k) + ")" + presetExtension);
+        candidate = candidates (k);
     return candidate;
 }
 
-PresetResult PresetManager::saveTo (const PresetInfo& info, const juce::File& path)
+PresetData PresetManager::currentPresetData (const PresetInfo& info)
 {
-    if (! isInLibraryFolder (path))
-        return PresetResult::failure (ResultCode::invalidInput, "Invalid preset location.");
-
     PresetData data;
     data.info = info;
     for (auto* p : presetParameters (false))
@@ -149,10 +156,33 @@ PresetResult PresetManager::saveTo (const PresetInfo& info, const juce::File& pa
             data.extras = extras;
 
     stampProduct (data, productInfo.id, productInfo.productName);
-    juce::String error;
-    if (! writePresetFile (path, data, error))
-        return PresetResult::failure (ResultCode::writeFailed, error);
+    return data;
+}
 
+PresetResult PresetManager::saveTo (const PresetInfo& info, const juce::File& path)
+{
+    if (! isInLibraryFolder (path))
+        return PresetResult::failure (ResultCode::invalidInput, "Invalid preset location.");
+
+    juce::String error;
+    if (! writePresetFile (path, currentPresetData (info), error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+    return saved (info, path);
+}
+
+// A new file takes the next free name at the moment it is written, so a file another
+// process or instance has just created under the name is never replaced.
+PresetResult PresetManager::saveNew (const PresetInfo& info)
+{
+    juce::String error;
+    juce::File written;
+    if (! writeNewPresetFile (pathCandidates (folder, info.name), currentPresetData (info), written, error))
+        return PresetResult::failure (ResultCode::writeFailed, error);
+    return saved (info, written);
+}
+
+PresetResult PresetManager::saved (const PresetInfo& info, const juce::File& path)
+{
     rescan();
 
     CurrentPreset next;
@@ -199,7 +229,7 @@ PresetResult PresetManager::saveAs (const PresetInfo& info, bool overwrite)
         return saveTo (clean, file);
     }
 
-    return saveTo (clean, uniquePresetPath (clean.name));
+    return saveNew (clean);
 }
 
 PresetResult PresetManager::renamePreset (const juce::String& key, const juce::String& newName)
@@ -224,12 +254,15 @@ PresetResult PresetManager::renamePreset (const juce::String& key, const juce::S
         return PresetResult::failure (ResultCode::invalidInput, error);
 
     data.info.name = name;
-    const auto newFile = presetFileNameFor (name) != oldFile.getFileNameWithoutExtension()
-                             ? uniquePresetPath (name, oldFile)
-                             : oldFile;
+    auto newFile = presetFileNameFor (name) != oldFile.getFileNameWithoutExtension()
+                       ? uniquePresetPath (name, oldFile)
+                       : oldFile;
 
+    // The file keeps its place, or the text moves to a new file that takes the next
+    // free name when it is written.
     stampProduct (data, productInfo.id, productInfo.productName);
-    if (! writePresetFile (newFile, data, error))
+    if (newFile == oldFile ? ! writePresetFile (newFile, data, error)
+                           : ! writeNewPresetFile (pathCandidates (folder, name), data, newFile, error))
         return PresetResult::failure (ResultCode::writeFailed, error);
 
     // When the old file cannot be deleted the rename still holds and both files stay.
@@ -238,17 +271,16 @@ PresetResult PresetManager::renamePreset (const juce::String& key, const juce::S
 
     const auto newKey = userKeyPrefix + newFile.getFileName();
     if (newKey != key)
-    {
-        auto keys = favourites();
-        if (const int index = keys.indexOf (key); index >= 0)
+        updateFavourites ([&] (juce::StringArray& keys)
         {
-            if (keys.contains (newKey))
-                keys.remove (index);
-            else
-                keys.set (index, newKey);
-            storeFavourites (std::move (keys));
-        }
-    }
+            if (const int index = keys.indexOf (key); index >= 0)
+            {
+                if (keys.contains (newKey))
+                    keys.remove (index);
+                else
+                    keys.set (index, newKey);
+            }
+        });
 
     {
         const std::lock_guard<std::mutex> lock (currentLock);
@@ -277,12 +309,7 @@ PresetResult PresetManager::deletePreset (const juce::String& key)
     if (! isInLibraryFolder (file) || file.isDirectory() || ! file.deleteFile())
         return PresetResult::failure (ResultCode::writeFailed, "Cannot delete " + file.getFullPathName());
 
-    if (favourites().contains (key))
-    {
-        auto keys = favourites();
-        keys.removeString (key);
-        storeFavourites (std::move (keys));
-    }
+    updateFavourites ([&] (juce::StringArray& keys) { keys.removeString (key); });
 
     if (currentKey() == key)
         setCurrent (CurrentPreset());
@@ -318,22 +345,35 @@ PresetResult PresetManager::importPreset (const juce::File& file)
     if (const auto damaged = damagedResourceMessage (data); damaged.isNotEmpty())
         return PresetResult::failure (ResultCode::invalidInput, damaged);
 
-    if (! extractResources (data, resourcesFolder(), error))
+    juce::Array<juce::File> extracted;
+    if (! extractResources (data, resourcesFolder(), error, &extracted))
         return PresetResult::failure (ResultCode::writeFailed, error);
 
     data.info.name = uniqueImportName (data.info.name);
     if (data.info.category.isEmpty())
         data.info.category = "User";
 
-    const auto path = uniquePresetPath (data.info.name);
+    // A failed import leaves nothing: the files it extracted go again.
+    juce::File path;
     stampProduct (data, productInfo.id, productInfo.productName);
-    if (! writePresetFile (path, data, error))
+    if (! writeNewPresetFile (pathCandidates (folder, data.info.name), data, path, error))
+    {
+        for (const auto& resource : extracted)
+            resource.deleteFile();
         return PresetResult::failure (ResultCode::writeFailed, error);
+    }
 
     rescan();
     const auto loaded = loadPreset (userKeyPrefix + path.getFileName());
     if (! loaded.ok())
+    {
+        // A copy the library cannot load would stay unlisted: it goes, with its files.
+        path.deleteFile();
+        for (const auto& resource : extracted)
+            resource.deleteFile();
+        rescan();
         return loaded;
+    }
 
     auto text = "Imported \"" + data.info.name + "\"";
     if (loaded.message.isNotEmpty())
@@ -365,7 +405,7 @@ PresetResult PresetManager::exportPreset (const juce::String& key, const juce::F
             data.parameters[p->getParameterID()] = factoryValue (preset, *p);
     }
 
-    const auto leftOut = embedResources (data);
+    const auto leftOut = embedResources (data, resourcesFolder());
 
     auto target = destination;
     if (! target.getFileName().endsWithIgnoreCase (presetExtension))
@@ -377,8 +417,10 @@ PresetResult PresetManager::exportPreset (const juce::String& key, const juce::F
         return PresetResult::failure (ResultCode::writeFailed, error);
 
     auto text = "Exported to " + target.getFullPathName();
-    if (! leftOut.isEmpty())
-        text << ". Not included (missing or too large): " << leftOut.joinIntoString (", ");
+    if (! leftOut.missing.isEmpty())
+        text << ". Not included (missing or too large): " << leftOut.missing.joinIntoString (", ");
+    if (! leftOut.outside.isEmpty())
+        text << ". Not included (outside the library's Resources folder): " << leftOut.outside.joinIntoString (", ");
     return PresetResult::success (text, key);
 }
 
@@ -389,23 +431,40 @@ bool PresetManager::isFavourite (const juce::String& key)
 
 void PresetManager::setFavourite (const juce::String& key, bool on)
 {
-    // Read the file first (favourites() scans once), so a first toggle never drops stored marks.
-    auto keys = favourites();
-    if (key.isEmpty() || keys.contains (key) == on)
+    if (key.isEmpty())
         return;
 
-    if (on)
-        keys.add (key);
-    else
-        keys.removeString (key);
-    storeFavourites (std::move (keys));
+    updateFavourites ([&] (juce::StringArray& keys)
+    {
+        if (on)
+            keys.addIfNotAlreadyThere (key);
+        else
+            keys.removeString (key);
+    });
 }
 
-void PresetManager::storeFavourites (juce::StringArray keys)
+void PresetManager::updateFavourites (const std::function<void (juce::StringArray&)>& change)
 {
+    favourites();  // scanned once, so the cached list exists
+
+    // Applied to the file as it is now, under the lock, so every other writer's marks
+    // are kept. A missing file (removed by hand) tells of no other writer: the
+    // instance's own list stands.
+    const LibraryLock lock (folder);
+    const auto file = favouritesFile();
+    const bool exists = file.exists();
+    const auto stored = exists ? readFavourites (file) : favouriteKeys;
+    auto keys = stored;
+    change (keys);
+    if (keys == stored)
+    {
+        favouriteKeys = stored;  // a mark already as wanted writes nothing
+        return;
+    }
+
     // The list only changes once it is on disk, so a mark shown is a mark kept.
     juce::String error;
-    if (! writeFavourites (favouritesFile(), productInfo.id, keys, error))
+    if (! writeFavourites (file, productInfo.id, keys, error))
     {
         setLastMessage (error);
         return;

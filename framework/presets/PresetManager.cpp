@@ -182,23 +182,31 @@ PresetResult PresetManager::loadFactory (int index, ProgramChoice choice)
     if (index < 0 || index >= factoryCount())
         return PresetResult::failure (ResultCode::notFound, "No such factory preset.");
 
-    rememberUnsavedEdits();
-    if (productHooks.beforeApply)
-        productHooks.beforeApply();
-
-    // Extras are left alone: a factory preset carries only parameter values.
     const auto& preset = factory[static_cast<size_t> (index)];
-    for (auto* p : presetParameters (true))
-        tvn::setNormalisedInGesture (*p, p->convertTo0to1 (factoryValue (preset, *p)));
-
     CurrentPreset next;
     next.key = factoryKeyPrefix + preset.name;
     next.name = preset.name;
     next.kind = PresetKind::factory;
     next.factoryIndex = index;
-    setCurrent (next);
-    program = index;
-    captureBaseline();  // writes the state too
+
+    {
+        // Hosts choose programs from threads of their own, while another may restore
+        // the state. Under the state's lock the two happen one after the other: a
+        // restore in the middle of a load put this preset's baseline into the record
+        // of the preset it restored.
+        const juce::ScopedLock lock (stateLock);
+        rememberUnsavedEdits();
+        if (productHooks.beforeApply)
+            productHooks.beforeApply();
+
+        // Extras are left alone: a factory preset carries only parameter values.
+        for (auto* p : presetParameters (true))
+            tvn::setNormalisedInGesture (*p, p->convertTo0to1 (factoryValue (preset, *p)));
+
+        setCurrent (next);
+        program = index;
+        captureBaseline();  // writes the state too
+    }
 
     const auto notes = joinedLoadNotes();
     setLastMessage (notes);

@@ -13,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -139,11 +140,17 @@ public:
     juce::File uniquePresetPath (const juce::String& name, const juce::File& keep = {}) const;
 
 private:
+    PresetData currentPresetData (const PresetInfo& info);
     PresetResult saveTo (const PresetInfo& info, const juce::File& path);
+    PresetResult saveNew (const PresetInfo& info);
+    PresetResult saved (const PresetInfo& info, const juce::File& path);
     juce::String uniqueImportName (const juce::String& name);
     const PresetEntry* userEntryNamed (const juce::String& name, const juce::String& exceptKey = {});
     bool isInLibraryFolder (const juce::File& file) const;
-    void storeFavourites (juce::StringArray keys);
+    // Reads the favourites file again under the library lock, applies the change to
+    // what it holds now and writes it back (only when it changed), so marks that
+    // another process or instance set or cleared meanwhile are kept.
+    void updateFavourites (const std::function<void (juce::StringArray&)>& change);
 
     void setCurrent (CurrentPreset preset);
     void setLastMessage (const juce::String& message);

@@ -1,8 +1,17 @@
 #include "framework/presets/PresetResources.h"
 
+#include "framework/FileReading.h"
 #include "framework/presets/PresetFiles.h"
 
+#include <cstring>
+
 #include <map>
+
+#if ! JUCE_WINDOWS
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#endif
 
 namespace tvn::presets
 {
@@ -24,14 +33,6 @@ bool isAbsoluteLocalPath (const juce::String& path)
    #endif
 }
 
-bool isReservedDeviceName (const juce::String& stem)
-{
-    static const juce::StringArray names { "CON", "PRN", "AUX", "NUL",
-                                           "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
-                                           "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
-    return names.contains (stem, true);
-}
-
 void collectResourceNodes (const juce::ValueTree& node, std::vector<juce::ValueTree>& found)
 {
     if (node.hasProperty ("qmResourceId"))
@@ -42,11 +43,9 @@ void collectResourceNodes (const juce::ValueTree& node, std::vector<juce::ValueT
 
 bool holdsExactly (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    if (file.getSize() != static_cast<juce::int64> (bytes.getSize()))
-        return false;
-
     juce::MemoryBlock existing;
-    return file.loadFileAsData (existing) && existing == bytes;
+    return readRegularFile (file, static_cast<juce::int64> (bytes.getSize()), existing) == tvn::FileRead::ok
+        && existing == bytes;
 }
 
 // Joined by hand rather than with getChildFile, which would interpret "~" and "..".
@@ -64,10 +63,31 @@ std::vector<juce::ValueTree> resourceNodes (const juce::ValueTree& tree)
     return found;
 }
 
-juce::StringArray embedResources (PresetData& data)
+bool isOwnResource (const juce::File& file, const juce::File& resourcesFolder)
+{
+    if (file.getFullPathName().isEmpty() || resourcesFolder.getFullPathName().isEmpty())
+        return false;
+   #if JUCE_WINDOWS
+    return ! resourcesFolder.isSymbolicLink() && resourcesFolder.isDirectory() && ! file.isSymbolicLink()
+        && file.existsAsFile() && file.getParentDirectory() == resourcesFolder;
+   #else
+    struct stat folderInfo {}, fileInfo {};
+    if (::lstat (resourcesFolder.getFullPathName().toRawUTF8(), &folderInfo) != 0 || ! S_ISDIR (folderInfo.st_mode)
+        || ::lstat (file.getFullPathName().toRawUTF8(), &fileInfo) != 0 || ! S_ISREG (fileInfo.st_mode))
+        return false;
+
+    // The file's real folder, with "..", "." and links on the way resolved, is the folder.
+    char parent[PATH_MAX], folder[PATH_MAX];
+    return ::realpath (file.getParentDirectory().getFullPathName().toRawUTF8(), parent) != nullptr
+        && ::realpath (resourcesFolder.getFullPathName().toRawUTF8(), folder) != nullptr
+        && std::strcmp (parent, folder) == 0;
+   #endif
+}
+
+LeftOutResources embedResources (PresetData& data, const juce::File& resourcesFolder)
 {
     data.resources = juce::ValueTree ("Resources");
-    juce::StringArray leftOut;
+    LeftOutResources leftOut;
 
     for (const auto& node : resourceNodes (data.extras))
     {
@@ -75,23 +95,30 @@ juce::StringArray embedResources (PresetData& data)
         if (path.isEmpty())
             continue;
 
-        juce::MemoryBlock bytes;
-        bool usable = isAbsoluteLocalPath (path);
-        if (usable)
+        const auto name = lastPathComponent (path);
+        if (! isAbsoluteLocalPath (path) || ! tvn::isRegularFile (juce::File (path)))
         {
-            const juce::File file (path);
-            usable = file.existsAsFile() && file.getSize() <= maxResourceBytes && file.loadFileAsData (bytes);
+            leftOut.missing.add (name);
+            continue;
         }
 
-        if (! usable)
+        const juce::File file (path);
+        if (! isOwnResource (file, resourcesFolder))
         {
-            leftOut.add (lastPathComponent (path));
+            leftOut.outside.add (name);
+            continue;
+        }
+
+        juce::MemoryBlock bytes;
+        if (tvn::readRegularFile (file, maxResourceBytes, bytes) != tvn::FileRead::ok)
+        {
+            leftOut.missing.add (name);
             continue;
         }
 
         juce::ValueTree resource ("Resource");
         resource.setProperty ("id", node.getProperty ("qmResourceId"), nullptr);
-        resource.setProperty ("fileName", lastPathComponent (path), nullptr);
+        resource.setProperty ("fileName", name, nullptr);
         resource.setProperty ("data", bytes.toBase64Encoding(), nullptr);
         data.resources.appendChild (resource, nullptr);
     }
@@ -164,10 +191,18 @@ juce::String damagedResourceMessage (const PresetData& data)
     return {};
 }
 
-bool extractResources (PresetData& data, const juce::File& folder, juce::String& message)
+bool extractResources (PresetData& data, const juce::File& folder, juce::String& message,
+                       juce::Array<juce::File>* created)
 {
     std::map<juce::String, juce::String> placed;
     const auto folderPath = folder.getFullPathName();
+    juce::Array<juce::File> written;
+    const auto removeWritten = [&written]
+    {
+        for (const auto& file : written)
+            file.deleteFile();
+        return false;
+    };
 
     for (const auto& resource : data.resources)
     {
@@ -197,8 +232,19 @@ bool extractResources (PresetData& data, const juce::File& folder, juce::String&
         if (! target.getParentDirectory().getFullPathName().equalsIgnoreCase (folderPath))
             continue;
 
-        if (! target.existsAsFile() && ! writeDataFile (target, bytes, message))
-            return false;
+        // A folder that is a link would put the files wherever it points.
+        if (folder.isSymbolicLink())
+        {
+            message = "The library's Resources folder is a link; no file is extracted through it.";
+            return removeWritten();
+        }
+
+        if (! target.existsAsFile())
+        {
+            if (! writeDataFile (target, bytes, message))
+                return removeWritten();
+            written.add (target);
+        }
 
         placed[id] = target.getFullPathName();
     }
@@ -210,6 +256,8 @@ bool extractResources (PresetData& data, const juce::File& folder, juce::String&
     }
 
     data.resources = juce::ValueTree ("Resources");
+    if (created != nullptr)
+        created->addArray (written);
     return true;
 }
 } // namespace tvn::presets

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <thread>
 
 namespace lirra
@@ -156,5 +158,65 @@ TEST (StateThreads, TheEditorReadsTheCorrectionSafelyWhileTheHostRestores)
     host.join();
     EXPECT_TRUE (overlapped) << "the host thread restored only " << restores.load() << " times in 30 s";
 }
-} // namespace lirra
 
+namespace
+{
+// The record of the loaded preset in a saved state: its key and its baseline text.
+std::pair<juce::String, juce::String> presetRecordOf (const juce::MemoryBlock& block)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    if (xml == nullptr)
+        return {};
+    const auto* baseline = xml->getChildByName ("PresetBaseline");
+    return { xml->getStringAttribute ("presetKey"),
+             baseline != nullptr ? baseline->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String() };
+}
+} // namespace
+
+// A host thread changing the program while another restores: a program's baseline
+// could land in the record of the preset the restore brought back, so that preset
+// showed as modified and the state saved after a restore was not the one restored.
+TEST (StateThreads, AProgramChangeDuringARestoreLeavesAWholePresetRecord)
+{
+    // Each program's record as a load on its own leaves it.
+    std::map<juce::String, juce::String> clean;
+    for (const int program : { 2, 3 })
+    {
+        LirraProcessor alone;
+        alone.setCurrentProgram (program);
+        const auto record = presetRecordOf (stateOf (alone));
+        clean[record.first] = record.second;
+    }
+
+    LirraProcessor p;
+    p.setCurrentProgram (2);
+    const auto restored = stateOf (p);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> changes { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            p.setCurrentProgram (i % 2 == 0 ? 3 : 2);
+            ++changes;
+        }
+    });
+
+    int saves = 0, torn = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while ((saves < 3000 || changes.load() < 3000) && std::chrono::steady_clock::now() < deadline)
+    {
+        restoreState (p, restored);
+        const auto record = presetRecordOf (stateOf (p));
+        ++saves;
+        if (clean.count (record.first) == 0 || clean[record.first] != record.second)
+            ++torn;
+    }
+    done.store (true);
+    host.join();
+
+    EXPECT_GE (changes.load(), 3000) << "the host thread hardly ran";
+    EXPECT_EQ (torn, 0) << torn << " of " << saves << " saved records mix two programs";
+}
+} // namespace lirra

@@ -3,7 +3,8 @@ lirra_add_test(parameter_tests
 
 lirra_add_test(processor_tests
     framework/ProcessorTest.cpp
-    framework/XmlTextTest.cpp)
+    framework/XmlTextTest.cpp
+    framework/FileReadingTest.cpp)
 
 # Replaces the allocation functions, so it has an executable of its own.
 lirra_add_test(audio_thread_tests

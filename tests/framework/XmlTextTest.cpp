@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
 
 namespace
@@ -105,5 +107,104 @@ TEST (XmlText, AStateBlockTheReaderCannotParseChangesNothing)
     const auto block = wrapped (good + "</TVNState>");
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_NE (ratio->getValue(), before);
+}
+std::string nested (int levels, const std::string& open = "<e>", const std::string& close = "</e>")
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+// The reader descends once per level on the stack; past the limit a text is refused
+// before it is parsed, however the nesting is written.
+TEST (XmlText, NestingBeyondTheLimitIsRefusedBeforeParsing)
+{
+    using tvn::XmlTextCheck;
+    const int limit = tvn::maxXmlDepth;
+    std::string siblings = "<a>";
+    for (int i = 0; i < 100000; ++i)
+        siblings += "<b x=\"1\"/>";
+    siblings += "</a>";
+
+    const struct
+    {
+        const char* what;
+        std::string text;
+        XmlTextCheck expected;
+    } cases[] = {
+        { "at the limit", nested (limit), XmlTextCheck::valid },
+        { "one past the limit", nested (limit + 1), XmlTextCheck::tooDeep },
+        { "thirty thousand levels", nested (30000), XmlTextCheck::tooDeep },
+        { "unclosed levels", nested (limit + 1, "<e>", ""), XmlTextCheck::tooDeep },
+        { "many empty siblings", siblings, XmlTextCheck::valid },
+        { "with attributes", nested (limit + 1, "<e a=\"1\" b='2'>"), XmlTextCheck::tooDeep },
+        { "'/>' inside values", nested (limit + 1, "<e a=\"/>\" b='/>'>"), XmlTextCheck::tooDeep },
+        { "'>' inside values", nested (limit + 1, "<e a=\">\">", "</e a='>'>"), XmlTextCheck::tooDeep },
+        { "space and comments in tags", nested (limit + 1, "< <!-- x -->e\n>"), XmlTextCheck::tooDeep },
+        { "comments between levels", nested (limit + 1, "<e><!-- </e> -->"), XmlTextCheck::tooDeep },
+        { "a closing tag in CDATA", nested (limit + 1, "<e><![CDATA[</e>]]>"), XmlTextCheck::tooDeep },
+        { "tags inside a comment", "<a><!--" + nested (limit + 1) + "--></a>", XmlTextCheck::valid },
+        { "tags inside CDATA", "<a><![CDATA[" + nested (limit + 1, "<e>", "") + "]]></a>", XmlTextCheck::valid },
+        { "escaped tags", nested (limit + 1, "&lt;e&gt;", "&lt;/e&gt;"), XmlTextCheck::valid },
+        { "entities as the writers make them", "<a b=\"&amp;&quot;&apos;&lt;&gt;&#x9;&#10;\">&AMP;</a>", XmlTextCheck::valid },
+        // A document type could define entities that expand into tags the count never saw.
+        { "a document type", "<!DOCTYPE a [<!ENTITY x \"<e><e>\">]><a>&x;</a>", XmlTextCheck::malformed },
+        { "a named entity of its own", "<a>&x;</a>", XmlTextCheck::malformed },
+        // Numeric references that the reader would end past a quote, so that the
+        // count and the reader no longer agree on what is inside a value.
+        { "a reference swallowing a quote", "<a b=\"&#1\"><e>\"/>", XmlTextCheck::malformed },
+        { "a hexadecimal one", "<a b=\"&#xZ\"/>", XmlTextCheck::malformed },
+        { "a bare ampersand", "<a b=\"x & y\"/>", XmlTextCheck::malformed },
+        { "a missing tag name", "<a>< /a>", XmlTextCheck::malformed },
+        { "a value without quotes", "<a b=1/>", XmlTextCheck::malformed },
+        { "text ending inside a tag", "<a><b c=\"1", XmlTextCheck::valid },  // the reader reports it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tvn::checkXmlText (c.text.data(), c.text.size()), c.expected) << c.what;
+}
+
+// Thirty thousand levels overflowed the stack inside the restore.
+TEST (XmlText, ADeeplyNestedStateIsIgnoredQuickly)
+{
+    lirra::LirraProcessor processor;
+    auto* ratio = processor.parameterState().getParameter ("cpRatio");
+    ratio->setValueNotifyingHost (0.75f);
+    const float before = ratio->getValue();
+
+    for (const int levels : { tvn::maxXmlDepth + 1, 30000, 200000 })
+    {
+        const auto block = wrapped ("<TVNState tvnStateVersion=\"1\"><PARAM id=\"cpRatio\" value=\"1.5\"/>"
+                                    + nested (levels, "<Learned>", "</Learned>") + "</TVNState>");
+        const auto start = std::chrono::steady_clock::now();
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ (ratio->getValue(), before) << levels;
+        EXPECT_LT (seconds, 1.0) << levels;
+    }
+}
+
+// The parameter tree takes a parameter's value from the first child naming it,
+// whatever the child's type; a "PARCM" child with "nan" reached the parameter and
+// the saved state (found by the state fuzzer).
+TEST (XmlText, AParameterValueIsRepairedWhateverTheChildIsCalled)
+{
+    for (const char* tag : { "PARAM", "PARCM", "Other" })
+    {
+        lirra::LirraProcessor processor;
+        const auto block = wrapped (std::string ("<TVNState tvnStateVersion=\"1\"><") + tag
+                                    + " id=\"cpRatio\" value=\"nan\"/><" + tag + " id=\"cpThresh\" value=\"1e30\"/></TVNState>");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        const float ratio = *processor.parameterState().getRawParameterValue ("cpRatio");
+        const float threshold = *processor.parameterState().getRawParameterValue ("cpThresh");
+        EXPECT_TRUE (std::isfinite (ratio)) << tag;
+        EXPECT_TRUE (std::isfinite (threshold) && threshold <= processor.parameterState().getParameter ("cpThresh")->getNormalisableRange().end) << tag;
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        EXPECT_FALSE (saved.toString().containsIgnoreCase ("nan")) << tag;
+    }
 }
 } // namespace

@@ -198,6 +198,40 @@ int main (int argc, char** argv)
                                          { "factory:Default", "factory:" + factory[6].name, "user:My Take.qmpreset" },
                                          message);
 
+    // Nesting at, just past and far past the depth the readers take, for each target.
+    const auto nested = [] (int levels, const juce::String& tag)
+    {
+        juce::MemoryOutputStream text;
+        for (int i = 0; i < levels; ++i)
+            text << "<" << tag << ">";
+        for (int i = 0; i < levels; ++i)
+            text << "</" << tag << ">";
+        return text.toString();
+    };
+    for (const int levels : { 60, 65, 30000 })
+    {
+        const auto suffix = juce::String (levels);
+        const auto inner = nested (levels, "e");
+        // The host's block: magic, text length, text, zero byte.
+        juce::MemoryBlock block;
+        {
+            const auto text = "<TVNState tvnStateVersion=\"1\">" + inner + "</TVNState>";
+            juce::MemoryOutputStream out (block, false);
+            out.writeInt (0x21324356);
+            out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+            out << text;
+            out.writeByte (0);
+        }
+        ok &= writeBytes (out.getChildFile ("state/nested-" + suffix + ".state"), block);
+        ok &= writeText (out.getChildFile ("preset/nested-" + suffix + tvn::presets::presetExtension),
+                         "<QuillmerePreset format=\"1\" product=\"com.quillmere.lirra\"><Info name=\"N\" category=\"User\"/>"
+                         "<Parameters><Param id=\"cpThresh\" value=\"-20\"/></Parameters><Extras>" + inner
+                         + "</Extras></QuillmerePreset>");
+        ok &= writeText (out.getChildFile ("favourites/nested-" + suffix + ".xml"),
+                         "<Favourites product=\"com.quillmere.lirra\"><Favourite key=\"factory:Default\"/>" + inner + "</Favourites>");
+        ok &= writeText (out.getChildFile ("correction/nested-" + suffix + ".xml"), inner);
+    }
+
     std::printf ("seeds %s in %s\n", ok ? "written" : "NOT all written", out.getFullPathName().toRawUTF8());
     return ok ? 0 : 1;
 }

@@ -105,7 +105,7 @@ TEST (PresetResources, NodesAreListedDepthFirst)
 TEST (PresetResources, EmbedThenExtractReusesIdenticalAndNumbersDifferentFiles)
 {
     ScratchFolder scratch;
-    const auto source = scratch.child ("source/impulse.wav");
+    const auto source = scratch.child ("library/Resources/impulse.wav");
     ASSERT_TRUE (source.create());
     ASSERT_TRUE (source.replaceWithText ("RIFF-data"));
 
@@ -123,7 +123,9 @@ TEST (PresetResources, EmbedThenExtractReusesIdenticalAndNumbersDifferentFiles)
     data.extras.appendChild (gone, nullptr);
     data.extras.appendChild (relative, nullptr);
 
-    EXPECT_EQ (embedResources (data), juce::StringArray ({ "missing.wav", "relative.wav" }));
+    const auto leftOut = embedResources (data, source.getParentDirectory());
+    EXPECT_EQ (leftOut.missing, juce::StringArray ({ "missing.wav", "relative.wav" }));
+    EXPECT_TRUE (leftOut.outside.isEmpty());
     ASSERT_EQ (data.resources.getNumChildren(), 1);
     EXPECT_EQ (data.resources.getChild (0).getProperty ("fileName").toString(), "impulse.wav");
     EXPECT_EQ (data.resources.getChild (0).getProperty ("data").toString(), bytesOf ("RIFF-data").toBase64Encoding());
@@ -210,6 +212,7 @@ TEST (PresetResources, ResourceNamesCannotLeaveTheFolder)
         { "~root", "~root" },
         { "trailing. . ", "trailing" },
         { "CON.wav", "_CON.wav" },
+        { juce::String::fromUTF8 ("lpt\u00b9.wav"), juce::String::fromUTF8 ("_lpt\u00b9.wav") },
         { "line\nbreak.wav", "linebreak.wav" },
     };
     for (const auto& n : names)

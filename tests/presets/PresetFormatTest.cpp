@@ -335,6 +335,12 @@ TEST (PresetText, FileNameTable)
         { "con", "_con" },
         { "Com1.mix", "_Com1.mix" },
         { "LPT9", "_LPT9" },
+        { "COM0", "_COM0" },
+        { juce::String::fromUTF8 ("com\u00b9"), juce::String::fromUTF8 ("_com\u00b9") },  // superscript digits name devices too
+        { juce::String::fromUTF8 ("LPT\u00b2.take"), juce::String::fromUTF8 ("_LPT\u00b2.take") },
+        { juce::String::fromUTF8 ("Com\u00b3"), juce::String::fromUTF8 ("_Com\u00b3") },
+        { juce::String::fromUTF8 ("COM\u2074"), juce::String::fromUTF8 ("COM\u2074") },  // a superscript four does not
+        { "COM10", "COM10" },
         { "Console", "Console" },
         { "a/b\\c:d", "abcd" },
         { "???", "Preset" },

@@ -562,7 +562,8 @@ TEST_F (PresetLibraryTest, ExportAddsTheExtensionInAnyCaseAndReportsLeftOutFiles
 TEST_F (PresetLibraryTest, ReferencedFilesTravelInsideAnExportAndLandInTheResourcesFolder)
 {
     ScratchFolder elsewhere;
-    const auto sample = elsewhere.child ("room.wav");
+    const auto sample = manager().resourcesFolder().getChildFile ("room.wav");
+    ASSERT_TRUE (sample.create());
     ASSERT_TRUE (sample.replaceWithText ("RIFF impulse"));
 
     juce::ValueTree extras ("Extras");

@@ -6,6 +6,8 @@ lirra_add_test(preset_tests
     presets/PresetManagerTest.cpp
     presets/PresetLibraryTest.cpp
     presets/PresetLocationsTest.cpp
+    presets/HostileFilesTest.cpp
+    presets/SharedLibraryTest.cpp
     presets/PresetTestSupport.h)
 lirra_add_test(ab_tests
     presets/AbSnapshotTest.cpp
