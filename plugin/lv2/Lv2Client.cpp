@@ -812,6 +812,16 @@ public:
     const std::vector<AudioProcessorParameter*>& getControlParameters() const noexcept { return controlParameters; }
     uint32_t getControlPortIndex (size_t i) const noexcept { return (uint32_t) ports.indices.getPortIndexForControl ((int) i); }
 
+    // A restored state or program wins over the ports as they are now (a host may have
+    // set them from the same session before, or not at all): only later moves count.
+    // The host does not run the plug-in during a restore.
+    void markControlPortsSeen() noexcept
+    {
+        for (size_t i = 0; i < controlParameters.size(); ++i)
+            if (const auto* value = ports.getControl (i))
+                lastControlValues[i] = *value;
+    }
+
     // Each control port that moved since the last block sets its parameter. Ports start
     // at the parameters' values at instantiation, so unmoved ports never override a
     // restored state.
@@ -864,6 +874,7 @@ public:
         {
             const auto programIndex = readUnaligned<int32_t> (programData);
             processor->setCurrentProgram (programIndex);
+            markControlPortsSeen();
             return LV2_STATE_SUCCESS;
         }
 
@@ -880,6 +891,7 @@ public:
         MemoryBlock block;
         block.fromBase64Encoding (text);
         processor->setStateInformation (block.getData(), (int) block.getSize());
+        markControlPortsSeen();
 
         return LV2_STATE_SUCCESS;
     }

@@ -1,0 +1,10 @@
+# The built LV2 bundle as Linux hosts see it: lilv's tools list, describe and render
+# through it (the tests skip when lilv-utils is missing), against the offline tool and
+# the VST3 bundle.
+lirra_add_test(lv2_host_tests
+    lv2/Lv2ToolsTest.cpp)
+add_dependencies(lv2_host_tests LirraPlugin_LV2 LirraPlugin_VST3 lirra)
+target_compile_definitions(lv2_host_tests PRIVATE
+    "LIRRA_LV2_BUNDLE_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_LV2>\""
+    "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\""
+    "LIRRA_TOOL_PATH=\"$<TARGET_FILE:lirra>\"")
