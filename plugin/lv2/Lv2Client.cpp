@@ -33,8 +33,9 @@
     - urid:map, options and bounded block lengths are optional: without them the
       plug-in maps its own URIs and processes any block in pieces it was prepared for;
       the atom ports are optional too;
-    - the binary's file name is escaped in the manifest (it contains a space);
-    - the plug-in's own URI is defined before Debian's fallback can replace it.
+    - the plug-in's own URI is defined before Debian's fallback can replace it with the
+      plug-in's name (which is no URI, so no host would load the bundle);
+    - a maker's homepage or e-mail left empty is left out of the description.
 */
 
 #if JucePlugin_Build_LV2 && (! (JUCE_ANDROID || JUCE_IOS))
@@ -1070,7 +1071,7 @@ private:
               "\n"
               "<" JucePlugin_LV2URI ">\n"
               "\ta lv2:Plugin ;\n"
-              "\tlv2:binary <" << URL::addEscapeChars (libraryPath.getFileName(), true) << "> ;\n"
+              "\tlv2:binary <" << URL::addEscapeChars (libraryPath.getFileName(), false) << "> ;\n"
               "\trdfs:seeAlso <dsp.ttl> .\n";
 
         if (proc.hasEditor())
@@ -1088,7 +1089,7 @@ private:
             os << "\n"
                   "<" << JucePluginLV2UriUi << ">\n"
                   "\ta ui:" JUCE_LV2_UI_KIND " ;\n"
-                  "\tlv2:binary <" << URL::addEscapeChars (libraryPath.getFileName(), true) << "> ;\n"
+                  "\tlv2:binary <" << URL::addEscapeChars (libraryPath.getFileName(), false) << "> ;\n"
                   "\trdfs:seeAlso <ui.ttl> .\n"
                   "\n";
         }

@@ -198,6 +198,9 @@ TEST_F (Lv2Tools, DescriptionListsSixtyControlsAndTheFactoryPresets)
     const auto run = runTool ({ lv2Path() }, { "lv2info", pluginUri });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_FALSE (run.output.containsIgnoreCase ("error")) << run.output;
+    // The maker has no homepage or e-mail: none is listed (an empty one would read as
+    // the description file's own address).
+    EXPECT_FALSE (run.output.contains ("Author Email") || run.output.contains ("Author Homepage")) << run.output;
     const auto info = parseLv2Info (run.output);
 
     const LirraProcessor reference;
