@@ -754,41 +754,10 @@ public:
         auto* forge = ports.forge.get();
         lv2_shared::SequenceFrame sequence { forge, (uint32_t) 0 };
 
-        parameters.forEachChangedParameter ([&] (const AudioProcessorParameter& param,
-                                                 LV2_URID paramUrid,
-                                                 const ParameterStorage::Options& options)
-        {
-            const auto sendTouched = [&] (bool state)
-            {
-                // TODO Implement begin/end change gesture support once it's supported by LV2
-                ignoreUnused (state);
-            };
-
-            if (options.gestureBegin)
-                sendTouched (true);
-
-            if (options.parameterValue)
-            {
-                lv2_atom_forge_frame_time (forge, 0);
-
-                lv2_shared::ObjectFrame object { forge, (uint32_t) 0, patchSetHelper.mLV2_PATCH__Set };
-
-                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__property);
-                lv2_atom_forge_urid (forge, paramUrid);
-
-                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
-                lv2_atom_forge_float (forge, [&]
-                {
-                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
-                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
-
-                    return param.getValue();
-                }());
-            }
-
-            if (options.gestureEnd)
-                sendTouched (false);
-        });
+        // The parameters are control ports, which the host owns: their changes reach the
+        // host through the editor (LV2UIInstance writes them), not as patch messages,
+        // which name no property the host knows. The changes noted are dropped.
+        parameters.forEachChangedParameter ([] (const AudioProcessorParameter&, LV2_URID, const ParameterStorage::Options&) {});
 
         if (shouldSendStateChange.exchange (false))
         {

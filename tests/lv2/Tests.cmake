@@ -8,3 +8,12 @@ target_compile_definitions(lv2_host_tests PRIVATE
     "LIRRA_LV2_BUNDLE_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_LV2>\""
     "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\""
     "LIRRA_TOOL_PATH=\"$<TARGET_FILE:lirra>\"")
+
+# jalv runs the bundle headless on a JACK dummy server, and jalv.gtk3 embeds its
+# editor under a virtual display; skipped (exit 77, with a line) without those hosts.
+add_test(NAME lv2_jalv_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/lv2_check.sh jalv editor)
+set_tests_properties(lv2_jalv_check PROPERTIES
+    ENVIRONMENT "LIRRA_LV2_BUNDLE=$<TARGET_FILE_DIR:LirraPlugin_LV2>"
+    SKIP_RETURN_CODE 77
+    TIMEOUT 120
+    LABELS lv2_host_tests)
