@@ -2,8 +2,14 @@
 # through it (the tests skip when lilv-utils is missing), against the offline tool and
 # the VST3 bundle.
 lirra_add_test(lv2_host_tests
-    lv2/Lv2ToolsTest.cpp)
+    lv2/Lv2ToolsTest.cpp
+    lv2/Lv2InstanceTest.cpp)
 add_dependencies(lv2_host_tests LirraPlugin_LV2 LirraPlugin_VST3 lirra)
+# The LV2 headers that come with JUCE, for driving the binary through its entry points.
+get_target_property(lirra_lv2_modules juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
+target_include_directories(lv2_host_tests SYSTEM PRIVATE
+    "${lirra_lv2_modules}/juce_audio_processors/format_types/LV2_SDK/lv2")
+target_link_libraries(lv2_host_tests PRIVATE ${CMAKE_DL_LIBS})
 target_compile_definitions(lv2_host_tests PRIVATE
     "LIRRA_LV2_BUNDLE_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_LV2>\""
     "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\""
