@@ -30,6 +30,7 @@
       enumeration, instead of a patch parameter: hosts that know only ports (lv2apply,
       many Linux hosts) can set it, and the editor writes its changes back to the ports;
     - the bypass parameter follows the lv2:enabled port, and only when the port moves;
+    - blocks of changing lengths reuse the audio buffer instead of reallocating it;
     - urid:map, options and bounded block lengths are optional: without them the
       plug-in maps its own URIs and processes any block in pieces it was prepared for;
       the atom ports are optional too;
@@ -657,7 +658,10 @@ public:
     {
         midi.clear();
         playHead.invalidate();
-        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);
+        // Not keeping the content: JUCE's buffer then reuses its allocation for any length
+        // up to the prepared one, where keeping it reallocates whenever a block is longer
+        // than the last. Every channel is written below before it is read.
+        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);
 
         ports.forEachInputEvent ([&] (const LV2_Atom_Event* event)
         {

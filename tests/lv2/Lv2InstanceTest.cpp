@@ -6,6 +6,7 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/ParameterLayout.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,8 +120,9 @@ public:
 
     float& control (const char* id)
     {
+        // Without building strings: the allocation test sets controls between blocks.
         for (int i = 0; i < numParameters; ++i)
-            if (juce::String (parameterIds[static_cast<size_t> (i)]) == id)
+            if (std::strcmp (parameterIds[static_cast<size_t> (i)], id) == 0)
                 return controls[static_cast<size_t> (i)];
         ADD_FAILURE() << "no control " << id;
         static float none = 0.0f;
@@ -359,6 +362,31 @@ TEST (Lv2Instance, AFactoryPresetLoadsItsProgram)
         EXPECT_EQ (xml->getStringAttribute ("presetName"), factoryPresets()[static_cast<size_t> (program)].name);
         EXPECT_EQ (xml->getIntAttribute ("program"), program);
     }
+}
+
+// The host's audio thread: blocks with moving controls, a moving enabled port and
+// blocks longer than the maximum allocate nothing once the plug-in has run.
+TEST (Lv2Instance, RunAllocatesNothing)
+{
+    HostedLv2 plugin;
+    ASSERT_TRUE (plugin.loaded());
+    for (uint32_t i = 0; i < 4096; ++i)
+        plugin.audio[0][i] = plugin.audio[1][i] = 0.3f * std::sin (0.02f * static_cast<float> (i));
+    // Warmed up as a host's first blocks do, with a control moved: first uses of
+    // thread-local storage on this thread allocate once.
+    plugin.control ("cpRatio") = 3.0f;
+    plugin.run (maxBlock);
+
+    const auto before = test::allocationsOnThisThread();
+    for (int block = 0; block < 40; ++block)
+    {
+        plugin.control ("cpRatio") = 2.0f + 0.1f * static_cast<float> (block);
+        plugin.control ("b2Freq") = 1000.0f + 50.0f * static_cast<float> (block);
+        plugin.control ("dsMode") = static_cast<float> (block % 3);
+        plugin.enabled = block % 10 < 5 ? 1.0f : 0.0f;
+        plugin.run (block % 4 == 0 ? 3 * maxBlock + 17 : static_cast<uint32_t> (1 + block * 7));
+    }
+    EXPECT_EQ (test::allocationsOnThisThread() - before, 0);
 }
 
 // A block longer than the host's maximum (no bounded block length) is processed in

@@ -9,7 +9,7 @@ add_dependencies(lv2_host_tests LirraPlugin_LV2 LirraPlugin_VST3 lirra)
 get_target_property(lirra_lv2_modules juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
 target_include_directories(lv2_host_tests SYSTEM PRIVATE
     "${lirra_lv2_modules}/juce_audio_processors/format_types/LV2_SDK/lv2")
-target_link_libraries(lv2_host_tests PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(lv2_host_tests PRIVATE ${CMAKE_DL_LIBS} lirra_allocation_counter)
 target_compile_definitions(lv2_host_tests PRIVATE
     "LIRRA_LV2_BUNDLE_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_LV2>\""
     "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\""
