@@ -97,11 +97,6 @@ static const LV2_Feature* findMatchingFeature (const LV2_Feature* const* feature
     return nullptr;
 }
 
-static bool hasFeature (const LV2_Feature* const* features, const char* uri)
-{
-    return findMatchingFeature (features, uri) != nullptr;
-}
-
 template <typename Data>
 Data findMatchingFeatureData (const LV2_Feature* const* features, const char* uri)
 {
