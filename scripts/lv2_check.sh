@@ -13,7 +13,7 @@
 # Each part needs its host (jalv and jackd2; jalv and xvfb; ardour): a missing host
 # skips that part with a line. Exit status: 0 every part run passed, 1 a part failed,
 # 77 no part could run. CTest runs the jalv part; Ardour is a manual check (its
-# start-up and the export take some seconds).
+# start-up and the export take some seconds). LIRRA_KEEP=1 keeps the work folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"

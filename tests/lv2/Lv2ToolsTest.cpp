@@ -167,6 +167,9 @@ class Lv2Tools : public ::testing::Test
 protected:
     void SetUp() override
     {
+       #if LIRRA_INSTRUMENTED_BUILD
+        GTEST_SKIP() << "the bundle is built with sanitizers, which lilv's tools cannot load";
+       #endif
         for (const auto* tool : { "lv2ls", "lv2info", "lv2apply" })
             if (findOnPath (tool).isEmpty())
                 GTEST_SKIP() << "lilv-utils is not installed (no " << tool << " on PATH); scripts/setup.sh installs it";

@@ -10,6 +10,11 @@ get_target_property(lirra_lv2_modules juce::juce_audio_processors INTERFACE_JUCE
 target_include_directories(lv2_host_tests SYSTEM PRIVATE
     "${lirra_lv2_modules}/juce_audio_processors/format_types/LV2_SDK/lv2")
 target_link_libraries(lv2_host_tests PRIVATE ${CMAKE_DL_LIBS} lirra_allocation_counter)
+# An instrumented bundle loads only into an instrumented program: lilv's tools and the
+# hosts then skip, the tests that load it themselves still run.
+if(LIRRA_SANITIZER OR LIRRA_FUZZ)
+    target_compile_definitions(lv2_host_tests PRIVATE LIRRA_INSTRUMENTED_BUILD=1)
+endif()
 target_compile_definitions(lv2_host_tests PRIVATE
     "LIRRA_LV2_BUNDLE_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_LV2>\""
     "LIRRA_VST3_BINARY_DIR=\"$<TARGET_FILE_DIR:LirraPlugin_VST3>\""
@@ -17,7 +22,11 @@ target_compile_definitions(lv2_host_tests PRIVATE
 
 # jalv runs the bundle headless on a JACK dummy server, and jalv.gtk3 embeds its
 # editor under a virtual display; skipped (exit 77, with a line) without those hosts.
-add_test(NAME lv2_jalv_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/lv2_check.sh jalv editor)
+if(LIRRA_SANITIZER OR LIRRA_FUZZ)
+    add_test(NAME lv2_jalv_check COMMAND sh -c "echo 'lv2_check: skipped, the bundle is instrumented'; exit 77")
+else()
+    add_test(NAME lv2_jalv_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/lv2_check.sh jalv editor)
+endif()
 set_tests_properties(lv2_jalv_check PROPERTIES
     ENVIRONMENT "LIRRA_LV2_BUNDLE=$<TARGET_FILE_DIR:LirraPlugin_LV2>"
     SKIP_RETURN_CODE 77
