@@ -35,7 +35,7 @@ namespace lirra
 namespace
 {
 const juce::String pluginUri = "https://quillmere.com/plugins/lirra";
-constexpr uint32_t numAudioPorts = 4, enabledPort = 8, firstControlPort = 9;
+constexpr uint32_t numAudioPorts = 4, latencyPort = 6, enabledPort = 8, firstControlPort = 9;
 constexpr int numControls = numParameters - 1;  // all but the bypass, in host order
 constexpr int maxBlock = 512;
 
@@ -100,6 +100,7 @@ public:
             return;
         for (uint32_t port = 0; port < numAudioPorts; ++port)
             descriptor->connect_port (instance, port, audio[port].data());
+        descriptor->connect_port (instance, latencyPort, &latency);
         descriptor->connect_port (instance, enabledPort, &enabled);
         for (int i = 0; i < numControls; ++i)
             descriptor->connect_port (instance, firstControlPort + static_cast<uint32_t> (i), &controls[static_cast<size_t> (i)]);
@@ -184,6 +185,7 @@ public:
 
     std::vector<float> controls;
     float enabled = 1.0f;
+    float latency = -1.0f;  // written by the plug-in
     std::vector<std::vector<float>> audio;  // in left, in right, out left, out right
     UridMap urids;
 
@@ -216,6 +218,7 @@ TEST (Lv2Instance, ControlPortsSetTheParametersAndTheStateIsTheProcessorsBlock)
     for (const auto& [id, value] : settings)
         plugin.control (id) = value;
     plugin.run (256);
+    EXPECT_EQ (plugin.latency, 0.0f);
 
     const auto saved = plugin.save();
     const auto xml = plugin.block (saved);
