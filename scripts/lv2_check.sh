@@ -276,6 +276,9 @@ else:
     values = {k: float(v) for k, v in re.findall(r'<PARAM id="(\w+)" value="([-\d.e]+)"', xml)}
     if not values:
         problems.append("no PARAM elements in the saved state")
+    # Ardour loaded the factory preset through LV2 state: the program is the current preset.
+    if 'presetName="Warm Conversation"' not in xml:
+        problems.append("the factory preset Ardour loaded is not the plug-in's current preset")
     same = [k for k, d in defaults.items() if k in values and abs(values[k] - float(d)) < 1e-6]
     if same:
         problems.append("still at their defaults in the saved state: " + ", ".join(same))
