@@ -20,6 +20,9 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14
     # the VST3 validators (scripts/validate.sh): a virtual display for pluginval's editor tests
     xvfb xauth
+    # the LV2 bundle in Linux hosts (tests/lv2, scripts/lv2_check.sh): lilv's tools, jalv,
+    # and a JACK server for jalv's dummy driver
+    lilv-utils jalv jackd2
     # the Windows build and its tests under Wine (scripts/build-windows.sh, test-windows.sh)
     g++-mingw-w64-x86-64-posix wine64 googletest python3
     # the flaky-test finder (scripts/stress-tests.sh): load on every core
@@ -39,5 +42,7 @@ fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to raise the real-time limits; the checks run JACK without them.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections 2> /dev/null || true
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
