@@ -52,6 +52,7 @@ void StripEngine::prepare (double fs)
     gainCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (fs * 0.015)));
     inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
     cornerGlide.forget(); // the step depends on the rate
+    outputLoudness.prepare (fs);
 
     reset();
 }
@@ -519,10 +520,36 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     if (! valid)
     {
         muteInvalidChunk (left, right, n);
+        measureOutput (left, right, n); // the silence that is heard
         return;
     }
 
     MeterBlock::raise (meterBlock.outPeakL, peakL);
     MeterBlock::raise (meterBlock.outPeakR, peakR);
+    measureOutput (left, right, n);
+}
+
+void StripEngine::measureOutput (const float* left, const float* right, int n) noexcept
+{
+    auto& r = loudnessReadings;
+    const bool restart = r.resetRequested.load (std::memory_order_relaxed)
+                      && r.resetRequested.exchange (false, std::memory_order_relaxed);
+    if (restart)
+        outputLoudness.reset();
+
+    // After a restart the empty figures are published at once.
+    const bool moved = outputLoudness.process (left, right, n) || restart;
+    MeterBlock::raise (r.recentTruePeak, outputLoudness.lastTruePeak());
+    const auto& v = outputLoudness.readings();
+    MeterBlock::store (r.truePeak, v.truePeak);
+    if (moved)
+    {
+        MeterBlock::store (r.momentary, static_cast<float> (v.momentary));
+        MeterBlock::store (r.shortTerm, static_cast<float> (v.shortTerm));
+        MeterBlock::store (r.integrated, static_cast<float> (v.integrated));
+        MeterBlock::store (r.range, static_cast<float> (v.range));
+        MeterBlock::store (r.maxMomentary, static_cast<float> (v.maxMomentary));
+        MeterBlock::store (r.maxShortTerm, static_cast<float> (v.maxShortTerm));
+    }
 }
 } // namespace lirra

@@ -3,6 +3,8 @@
 #include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
 #include "dsp/LogGlide.h"
+#include "dsp/LoudnessMeter.h"
+#include "dsp/LoudnessReadings.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/ProcessingChain.h"
@@ -39,6 +41,7 @@ public:
     void connectCapture (SampleFifo* queue, std::atomic<bool>* capturing) noexcept;
 
     MeterBlock& meters() noexcept { return meterBlock; }
+    LoudnessReadings& loudness() noexcept { return loudnessReadings; }
     SampleFifo& preEqQueue() noexcept { return preEq; }
     SampleFifo& postEqQueue() noexcept { return postEq; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -54,8 +57,11 @@ private:
     bool monitorReads (std::int32_t source) const noexcept;
     void applyMonitor (float* left, float* right, int n) noexcept;
     void muteInvalidChunk (float* left, float* right, int n) noexcept;
+    void measureOutput (const float* left, const float* right, int n) noexcept;
 
     MeterBlock meterBlock;
+    LoudnessReadings loudnessReadings;
+    LoudnessMeter outputLoudness;
     double sampleRate = 48000.0;
     ParameterSnapshot snapshot;
 
