@@ -8,6 +8,7 @@
 // "everyModule" adds everything else: both pass filters, the low shelf and third
 // bell, both dynamic bands and automatic makeup.
 
+#include "dsp/LoudnessMeter.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
 
@@ -149,10 +150,28 @@ void runVocal (benchmark::State& state, const Setting& setting)
 }
 
 void typicalVocalChain (benchmark::State& state) { runVocal (state, typicalVocal); }
+
+// The output loudness meter alone (it runs inside every chain above), on the same
+// passage in 512-sample chunks: its share of the chain is the ratio of the rtfs.
+void loudnessMeter (benchmark::State& state)
+{
+    lirra::LoudnessMeter meter;
+    meter.prepare (sampleRate);
+    const auto& source = vocal();
+    const int total = source.getNumSamples() / blockSize * blockSize;
+    for (auto _ : state)
+    {
+        for (int start = 0; start < total; start += blockSize)
+            meter.process (source.getReadPointer (0, start), source.getReadPointer (1, start), blockSize);
+        benchmark::DoNotOptimize (meter.readings());
+    }
+    lirra::bench::setRealTimeFactor (state, total / sampleRate);
+}
 void everyModuleChain (benchmark::State& state) { runVocal (state, everyModuleSetting()); }
 } // namespace
 
 BENCHMARK (fullChain)->Unit (benchmark::kMillisecond);
 BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (loudnessMeter)->Unit (benchmark::kMillisecond);
 BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "dsp/KWeighting.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace lirra
 {
@@ -63,32 +64,51 @@ void KWeighting::reset() noexcept
 
 void KWeighting::accumulate (const float* left, const float* right, int n, double* sums) noexcept
 {
-    const float* const channels[2] = { left, right };
-    for (int ch = 0; ch < 2; ++ch)
+    // Both stages in transposed direct form II, the states in locals for the loop.
+    // Each sample waits for the last one's state, so two channels go through one
+    // loop: their chains of steps overlap.
+    const auto flush = [] (double& v) noexcept { if (std::abs (v) < 1e-20) v = 0.0; };
+    double* const l = s[0];
+    double* const r = s[1];
+    double l1 = l[0], l2 = l[1], l3 = l[2], l4 = l[3];
+    double r1 = r[0], r2 = r[1], r3 = r[2], r4 = r[3];
+    double sumL = 0.0, sumR = 0.0;
+    const auto step = [this] (double in, double& s1, double& s2, double& s3, double& s4) noexcept
     {
-        const float* const x = channels[ch];
-        if (x == nullptr)
-            continue;
+        const double y = a.b0 * in + s1;
+        s1 = a.b1 * in - a.a1 * y + s2;
+        s2 = a.b2 * in - a.a2 * y;
+        const double z = y + s3; // the high-pass has b0 = 1, b1 = -2, b2 = 1
+        s3 = -2.0 * y - b.a1 * z + s4;
+        s4 = y - b.a2 * z;
+        return z;
+    };
 
-        // Transposed direct form II, both stages; the states live in locals for the loop.
-        double a1 = s[ch][0], a2 = s[ch][1], b1 = s[ch][2], b2 = s[ch][3];
-        double sum = 0.0;
+    if (right != nullptr)
+    {
         for (int i = 0; i < n; ++i)
         {
-            const double in = x[i];
-            const double y = a.b0 * in + a1;
-            a1 = a.b1 * in - a.a1 * y + a2;
-            a2 = a.b2 * in - a.a2 * y;
-            const double z = y + b1; // b0 = 1
-            b1 = -2.0 * y - b.a1 * z + b2;
-            b2 = y - b.a2 * z;
-            sum += z * z;
+            const double zl = step (left[i], l1, l2, l3, l4);
+            const double zr = step (right[i], r1, r2, r3, r4);
+            sumL += zl * zl;
+            sumR += zr * zr;
         }
-        // Flush vanishing state so silence does not run on denormals.
-        const auto flush = [] (double& v) noexcept { if (std::abs (v) < 1e-20) v = 0.0; };
-        flush (a1); flush (a2); flush (b1); flush (b2);
-        s[ch][0] = a1; s[ch][1] = a2; s[ch][2] = b1; s[ch][3] = b2;
-        sums[ch] += sum;
     }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const double zl = step (left[i], l1, l2, l3, l4);
+            sumL += zl * zl;
+        }
+    }
+
+    // Vanishing state is flushed so that silence does not run on denormals.
+    for (double* v : { &l1, &l2, &l3, &l4, &r1, &r2, &r3, &r4 })
+        flush (*v);
+    l[0] = l1; l[1] = l2; l[2] = l3; l[3] = l4;
+    r[0] = r1; r[1] = r2; r[2] = r3; r[3] = r4;
+    sums[0] += sumL;
+    sums[1] += sumR;
 }
 } // namespace lirra

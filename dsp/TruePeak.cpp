@@ -46,53 +46,70 @@ TruePeak::TruePeak()
 
 void TruePeak::reset() noexcept
 {
-    history.fill (0.0f);
-    position = 0;
+    line.fill (0.0f);
 }
 
 float TruePeak::process (const float* x, int n) noexcept
 {
     float largest = 0.0f;
-#if LIRRA_SSE2_LOOPS
-    __m128 m = _mm_setzero_ps();
-#endif
-    for (int i = 0; i < n; ++i)
-    {
-        history[static_cast<size_t> (position)] = x[i];
-        history[static_cast<size_t> (position + taps)] = x[i];
-        position = (position + 1) % taps;
+    for (int done = 0; done < n; done += piece)
+        largest = std::max (largest, processPiece (x + done, std::min (piece, n - done)));
+    return largest;
+}
 
-        // Window oldest .. newest; phase 0 is the sample half the window back.
-        const float* const w = history.data() + position;
+float TruePeak::between (const float* w) const noexcept
+{
+    // The three phases between w[taps / 2 - 1] and w[taps / 2], w holding taps samples.
 #if LIRRA_SSE2_LOOPS
-        __m128 a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
-        for (int k = 0; k < taps; k += 4)
-        {
-            const __m128 v = _mm_loadu_ps (w + k);
-            a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_load_ps (phases[0].data() + k), v));
-            a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_load_ps (phases[1].data() + k), v));
-            a3 = _mm_add_ps (a3, _mm_mul_ps (_mm_load_ps (phases[2].data() + k), v));
-        }
-        // The three phases' sums in lanes 0..2.
-        __m128 spare = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS (a1, a2, a3, spare);
-        const __m128 sums = _mm_add_ps (_mm_add_ps (a1, a2), _mm_add_ps (a3, spare));
-        m = blocks::keepLarger (m, blocks::absOf (sums));
-        m = blocks::keepLarger (m, blocks::absOf (_mm_set1_ps (w[taps / 2 - 1])));
-#else
-        float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
-        for (int k = 0; k < taps; ++k)
-        {
-            p1 += phases[0][static_cast<size_t> (k)] * w[k];
-            p2 += phases[1][static_cast<size_t> (k)] * w[k];
-            p3 += phases[2][static_cast<size_t> (k)] * w[k];
-        }
-        largest = std::max ({ largest, std::abs (w[taps / 2 - 1]), std::abs (p1), std::abs (p2), std::abs (p3) });
-#endif
+    __m128 a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+    for (int k = 0; k < taps; k += 4)
+    {
+        const __m128 v = _mm_loadu_ps (w + k);
+        a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_load_ps (phases[0].data() + k), v));
+        a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_load_ps (phases[1].data() + k), v));
+        a3 = _mm_add_ps (a3, _mm_mul_ps (_mm_load_ps (phases[2].data() + k), v));
     }
-#if LIRRA_SSE2_LOOPS
-    largest = blocks::largestLane (m);
+    // The three phases' sums in lanes 0..2.
+    __m128 spare = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS (a1, a2, a3, spare);
+    const __m128 sums = _mm_add_ps (_mm_add_ps (a1, a2), _mm_add_ps (a3, spare));
+    return blocks::largestLane (blocks::absOf (sums));
+#else
+    float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
+    for (int k = 0; k < taps; ++k)
+    {
+        p1 += phases[0][static_cast<size_t> (k)] * w[k];
+        p2 += phases[1][static_cast<size_t> (k)] * w[k];
+        p3 += phases[2][static_cast<size_t> (k)] * w[k];
+    }
+    return std::max ({ std::abs (p1), std::abs (p2), std::abs (p3) });
 #endif
+}
+
+float TruePeak::processPiece (const float* x, int n) noexcept
+{
+    float* const data = line.data();
+    std::copy (x, x + n, data + taps);
+
+    // The samples' own peak first, so that the search below starts high.
+    float largest = 0.0f;
+    for (int i = 0; i < n; ++i)
+        largest = std::max (largest, std::abs (x[i]));
+
+    // Window j covers data[j + 1 .. j + taps]; its interval lies between
+    // data[j + taps / 2] and data[j + taps / 2 + 1].
+    constexpr int c = taps / 2;
+    for (int j = 0; j < n; ++j)
+    {
+        const float* const w = data + j + 1;
+        const float before = std::abs (w[c - 2]), a = std::abs (w[c - 1]), b = std::abs (w[c]),
+                    after = std::abs (w[c + 1]);
+        const bool nearTop = std::max (a, b) * 2.0f > largest;
+        if (nearTop && ((a >= before && a >= b) || (b >= a && b >= after)))
+            largest = std::max ({ largest, a, between (w) });
+    }
+
+    std::copy (data + n, data + n + taps, data);
     return largest;
 }
 } // namespace lirra

@@ -7,6 +7,12 @@ namespace lirra
 // Peak of the signal between its samples: four times oversampled through a
 // windowed-sinc interpolator (the samples themselves are one of the four phases).
 // One channel; no allocation, state is a short history.
+//
+// The oversampled peak between two samples is looked for only next to a local
+// maximum of |x| that lies within 6 dB of the largest value found so far in the
+// call: a band-limited signal peaks beside its largest samples, and no
+// interpolated value exceeds its neighbours by more than that. So a call costs
+// little more than a pass over the samples.
 class TruePeak
 {
 public:
@@ -21,10 +27,14 @@ public:
     float process (const float* x, int n) noexcept;
 
 private:
+    static constexpr int piece = 512;
+
+    float processPiece (const float* x, int n) noexcept;
+    float between (const float* window) const noexcept;
+
     // Phases 1..3 (phase 0 is the sample itself, delayed by taps / 2).
     alignas (16) std::array<std::array<float, taps>, factor - 1> phases {};
-    // History written twice, so that a window of `taps` is always contiguous.
-    alignas (16) std::array<float, 2 * taps> history {};
-    int position = 0;
+    // The last taps samples, then the piece being measured.
+    alignas (16) std::array<float, taps + piece> line {};
 };
 } // namespace lirra
