@@ -7,7 +7,9 @@ lirra_add_test(tool_tests
     tools/LearnFixturesTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
-    tools/StopSignalsTest.cpp)
+    tools/StopSignalsTest.cpp
+    tools/LoudnessCommandTest.cpp
+    dsp/LoudnessReference.cpp)
 target_link_libraries(tool_tests PRIVATE lirra_tool_commands)
 add_dependencies(tool_tests lirra)
 target_compile_definitions(tool_tests PRIVATE LIRRA_TOOL_PATH="$<TARGET_FILE:lirra>")
