@@ -419,8 +419,9 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     }
 
     // The figures of the file as written (its samples as stored, clipping included).
-    if (auto written = InputAudio::open (options.output, error); written != nullptr)
-        measureFile (*written, s.written);
+    if (options.loudness)
+        if (auto written = InputAudio::open (options.output, error); written != nullptr)
+            measureFile (*written, s.written);
 
     result.summary = s;
     return result;
@@ -473,8 +474,9 @@ juce::String renderHelp()
            "                    gain: mind the true peak printed at the end\n"
            "\n"
            "At the end one line gives the input and output peaks, the largest compressor and\n"
-           "de-esser reductions and the number of muted (invalid) blocks; a second line the\n"
-           "loudness of what was written (as 'lirra measure OUT' prints it).\n";
+           "de-esser reductions and the number of muted (invalid) blocks; with --loudness a\n"
+           "second line gives the loudness of what was written (as 'lirra measure OUT' would)\n"
+           "and the output gain used.\n";
 }
 
 int runRender (const juce::StringArray& args, ToolContext& context)
@@ -505,10 +507,9 @@ int runRender (const juce::StringArray& args, ToolContext& context)
         context.out << "Learn applied " << result.applied.size() << " corrections: "
                     << result.applied.joinIntoString ("; ") << "\n";
     context.out << options->output.getFileName() << ": " << describe (result.summary) << "\n";
-    context.out << options->output.getFileName() << ": " << describeLoudness (result.summary.written);
     if (options->loudness)
-        context.out << " (output gain " << juce::String (result.summary.outputGainDb, 2) << " dB)";
-    context.out << "\n";
+        context.out << options->output.getFileName() << ": " << describeLoudness (result.summary.written)
+                    << " (output gain " << juce::String (result.summary.outputGainDb, 2) << " dB)\n";
     if (result.summary.gainLimited)
         context.err << "lirra render: the target needs more than the output gain's range (-24 to +12 dB); "
                        "the output gain stops at its end\n";
