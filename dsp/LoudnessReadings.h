@@ -18,5 +18,6 @@ struct LoudnessReadings
     std::atomic<float> truePeak { 0.0f };       // largest since the last reset
     std::atomic<float> recentTruePeak { 0.0f }; // peak-hold, taken by the reader
     std::atomic<bool> resetRequested { false };
+    std::atomic<float> levelMatchDb { 0.0f };   // the level match's offset of the output gain, latest
 };
 } // namespace lirra

@@ -20,6 +20,8 @@ target_sources(lirra_core PRIVATE
     dsp/FilterDesign.h
     dsp/KWeighting.cpp
     dsp/KWeighting.h
+    dsp/LevelMatch.cpp
+    dsp/LevelMatch.h
     dsp/LinearRamp.h
     dsp/LogGlide.h
     dsp/LoudnessHistogram.cpp

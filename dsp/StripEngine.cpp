@@ -53,6 +53,7 @@ void StripEngine::prepare (double fs)
     inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
     cornerGlide.forget(); // the step depends on the rate
     outputLoudness.prepare (fs);
+    levelMatch.prepare (fs);
 
     reset();
 }
@@ -414,7 +415,11 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     applyMonitor (left, right, n);
 
     bypassRamp.setTarget (s.bypass ? 1.0f : 0.0f);
-    const float outputTarget = outputGainTarget.of (s.output);
+    // Level match measures the input as it came in and the processed signal before
+    // the output gain, and moves the output gain by its offset.
+    const float matchDb = levelMatch.process (levelMatchOn, dryL.data(), dryR.data(), left, right, n, s.output);
+    MeterBlock::store (loudnessReadings.levelMatchDb, matchDb);
+    const float outputTarget = outputGainTarget.of (s.output + matchDb);
     const float* const inL = dryL.data();
     const float* const inR = dryR.data();
     float peakL = 0.0f, peakR = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/LevelMatch.h"
 #include "dsp/LogGlide.h"
 #include "dsp/LoudnessMeter.h"
 #include "dsp/LoudnessReadings.h"
@@ -34,6 +35,9 @@ public:
     void setSnapshot (const ParameterSnapshot& s) noexcept { snapshot = s; }
     const ParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
 
+    // Level match on or off, before each host block (see LevelMatch).
+    void setLevelMatch (bool on) noexcept { levelMatchOn = on; }
+
     // Processes n (0..512) samples of both channels in place.
     void process (float* left, float* right, int n) noexcept;
 
@@ -62,6 +66,8 @@ private:
     MeterBlock meterBlock;
     LoudnessReadings loudnessReadings;
     LoudnessMeter outputLoudness;
+    LevelMatch levelMatch;
+    bool levelMatchOn = false;
     double sampleRate = 48000.0;
     ParameterSnapshot snapshot;
 

@@ -71,6 +71,13 @@ public:
         return p != nullptr && lirra::setParameterPlain (*p, plainValue);
     }
 
+    // Level match for comparisons (the editor's switch beside A/B and Bypass): the
+    // output follows the input's short-term loudness. Not a parameter and not kept
+    // in the state, presets or snapshots: a listening aid that starts off with every
+    // instance, so no render, automation or stored session delivers it by mistake.
+    void setLevelMatch (bool on) noexcept { levelMatch.store (on, std::memory_order_relaxed); }
+    bool isLevelMatchOn() const noexcept { return levelMatch.load (std::memory_order_relaxed); }
+
     // Learn, message thread. The chosen length lives in the state tree as
     // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
     double learnSeconds() const;
@@ -95,6 +102,8 @@ private:
 
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};
+
+    std::atomic<bool> levelMatch { false };
 
     CorrectionHandoff correctionHandoff;
     SmartCorrection workingCorrection;  // audio thread only

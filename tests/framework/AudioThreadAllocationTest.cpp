@@ -77,6 +77,9 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
             setNormalised (p, param::monitor, static_cast<float> ((block / 40) % 3) * 0.5f);
             setNormalised (p, param::inPolarity, static_cast<float> ((block / 40) % 2));
             setNormalised (p, param::bypass, (block / 40) % 5 == 4 ? 1.0f : 0.0f);
+            // The level match and the loudness meter's reset, as the editor drives them.
+            p.setLevelMatch ((block / 40) % 2 == 0);
+            p.engine().loudness().resetRequested = true;
         }
 
         const int n = blockSizes[block % 5];
