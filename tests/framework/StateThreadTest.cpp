@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace lirra
@@ -143,8 +144,10 @@ TEST (StateThreads, TheEditorReadsTheCorrectionSafelyWhileTheHostRestores)
     });
 
     // The timer's work reads the correction and its report for the status, the tags,
-    // the chain strip and the graphs.
-    for (int round = 0; round < 200; ++round)
+    // the chain strip and the graphs: 200 ticks, and on until the host has restored
+    // a few times (it may start late on a loaded machine), within a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    for (int round = 0; round < 200 || (restores.load() < 3 && std::chrono::steady_clock::now() < deadline); ++round)
         editor.tick();
     done.store (true);
     host.join();
