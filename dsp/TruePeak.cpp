@@ -91,22 +91,39 @@ float TruePeak::processPiece (const float* x, int n) noexcept
     float* const data = line.data();
     std::copy (x, x + n, data + taps);
 
-    // The samples' own peak first, so that the search below starts high.
-    float largest = 0.0f;
-    for (int i = 0; i < n; ++i)
-        largest = std::max (largest, std::abs (x[i]));
+    // The samples' own peak first: only local maxima of |x| above half of it are
+    // looked at between samples.
+    const float samplePeak = blocks::peakOf (x, n, 0.0f);
+    const float threshold = samplePeak * 0.5f;
+    float largest = samplePeak;
 
-    // Window j covers data[j + 1 .. j + taps]; its interval lies between
-    // data[j + taps / 2] and data[j + taps / 2 + 1].
+    // The interval after data[k] is interpolated by the window starting at
+    // data[k - c + 1]; the samples that reach the window's middle in this call are
+    // k = c .. c + n - 1 (the first c of them came with the last call).
     constexpr int c = taps / 2;
-    for (int j = 0; j < n; ++j)
+    const auto atLocalMaximum = [&] (int k)
     {
-        const float* const w = data + j + 1;
-        const float before = std::abs (w[c - 2]), a = std::abs (w[c - 1]), b = std::abs (w[c]),
-                    after = std::abs (w[c + 1]);
-        const bool nearTop = std::max (a, b) * 2.0f > largest;
-        if (nearTop && ((a >= before && a >= b) || (b >= a && b >= after)))
-            largest = std::max ({ largest, a, between (w) });
+        largest = std::max ({ largest, between (data + k - c), between (data + k - c + 1) });
+    };
+    int k = c;
+#if LIRRA_SSE2_LOOPS
+    const __m128 limit = _mm_set1_ps (threshold);
+    for (; k + 4 <= c + n; k += 4)
+    {
+        const __m128 a = blocks::absOf (_mm_loadu_ps (data + k));
+        const __m128 before = blocks::absOf (_mm_loadu_ps (data + k - 1));
+        const __m128 after = blocks::absOf (_mm_loadu_ps (data + k + 1));
+        const __m128 peak = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (a, before), _mm_cmpge_ps (a, after)),
+                                        _mm_cmpgt_ps (a, limit));
+        for (int bits = _mm_movemask_ps (peak); bits != 0; bits &= bits - 1)
+            atLocalMaximum (k + __builtin_ctz (static_cast<unsigned> (bits)));
+    }
+#endif
+    for (; k < c + n; ++k)
+    {
+        const float a = std::abs (data[k]);
+        if (a >= std::abs (data[k - 1]) && a >= std::abs (data[k + 1]) && a > threshold)
+            atLocalMaximum (k);
     }
 
     std::copy (data + n, data + n + taps, data);

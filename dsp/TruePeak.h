@@ -8,11 +8,10 @@ namespace lirra
 // windowed-sinc interpolator (the samples themselves are one of the four phases).
 // One channel; no allocation, state is a short history.
 //
-// The oversampled peak between two samples is looked for only next to a local
-// maximum of |x| that lies within 6 dB of the largest value found so far in the
-// call: a band-limited signal peaks beside its largest samples, and no
-// interpolated value exceeds its neighbours by more than that. So a call costs
-// little more than a pass over the samples.
+// The oversampled peak between two samples is looked for only on either side of a
+// local maximum of |x| within 6 dB of the call's sample peak: a band-limited signal
+// peaks beside its largest samples, and no interpolated value exceeds them by more
+// than that. So a call costs little more than a pass over the samples.
 class TruePeak
 {
 public:
