@@ -32,6 +32,7 @@ StripEngine::StripEngine()
     for (auto* buffer : { &dryL, &dryR, &inputMonitorL, &inputMonitorR, &bandL, &bandR,
                           &sectionDryL, &sectionDryR, &crossfadeL, &crossfadeR, &mono })
         buffer->assign (maxChunk, 0.0f);
+    interleaved.assign (2 * maxChunk, 0.0f);
 
     prepare (48000.0);
 }
@@ -52,7 +53,8 @@ void StripEngine::prepare (double fs)
     gainCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (fs * 0.015)));
     inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
     cornerGlide.forget(); // the step depends on the rate
-    outputLoudness.prepare (fs);
+    loudnessReadings.sampleRate.store (fs);
+    loudnessReadings.preparations.fetch_add (1);
     levelMatch.prepare (fs);
 
     reset();
@@ -536,25 +538,14 @@ void StripEngine::process (float* left, float* right, int n) noexcept
 
 void StripEngine::measureOutput (const float* left, const float* right, int n) noexcept
 {
-    auto& r = loudnessReadings;
-    const bool restart = r.resetRequested.load (std::memory_order_relaxed)
-                      && r.resetRequested.exchange (false, std::memory_order_relaxed);
-    if (restart)
-        outputLoudness.reset();
-
-    // After a restart the empty figures are published at once.
-    const bool moved = outputLoudness.process (left, right, n) || restart;
-    MeterBlock::raise (r.recentTruePeak, outputLoudness.lastTruePeak());
-    const auto& v = outputLoudness.readings();
-    MeterBlock::store (r.truePeak, v.truePeak);
-    if (moved)
+    // The meter runs on its own worker (the true peak and the gating cost more than
+    // a chunk should): the frames go to it through a queue.
+    float* const frames = interleaved.data();
+    for (int i = 0; i < n; ++i)
     {
-        MeterBlock::store (r.momentary, static_cast<float> (v.momentary));
-        MeterBlock::store (r.shortTerm, static_cast<float> (v.shortTerm));
-        MeterBlock::store (r.integrated, static_cast<float> (v.integrated));
-        MeterBlock::store (r.range, static_cast<float> (v.range));
-        MeterBlock::store (r.maxMomentary, static_cast<float> (v.maxMomentary));
-        MeterBlock::store (r.maxShortTerm, static_cast<float> (v.maxShortTerm));
+        frames[2 * i] = left[i];
+        frames[2 * i + 1] = right[i];
     }
+    loudnessFrames.push (frames, 2 * n);
 }
 } // namespace lirra

@@ -4,7 +4,6 @@
 #include "dsp/LinearRamp.h"
 #include "dsp/LevelMatch.h"
 #include "dsp/LogGlide.h"
-#include "dsp/LoudnessMeter.h"
 #include "dsp/LoudnessReadings.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
@@ -46,6 +45,9 @@ public:
 
     MeterBlock& meters() noexcept { return meterBlock; }
     LoudnessReadings& loudness() noexcept { return loudnessReadings; }
+    // The output as interleaved stereo frames for the loudness meter's worker.
+    SampleFifo& loudnessQueue() noexcept { return loudnessFrames; }
+    static constexpr int loudnessQueueSize = 1 << 19; // 5.4 s at 48 kHz: room for a fast offline render
     SampleFifo& preEqQueue() noexcept { return preEq; }
     SampleFifo& postEqQueue() noexcept { return postEq; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -65,7 +67,8 @@ private:
 
     MeterBlock meterBlock;
     LoudnessReadings loudnessReadings;
-    LoudnessMeter outputLoudness;
+    SampleFifo loudnessFrames { loudnessQueueSize };
+    std::vector<float> interleaved;
     LevelMatch levelMatch;
     bool levelMatchOn = false;
     double sampleRate = 48000.0;

@@ -4,6 +4,7 @@
 #include "dsp/StripEngine.h"
 #include "framework/ProcessorBase.h"
 #include "plugin/AbSnapshots.h"
+#include "plugin/LoudnessWorker.h"
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
@@ -125,6 +126,7 @@ private:
 
     // Declared last: destroyed first, after the destructor has stopped the capture.
     smart::LearnEngine learnEngine;
+    LoudnessWorker loudnessWorker { stripEngine.loudnessQueue(), stripEngine.loudness() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraProcessor)
 };

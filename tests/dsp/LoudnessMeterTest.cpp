@@ -7,6 +7,7 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
 #include "support/ScratchFolder.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -300,5 +301,62 @@ TEST (LoudnessMeter, GatingResetAndEmptyReadings)
     EXPECT_NEAR (meter.readings().maxMomentary, -40.0, 0.05);
     EXPECT_TRUE (std::isinf (meter.readings().shortTerm));
     EXPECT_NEAR (db (meter.readings().truePeak), -40.0, 0.05);
+}
+} // namespace lirra
+
+namespace lirra
+{
+namespace
+{
+// Plays a stereo tone through a processor at its default setting in host blocks.
+void playTone (LirraProcessor& p, double rate, double seconds, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto total = static_cast<int> (seconds * rate);
+    for (int done = 0; done < total; done += 512)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto v = amplitude * static_cast<float> (std::sin (2.0 * M_PI * 997.0 * (done + i) / rate));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        p.processBlock (buffer, midi);
+    }
+}
+
+bool measuredFor (LoudnessReadings& r, double seconds)
+{
+    return test::waitFor ([&] { return r.measuredSeconds.load() >= seconds - 1e-6 && ! r.resetRequested.load(); }, 10000);
+}
+} // namespace
+
+TEST (LoudnessWorker, PublishesTheOutputsFiguresRestartsOnRequestAndOnPrepare)
+{
+    LirraProcessor p;
+    auto& r = p.engine().loudness();
+    for (const double rate : { 48000.0, 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        p.prepareToPlay (rate, 512);
+        const double seconds = std::ceil (4.0 * rate / 512.0) * 512.0 / rate; // whole blocks, about 4 s
+        playTone (p, rate, 4.0, 0.1f);
+        ASSERT_TRUE (measuredFor (r, seconds)) << "measured " << r.measuredSeconds.load() << " s";
+        EXPECT_NEAR (r.integrated.load(), -20.0f, 0.05f);
+        EXPECT_NEAR (r.shortTerm.load(), -20.0f, 0.05f);
+        EXPECT_NEAR (r.maxMomentary.load(), -20.0f, 0.05f);
+        EXPECT_NEAR (20.0f * std::log10 (r.truePeak.load()), -20.0f, 0.05f);
+        EXPECT_NEAR (20.0f * std::log10 (MeterBlock::take (r.recentTruePeak)), -20.0f, 0.05f);
+    }
+
+    // A reset forgets the louder past: 1 s of a quieter tone is all that counts.
+    r.resetRequested = true;
+    ASSERT_TRUE (test::waitFor ([&] { return ! r.resetRequested.load(); }, 10000));
+    playTone (p, 96000.0, 1.0, 0.01f);
+    ASSERT_TRUE (measuredFor (r, 1.0));
+    EXPECT_NEAR (r.integrated.load(), -40.0f, 0.05f);
+    EXPECT_NEAR (20.0f * std::log10 (r.truePeak.load()), -40.0f, 0.05f);
+    EXPECT_TRUE (std::isinf (r.shortTerm.load()));
 }
 } // namespace lirra

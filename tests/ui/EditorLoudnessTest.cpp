@@ -3,6 +3,7 @@
 
 #include "EditorTesting.h"
 #include "support/GuiTesting.h"
+#include "support/Waiting.h"
 #include "ui/PanelForSlot.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,16 @@ namespace lirra::test
 namespace
 {
 void click (juce::Component& c) { clickAt (c, c.getLocalBounds().getCentre().toFloat()); }
+
+// The meter runs on its worker: waits until it has measured `seconds` of audio since
+// its last restart, then lets the editor's timer show it.
+void measured (EditorRig& rig, double seconds)
+{
+    auto& r = rig.processor.engine().loudness();
+    ASSERT_TRUE (waitFor ([&] { return r.measuredSeconds.load() >= seconds - 1e-6 && ! r.resetRequested.load(); }, 10000))
+        << "the loudness worker measured " << r.measuredSeconds.load() << " s of " << seconds << " s";
+    rig.tick();
+}
 } // namespace
 
 TEST (EditorLoudness, TheTimerShowsTheEnginesFiguresAndResetStartsAgain)
@@ -22,6 +33,7 @@ TEST (EditorLoudness, TheTimerShowsTheEnginesFiguresAndResetStartsAgain)
     auto& editor = rig.open();
     editor.showPanel (ui::outputPanel);
     rig.play (5.0);
+    measured (rig, 5.0);
 
     auto& view = editor.loudnessView();
     auto& r = rig.processor.engine().loudness();
@@ -33,15 +45,18 @@ TEST (EditorLoudness, TheTimerShowsTheEnginesFiguresAndResetStartsAgain)
     EXPECT_NEAR (shown.truePeakDb, 20.0f * std::log10 (r.truePeak.load()), 1e-4f);
     EXPECT_TRUE (std::isfinite (view.heldTruePeakDb()));
 
-    // Reset: the view forgets at once, the engine at its next block; 0.2 s later no
-    // 400 ms window is full yet.
+    // Reset: the view forgets at once, the meter when its worker next runs; 0.2 s
+    // later no 400 ms window is full yet.
     click (view.resetButton());
     EXPECT_TRUE (std::isinf (view.shownFigures().integrated));
+    ASSERT_TRUE (waitFor ([&] { return ! r.resetRequested.load() && r.measuredSeconds.load() < 1.0; }, 10000));
     rig.play (0.2);
+    measured (rig, 0.19);
     EXPECT_TRUE (std::isinf (r.integrated.load()));
     EXPECT_TRUE (std::isinf (view.shownFigures().integrated));
     EXPECT_TRUE (std::isinf (view.shownFigures().momentary));
     rig.play (1.0);
+    measured (rig, 1.19);
     EXPECT_TRUE (std::isfinite (view.shownFigures().integrated));
 }
 
@@ -52,11 +67,13 @@ TEST (EditorLoudness, CeilingMarkLightsWhenAPeakPassesIt)
     auto& view = editor.loudnessView();
     EXPECT_FLOAT_EQ (view.ceilingDb(), -1.0f);
     rig.play (2.0);
+    measured (rig, 2.0);
     EXPECT_FALSE (view.isOverCeiling());
 
     // +12 dB out: the sung passage's peaks pass -1 dBTP.
     rig.set ("output", 12.0f);
     rig.play (2.0);
+    measured (rig, 4.0);
     EXPECT_GT (view.shownFigures().truePeakDb, -1.0f);
     EXPECT_TRUE (view.isOverCeiling());
 
