@@ -9,6 +9,7 @@
 // bell, both dynamic bands and automatic makeup.
 
 #include "dsp/LoudnessMeter.h"
+#include "dsp/StripEngine.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
 
@@ -151,8 +152,8 @@ void runVocal (benchmark::State& state, const Setting& setting)
 
 void typicalVocalChain (benchmark::State& state) { runVocal (state, typicalVocal); }
 
-// The output loudness meter alone (it runs inside every chain above), on the same
-// passage in 512-sample chunks: its share of the chain is the ratio of the rtfs.
+// The output loudness meter alone, on the same passage in 512-sample chunks, as its
+// worker thread runs it (beside the audio thread, so not inside the chains above).
 void loudnessMeter (benchmark::State& state)
 {
     lirra::LoudnessMeter meter;
@@ -172,6 +173,35 @@ void everyModuleChain (benchmark::State& state) { runVocal (state, everyModuleSe
 
 BENCHMARK (fullChain)->Unit (benchmark::kMillisecond);
 BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+// What the audio thread pays for the meter inside every chain above: each chunk of
+// output interleaved into the meter's queue (emptied here as its worker would).
+void loudnessFeed (benchmark::State& state)
+{
+    lirra::SampleFifo queue (lirra::StripEngine::loudnessQueueSize);
+    std::vector<float> frames (2 * blockSize);
+    const auto& source = vocal();
+    const int total = source.getNumSamples() / blockSize * blockSize;
+    for (auto _ : state)
+    {
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const float* l = source.getReadPointer (0, start);
+            const float* r = source.getReadPointer (1, start);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                frames[static_cast<size_t> (2 * i)] = l[i];
+                frames[static_cast<size_t> (2 * i + 1)] = r[i];
+            }
+            queue.push (frames.data(), 2 * blockSize);
+            benchmark::DoNotOptimize (frames.data());
+            if (start % (64 * blockSize) == 0)
+                queue.clear(); // never full: every push copies
+        }
+    }
+    lirra::bench::setRealTimeFactor (state, total / sampleRate);
+}
+
 BENCHMARK (loudnessMeter)->Unit (benchmark::kMillisecond);
+BENCHMARK (loudnessFeed)->Unit (benchmark::kMillisecond);
 BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();
