@@ -7,10 +7,11 @@ namespace lirra
 {
 namespace kweighting
 {
+constexpr double pi = 3.141592653589793238462643383279;
 BiquadCoefficients shelf (double fs) noexcept
 {
     constexpr double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-    const double k = std::tan (M_PI * f0 / fs);
+    const double k = std::tan (pi * f0 / fs);
     const double vh = std::pow (10.0, gainDb / 20.0);
     const double vb = std::pow (vh, 0.4996667741545416);
     const double a0 = 1.0 + k / q + k * k;
@@ -26,7 +27,7 @@ BiquadCoefficients shelf (double fs) noexcept
 BiquadCoefficients highPass (double fs) noexcept
 {
     constexpr double f0 = 38.13547087602444, q = 0.5003270373238773;
-    const double k = std::tan (M_PI * f0 / fs);
+    const double k = std::tan (pi * f0 / fs);
     const double a0 = 1.0 + k / q + k * k;
     BiquadCoefficients c;
     c.b0 = 1.0;

@@ -9,6 +9,7 @@ namespace lirra
 {
 namespace
 {
+constexpr double pi = 3.141592653589793238462643383279;
 double besselI0 (double x) noexcept
 {
     double sum = 1.0, term = 1.0;
@@ -35,7 +36,7 @@ TruePeak::TruePeak()
         {
             const int m = factor * k + p;
             const double t = (m - centre) / factor;
-            const double sinc = std::sin (M_PI * t) / (M_PI * t);
+            const double sinc = std::sin (pi * t) / (pi * t);
             const double w = (m - centre) / centre;
             const double window = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - w * w))) / norm;
             // Reversed, so that the newest sample meets the last coefficient.

@@ -22,6 +22,7 @@ namespace lirra
 {
 namespace
 {
+constexpr double pi = 3.141592653589793238462643383279;
 constexpr double fs = 48000.0;
 
 struct Segment
@@ -49,8 +50,8 @@ Stereo tones (const std::vector<Segment>& segments, double fadeMs = 0.0)
         const auto n = static_cast<long> (std::lround (seg.seconds * fs));
         for (long i = 0; i < n; ++i, t += 1.0)
         {
-            const double g = t < fade ? 0.5 - 0.5 * std::cos (M_PI * t / fade) : 1.0;
-            const auto v = static_cast<float> (g * a * std::sin (2.0 * M_PI * seg.hz * t / fs + seg.phase));
+            const double g = t < fade ? 0.5 - 0.5 * std::cos (pi * t / fade) : 1.0;
+            const auto v = static_cast<float> (g * a * std::sin (2.0 * pi * seg.hz * t / fs + seg.phase));
             s.left.push_back (v);
             s.right.push_back (v);
         }
@@ -134,7 +135,6 @@ struct ReferenceCase
 
 std::vector<ReferenceCase> referenceCases()
 {
-    const double pi = M_PI;
     return {
         // Loudness: stereo 1 kHz tones at and around the target.
         { "1 kHz at -23 dBFS, 20 s", tones ({ { -23, 20, 1000, 0 } }), -23.0, std::nullopt, std::nullopt },
@@ -262,7 +262,7 @@ TEST (LoudnessMeter, SampleRatesAndChannels)
         SCOPED_TRACE (std::to_string (c.rate) + (c.stereo ? " stereo" : " mono"));
         std::vector<float> x (static_cast<size_t> (c.rate * 6.0));
         for (size_t i = 0; i < x.size(); ++i)
-            x[i] = static_cast<float> (0.1 * std::sin (2.0 * M_PI * 997.0 * static_cast<double> (i) / c.rate));
+            x[i] = static_cast<float> (0.1 * std::sin (2.0 * pi * 997.0 * static_cast<double> (i) / c.rate));
         const auto v = measure (x, c.stereo ? &x : nullptr, c.rate).final;
         EXPECT_NEAR (v.integrated, c.expected, 0.05);
         EXPECT_NEAR (v.shortTerm, c.expected, 0.05);
@@ -318,7 +318,7 @@ void playTone (LirraProcessor& p, double rate, double seconds, float amplitude)
     {
         for (int i = 0; i < 512; ++i)
         {
-            const auto v = amplitude * static_cast<float> (std::sin (2.0 * M_PI * 997.0 * (done + i) / rate));
+            const auto v = amplitude * static_cast<float> (std::sin (2.0 * pi * 997.0 * (done + i) / rate));
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
         }

@@ -147,6 +147,12 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWithTheEditorOpen)
         tvn::quill::setParameterValue (parameters, "cpThresh", -40.0f + static_cast<float> (step % 30));
         tvn::quill::setParameterValue (parameters, "b2Gain", -6.0f + static_cast<float> (step % 12));
         tvn::quill::setParameterValue (parameters, "routing", static_cast<float> ((step / 10) % 3));
+        // The Output panel's Match switch and loudness reset.
+        if (step % 15 == 7)
+        {
+            editor->levelMatchButton().onClick();
+            editor->loudnessView().resetButton().onClick();
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 

@@ -16,6 +16,7 @@ namespace lirra::test
 {
 namespace
 {
+constexpr double pi = 3.141592653589793238462643383279;
 constexpr double fs = 48000.0;
 
 std::vector<float> voice (bool sung, bool fricatives, float gainDb, double seconds = 10.0, unsigned seed = 3)
@@ -113,7 +114,7 @@ TEST_F (LoudnessCommandTest, MeasurePrintsTextAndJson)
     // Stereo 1 kHz at -20 dBFS reads -20 LUFS; mono reads 3 dB less (one channel).
     std::vector<float> tone (static_cast<size_t> (fs * 5));
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = 0.1f * static_cast<float> (std::sin (2.0 * M_PI * 997.0 * static_cast<double> (i) / fs));
+        tone[i] = 0.1f * static_cast<float> (std::sin (2.0 * pi * 997.0 * static_cast<double> (i) / fs));
     writeAudio (file ("stereo.wav"), { tone, tone }, fs);
     writeAudio (file ("mono.wav"), { tone }, fs);
 
