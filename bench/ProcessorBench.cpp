@@ -123,7 +123,7 @@ const juce::AudioBuffer<float>& vocal()
     return buffer;
 }
 
-void runVocal (benchmark::State& state, const Setting& setting)
+void runVocal (benchmark::State& state, const Setting& setting, bool levelMatch = false)
 {
     const int hostBlock = static_cast<int> (state.range (0));
     juce::ScopedJuceInitialiser_GUI juce;
@@ -131,6 +131,7 @@ void runVocal (benchmark::State& state, const Setting& setting)
     processor.prepareToPlay (sampleRate, hostBlock);
     for (const auto& [id, value] : setting)
         setPlain (processor, id, value);
+    processor.setLevelMatch (levelMatch);
 
     const auto& source = vocal();
     const int total = source.getNumSamples() / hostBlock * hostBlock;
@@ -151,6 +152,8 @@ void runVocal (benchmark::State& state, const Setting& setting)
 }
 
 void typicalVocalChain (benchmark::State& state) { runVocal (state, typicalVocal); }
+// The same with the level match on (it measures input and output only while on).
+void typicalVocalLevelMatched (benchmark::State& state) { runVocal (state, typicalVocal, true); }
 
 // The output loudness meter alone, on the same passage in 512-sample chunks, as its
 // worker thread runs it (beside the audio thread, so not inside the chains above).
@@ -201,6 +204,7 @@ void loudnessFeed (benchmark::State& state)
     lirra::bench::setRealTimeFactor (state, total / sampleRate);
 }
 
+BENCHMARK (typicalVocalLevelMatched)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (loudnessMeter)->Unit (benchmark::kMillisecond);
 BENCHMARK (loudnessFeed)->Unit (benchmark::kMillisecond);
 BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
