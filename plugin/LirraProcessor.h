@@ -13,7 +13,6 @@
 #include "smart/SmartCorrection.h"
 
 #include <array>
-#include <optional>
 #include <atomic>
 
 namespace lirra
@@ -80,13 +79,10 @@ public:
     void setLevelMatch (bool on) noexcept { levelMatch.store (on, std::memory_order_relaxed); }
     bool isLevelMatchOn() const noexcept { return levelMatch.load (std::memory_order_relaxed); }
 
-    // The true-peak ceiling the Output panel marks and Learn's loudness proposal warns
-    // about, dBTP; and Learn's loudness target (nullopt: off), LUFS. Message thread;
-    // kept only while the instance lives.
+    // The true-peak ceiling the Output panel marks, dBTP. Message thread; kept only
+    // while the instance lives, so every editor of it shows the same.
     float truePeakCeilingDb() const noexcept { return ceilingDb; }
     void setTruePeakCeilingDb (float db) noexcept { ceilingDb = db; }
-    std::optional<float> loudnessTarget() const noexcept { return targetLufs; }
-    void setLoudnessTarget (std::optional<float> lufs) noexcept { targetLufs = lufs; }
 
     // Learn, message thread. The chosen length lives in the state tree as
     // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
@@ -115,7 +111,6 @@ private:
 
     std::atomic<bool> levelMatch { false };
     float ceilingDb = -1.0f;
-    std::optional<float> targetLufs;
 
     CorrectionHandoff correctionHandoff;
     SmartCorrection workingCorrection;  // audio thread only
