@@ -8,6 +8,8 @@
 // "everyModule" adds everything else: both pass filters, the low shelf and third
 // bell, both dynamic bands and automatic makeup.
 
+#include "dsp/LoudnessMeter.h"
+#include "dsp/StripEngine.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
 
@@ -121,7 +123,7 @@ const juce::AudioBuffer<float>& vocal()
     return buffer;
 }
 
-void runVocal (benchmark::State& state, const Setting& setting)
+void runVocal (benchmark::State& state, const Setting& setting, bool levelMatch = false)
 {
     const int hostBlock = static_cast<int> (state.range (0));
     juce::ScopedJuceInitialiser_GUI juce;
@@ -129,6 +131,7 @@ void runVocal (benchmark::State& state, const Setting& setting)
     processor.prepareToPlay (sampleRate, hostBlock);
     for (const auto& [id, value] : setting)
         setPlain (processor, id, value);
+    processor.setLevelMatch (levelMatch);
 
     const auto& source = vocal();
     const int total = source.getNumSamples() / hostBlock * hostBlock;
@@ -149,10 +152,60 @@ void runVocal (benchmark::State& state, const Setting& setting)
 }
 
 void typicalVocalChain (benchmark::State& state) { runVocal (state, typicalVocal); }
+// The same with the level match on (it measures input and output only while on).
+void typicalVocalLevelMatched (benchmark::State& state) { runVocal (state, typicalVocal, true); }
+
+// The output loudness meter alone, on the same passage in 512-sample chunks, as its
+// worker thread runs it (beside the audio thread, so not inside the chains above).
+void loudnessMeter (benchmark::State& state)
+{
+    lirra::LoudnessMeter meter;
+    meter.prepare (sampleRate);
+    const auto& source = vocal();
+    const int total = source.getNumSamples() / blockSize * blockSize;
+    for (auto _ : state)
+    {
+        for (int start = 0; start < total; start += blockSize)
+            meter.process (source.getReadPointer (0, start), source.getReadPointer (1, start), blockSize);
+        benchmark::DoNotOptimize (meter.readings());
+    }
+    lirra::bench::setRealTimeFactor (state, total / sampleRate);
+}
 void everyModuleChain (benchmark::State& state) { runVocal (state, everyModuleSetting()); }
 } // namespace
 
 BENCHMARK (fullChain)->Unit (benchmark::kMillisecond);
 BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+// What the audio thread pays for the meter inside every chain above: each chunk of
+// output interleaved into the meter's queue (emptied here as its worker would).
+void loudnessFeed (benchmark::State& state)
+{
+    lirra::SampleFifo queue (lirra::StripEngine::loudnessQueueSize);
+    std::vector<float> frames (2 * blockSize);
+    const auto& source = vocal();
+    const int total = source.getNumSamples() / blockSize * blockSize;
+    for (auto _ : state)
+    {
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const float* l = source.getReadPointer (0, start);
+            const float* r = source.getReadPointer (1, start);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                frames[static_cast<size_t> (2 * i)] = l[i];
+                frames[static_cast<size_t> (2 * i + 1)] = r[i];
+            }
+            queue.push (frames.data(), 2 * blockSize);
+            benchmark::DoNotOptimize (frames.data());
+            if (start % (64 * blockSize) == 0)
+                queue.clear(); // never full: every push copies
+        }
+    }
+    lirra::bench::setRealTimeFactor (state, total / sampleRate);
+}
+
+BENCHMARK (typicalVocalLevelMatched)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (loudnessMeter)->Unit (benchmark::kMillisecond);
+BENCHMARK (loudnessFeed)->Unit (benchmark::kMillisecond);
 BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -128,6 +128,26 @@ void deEssBandView (benchmark::State& state)
     processor.releaseResources();
 }
 
+// The Output panel's loudness view with a full short-term history, a peak over the
+// ceiling and its hold.
+void loudnessView (benchmark::State& state)
+{
+    lirra::ui::LoudnessView view;
+    view.setSize (234, 278);
+    for (int i = 0; i < lirra::ui::LoudnessView::historyLength; ++i)
+    {
+        lirra::ui::LoudnessView::Figures f;
+        f.momentary = level (i) + 4.0f;
+        f.shortTerm = level (i / 8) * 0.3f - 12.0f;
+        f.integrated = -16.2f;
+        f.range = 5.3f;
+        f.truePeakDb = -0.4f;
+        f.recentTruePeakDb = level (i) * 0.2f - 2.0f;
+        view.update (f, true);
+    }
+    paintLoop (state, view);
+}
+
 void percentBar (benchmark::State& state)
 {
     lirra::LirraProcessor processor;
@@ -152,5 +172,6 @@ BENCHMARK (inputScope)->Arg (1)->Arg (2);
 BENCHMARK (inputScopeOverArtwork)->Arg (1)->Arg (2);
 BENCHMARK (deEssScope)->Arg (1)->Arg (2);
 BENCHMARK (deEssBandView)->Arg (1)->Arg (2);
+BENCHMARK (loudnessView)->Arg (1)->Arg (2);
 BENCHMARK (percentBar)->Arg (1);
 BENCHMARK (bandPicker)->Arg (1);

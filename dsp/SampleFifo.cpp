@@ -31,8 +31,11 @@ void SampleFifo::push (const float* samples, int n) noexcept
     const auto free = (mask + 1) - (w - r);
     const auto k = std::min (free, static_cast<std::uint32_t> (n));
 
-    for (std::uint32_t i = 0; i < k; ++i)
-        buffer[(w + i) & mask] = samples[i];
+    // In at most two runs: to the end of the buffer, then from its start.
+    const auto start = w & mask;
+    const auto first = std::min (k, (mask + 1) - start);
+    std::copy (samples, samples + first, buffer.get() + start);
+    std::copy (samples + first, samples + k, buffer.get());
 
     written.store (w + k, std::memory_order_release);
 
@@ -49,8 +52,10 @@ int SampleFifo::pop (float* destination, int maxSamples) noexcept
     const auto w = written.load (std::memory_order_acquire);
     const auto k = std::min (w - r, static_cast<std::uint32_t> (maxSamples));
 
-    for (std::uint32_t i = 0; i < k; ++i)
-        destination[i] = buffer[(r + i) & mask];
+    const auto start = r & mask;
+    const auto first = std::min (k, (mask + 1) - start);
+    std::copy (buffer.get() + start, buffer.get() + start + first, destination);
+    std::copy (buffer.get(), buffer.get() + (k - first), destination + first);
 
     read.store (r + k, std::memory_order_release);
     return static_cast<int> (k);

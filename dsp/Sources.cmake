@@ -18,8 +18,17 @@ target_sources(lirra_core PRIVATE
     dsp/FastMath.h
     dsp/FilterDesign.cpp
     dsp/FilterDesign.h
+    dsp/KWeighting.cpp
+    dsp/KWeighting.h
+    dsp/LevelMatch.cpp
+    dsp/LevelMatch.h
     dsp/LinearRamp.h
     dsp/LogGlide.h
+    dsp/LoudnessHistogram.cpp
+    dsp/LoudnessHistogram.h
+    dsp/LoudnessMeter.cpp
+    dsp/LoudnessMeter.h
+    dsp/LoudnessReadings.h
     dsp/MeterBlock.h
     dsp/OnePoleHighPass.h
     dsp/ParamSmoother.h
@@ -33,6 +42,8 @@ target_sources(lirra_core PRIVATE
     dsp/StereoBiquad.h
     dsp/StripEngine.cpp
     dsp/StripEngine.h
+    dsp/TruePeak.cpp
+    dsp/TruePeak.h
     dsp/WideLoops.cpp
     dsp/WideLoops.h)
 

@@ -32,6 +32,7 @@ StripEngine::StripEngine()
     for (auto* buffer : { &dryL, &dryR, &inputMonitorL, &inputMonitorR, &bandL, &bandR,
                           &sectionDryL, &sectionDryR, &crossfadeL, &crossfadeR, &mono })
         buffer->assign (maxChunk, 0.0f);
+    interleaved.assign (2 * maxChunk, 0.0f);
 
     prepare (48000.0);
 }
@@ -52,6 +53,9 @@ void StripEngine::prepare (double fs)
     gainCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (fs * 0.015)));
     inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
     cornerGlide.forget(); // the step depends on the rate
+    loudnessReadings.sampleRate.store (fs);
+    loudnessReadings.preparations.fetch_add (1);
+    levelMatch.prepare (fs);
 
     reset();
 }
@@ -413,7 +417,11 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     applyMonitor (left, right, n);
 
     bypassRamp.setTarget (s.bypass ? 1.0f : 0.0f);
-    const float outputTarget = outputGainTarget.of (s.output);
+    // Level match measures the input as it came in and the processed signal before
+    // the output gain, and moves the output gain by its offset.
+    const float matchDb = levelMatch.process (levelMatchOn, dryL.data(), dryR.data(), left, right, n, s.output);
+    MeterBlock::store (loudnessReadings.levelMatchDb, matchDb);
+    const float outputTarget = outputGainTarget.of (s.output + matchDb);
     const float* const inL = dryL.data();
     const float* const inR = dryR.data();
     float peakL = 0.0f, peakR = 0.0f;
@@ -519,10 +527,25 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     if (! valid)
     {
         muteInvalidChunk (left, right, n);
+        measureOutput (left, right, n); // the silence that is heard
         return;
     }
 
     MeterBlock::raise (meterBlock.outPeakL, peakL);
     MeterBlock::raise (meterBlock.outPeakR, peakR);
+    measureOutput (left, right, n);
+}
+
+void StripEngine::measureOutput (const float* left, const float* right, int n) noexcept
+{
+    // The meter runs on its own worker (the true peak and the gating cost more than
+    // a chunk should): the frames go to it through a queue.
+    float* const frames = interleaved.data();
+    for (int i = 0; i < n; ++i)
+    {
+        frames[2 * i] = left[i];
+        frames[2 * i + 1] = right[i];
+    }
+    loudnessFrames.push (frames, 2 * n);
 }
 } // namespace lirra

@@ -2,7 +2,9 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/LevelMatch.h"
 #include "dsp/LogGlide.h"
+#include "dsp/LoudnessReadings.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/ProcessingChain.h"
@@ -32,6 +34,9 @@ public:
     void setSnapshot (const ParameterSnapshot& s) noexcept { snapshot = s; }
     const ParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
 
+    // Level match on or off, before each host block (see LevelMatch).
+    void setLevelMatch (bool on) noexcept { levelMatchOn = on; }
+
     // Processes n (0..512) samples of both channels in place.
     void process (float* left, float* right, int n) noexcept;
 
@@ -39,6 +44,10 @@ public:
     void connectCapture (SampleFifo* queue, std::atomic<bool>* capturing) noexcept;
 
     MeterBlock& meters() noexcept { return meterBlock; }
+    LoudnessReadings& loudness() noexcept { return loudnessReadings; }
+    // The output as interleaved stereo frames for the loudness meter's worker.
+    SampleFifo& loudnessQueue() noexcept { return loudnessFrames; }
+    static constexpr int loudnessQueueSize = 1 << 19; // 5.4 s at 48 kHz: room for a fast offline render
     SampleFifo& preEqQueue() noexcept { return preEq; }
     SampleFifo& postEqQueue() noexcept { return postEq; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -54,8 +63,14 @@ private:
     bool monitorReads (std::int32_t source) const noexcept;
     void applyMonitor (float* left, float* right, int n) noexcept;
     void muteInvalidChunk (float* left, float* right, int n) noexcept;
+    void measureOutput (const float* left, const float* right, int n) noexcept;
 
     MeterBlock meterBlock;
+    LoudnessReadings loudnessReadings;
+    SampleFifo loudnessFrames { loudnessQueueSize };
+    std::vector<float> interleaved;
+    LevelMatch levelMatch;
+    bool levelMatchOn = false;
     double sampleRate = 48000.0;
     ParameterSnapshot snapshot;
 

@@ -173,6 +173,7 @@ void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     correctionHandoff.takePublishedCorrection (workingCorrection);
     stripEngine.setSnapshot (effectiveSnapshot());
+    stripEngine.setLevelMatch (levelMatch.load (std::memory_order_relaxed));
 
     if (buffer.getNumChannels() < 2)
         return;

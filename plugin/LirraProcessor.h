@@ -4,6 +4,7 @@
 #include "dsp/StripEngine.h"
 #include "framework/ProcessorBase.h"
 #include "plugin/AbSnapshots.h"
+#include "plugin/LoudnessWorker.h"
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
@@ -71,6 +72,18 @@ public:
         return p != nullptr && lirra::setParameterPlain (*p, plainValue);
     }
 
+    // Level match for comparisons (the editor's switch beside A/B and Bypass): the
+    // output follows the input's short-term loudness. Not a parameter and not kept
+    // in the state, presets or snapshots: a listening aid that starts off with every
+    // instance, so no render, automation or stored session delivers it by mistake.
+    void setLevelMatch (bool on) noexcept { levelMatch.store (on, std::memory_order_relaxed); }
+    bool isLevelMatchOn() const noexcept { return levelMatch.load (std::memory_order_relaxed); }
+
+    // The true-peak ceiling the Output panel marks, dBTP. Message thread; kept only
+    // while the instance lives, so every editor of it shows the same.
+    float truePeakCeilingDb() const noexcept { return ceilingDb; }
+    void setTruePeakCeilingDb (float db) noexcept { ceilingDb = db; }
+
     // Learn, message thread. The chosen length lives in the state tree as
     // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
     double learnSeconds() const;
@@ -96,6 +109,9 @@ private:
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};
 
+    std::atomic<bool> levelMatch { false };
+    float ceilingDb = -1.0f;
+
     CorrectionHandoff correctionHandoff;
     SmartCorrection workingCorrection;  // audio thread only
     SmartCorrection messageCorrection;
@@ -105,6 +121,7 @@ private:
 
     // Declared last: destroyed first, after the destructor has stopped the capture.
     smart::LearnEngine learnEngine;
+    LoudnessWorker loudnessWorker { stripEngine.loudnessQueue(), stripEngine.loudness() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraProcessor)
 };

@@ -7,6 +7,8 @@ target_sources(lirra_core PRIVATE
     plugin/FactoryPresets.h
     plugin/LirraProcessor.cpp
     plugin/LirraProcessor.h
+    plugin/LoudnessWorker.cpp
+    plugin/LoudnessWorker.h
     plugin/ParameterLayout.cpp
     plugin/ParameterLayout.h
     plugin/PresetHooks.cpp

@@ -16,6 +16,8 @@ packages=(
     xvfb xauth
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # an independent loudness meter (ffmpeg's ebur128 filter) for the loudness tests
+    ffmpeg
     # fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime, the symbolizer for reports
     clang-14 libclang-rt-14-dev llvm-14
     # the VST3 validators (scripts/validate.sh): a virtual display for pluginval's editor tests

@@ -1,6 +1,7 @@
 #include "tools/RenderCommand.h"
 
 #include "tools/CheckedOutputStream.h"
+#include "tools/MeasureCommand.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
@@ -215,6 +216,20 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
                 o.learnSeconds = *seconds;
             }
         }
+        else if (a == "--loudness")
+        {
+            const auto v = next ("a target in LUFS");
+            if (! v)
+                return std::nullopt;
+            const auto text = v->trim().trimCharactersAtEnd ("LUFSlufs ").trim();
+            const double target = text.getDoubleValue();
+            if (text.isEmpty() || ! text.containsOnly ("+-0123456789.") || target < -50.0 || target > 0.0)
+            {
+                error = "--loudness needs a target from -50 to 0 LUFS, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.loudness = target;
+        }
         else if (a == "--preset")
         {
             const auto v = next ("a factory preset name or a preset file");
@@ -307,6 +322,38 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         processor.prepareToPlay (rate, renderBlockSize);
     }
 
+    if (options.loudness)
+    {
+        // The output gain comes last in the chain, so the change of loudness it makes
+        // is the change of gain: one pass measures, the render then lands on target.
+        LoudnessMeter meter;
+        meter.prepare (rate);
+        bool stopped = false;
+        const auto measureError = playFile (*input, processor, renderBlockSize,
+                                            [&] (juce::AudioBuffer<float>& block, const juce::AudioBuffer<float>&, juce::int64)
+        {
+            meter.process (block.getReadPointer (0), block.getReadPointer (1), block.getNumSamples());
+            stopped = context.wasInterrupted();
+            return ! stopped;
+        });
+        if (stopped)
+            return failure (exitInterrupted, "interrupted; " + quoted (options.output) + " was not written");
+        if (measureError.isNotEmpty())
+            return failure (exitFailure, measureError + " in " + quoted (options.input));
+        const double measured = meter.readings().integrated;
+        if (! std::isfinite (measured))
+            return failure (exitFailure, "nothing to measure in " + quoted (options.input)
+                                             + ": it is silent (below -70 LUFS), so no gain reaches the target");
+
+        auto* output = processor.parameterState().getParameter ("output");
+        const auto range = output->getNormalisableRange();
+        const double wanted = range.convertFrom0to1 (output->getValue()) + (*options.loudness - measured);
+        const double gain = std::clamp (wanted, static_cast<double> (range.start), static_cast<double> (range.end));
+        processor.setParameterPlain ("output", static_cast<float> (gain));
+        result.summary.gainLimited = std::abs (gain - wanted) > 1e-6;
+        processor.prepareToPlay (rate, renderBlockSize);
+    }
+
     auto& meters = processor.engine().meters();
     MeterBlock::take (meters.compGr);
     MeterBlock::take (meters.deEssReduction);
@@ -315,6 +362,11 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     ProgressBar progress (context.progress);
 
     RenderSummary s;
+    s.gainLimited = result.summary.gainLimited;
+    {
+        auto* output = processor.parameterState().getParameter ("output");
+        s.outputGainDb = output->getNormalisableRange().convertFrom0to1 (output->getValue());
+    }
     s.sampleRate = rate;
     s.lengthInSamples = length;
     s.inputChannels = inputChannels;
@@ -383,6 +435,12 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
         s.lengthInSamples = input->getRealLength();
         result.warning << (result.warning.isNotEmpty() ? "\nlirra render: " : "") << input->describeShortfall();
     }
+
+    // The figures of the file as written (its samples as stored, clipping included).
+    if (options.loudness)
+        if (auto written = InputAudio::open (options.output, error); written != nullptr)
+            measureFile (*written, s.written);
+
     result.summary = s;
     return result;
 }
@@ -403,7 +461,7 @@ juce::String describe (const RenderSummary& s)
 juce::String renderHelp()
 {
     return "usage: lirra render IN OUT [--preset NAME|FILE] [--set ID=VALUE]... [--intensity P]\n"
-           "                           [--learn [SECONDS]] [--float]\n"
+           "                           [--learn [SECONDS]] [--float] [--loudness LUFS]\n"
            "\n"
            "Plays IN (WAV, AIFF or FLAC, mono or stereo) through the Lirra strip in blocks of\n"
            "512 samples at the file's own rate and writes OUT as a stereo WAV file, 24-bit\n"
@@ -427,9 +485,16 @@ juce::String renderHelp()
            "                    default the whole file, at most 120 s), apply every\n"
            "                    proposal, then render ('lirra learn IN' shows them)\n"
            "  --float           write 32-bit float samples\n"
+           "  --loudness LUFS   set the output gain so that OUT's integrated loudness lands\n"
+           "                    on this target (-50 to 0, e.g. -16 for podcasts, -14 for\n"
+           "                    streaming, -23 for broadcast): the file is measured through\n"
+           "                    the strip first, then rendered. No limiter follows the\n"
+           "                    gain: mind the true peak printed at the end\n"
            "\n"
            "At the end one line gives the input and output peaks, the largest compressor and\n"
-           "de-esser reductions and the number of muted (invalid) blocks.\n";
+           "de-esser reductions and the number of muted (invalid) blocks; with --loudness a\n"
+           "second line gives the loudness of what was written (as 'lirra measure OUT' would)\n"
+           "and the output gain used.\n";
 }
 
 int runRender (const juce::StringArray& args, ToolContext& context)
@@ -460,6 +525,12 @@ int runRender (const juce::StringArray& args, ToolContext& context)
         context.out << "Learn applied " << result.applied.size() << " corrections: "
                     << result.applied.joinIntoString ("; ") << "\n";
     context.out << options->output.getFileName() << ": " << describe (result.summary) << "\n";
+    if (options->loudness)
+        context.out << options->output.getFileName() << ": " << describeLoudness (result.summary.written)
+                    << " (output gain " << juce::String (result.summary.outputGainDb, 2) << " dB)\n";
+    if (result.summary.gainLimited)
+        context.err << "lirra render: the target needs more than the output gain's range (-24 to +12 dB); "
+                       "the output gain stops at its end\n";
     return exitOk;
 }
 } // namespace lirra::tools

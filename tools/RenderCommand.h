@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/LoudnessMeter.h"
 #include "tools/ToolContext.h"
 
 #include <juce_core/juce_core.h>
@@ -17,6 +18,7 @@ struct RenderOptions
     juce::String preset;          // factory preset name or preset file; empty: parameter defaults
     juce::StringArray settings;   // "ID=VALUE", applied in order after the preset
     bool floatOutput = false;     // 32-bit float instead of 24-bit
+    std::optional<double> loudness;  // integrated loudness target, LUFS: a measuring pass sets the output gain
     std::optional<double> learnSeconds;  // Learn first and apply: 0 the whole file, else 3 to 120 s
     bool help = false;
 };
@@ -33,6 +35,9 @@ struct RenderSummary
     float maxDeEsserReduction = 0.0f;
     int mutedBlocks = 0;
     juce::int64 clippedSamples = 0;  // beyond full scale in a 24-bit file
+    LoudnessMeter::Readings written;  // the loudness of the file as written
+    float outputGainDb = 0.0f;        // the output parameter the render ran with
+    bool gainLimited = false;         // a loudness target needed more than the output range
 };
 
 struct RenderResult

@@ -1,6 +1,7 @@
 #include "tools/ToolMain.h"
 
 #include "tools/LearnCommand.h"
+#include "tools/MeasureCommand.h"
 #include "tools/ParamsCommand.h"
 #include "tools/PresetsCommand.h"
 #include "tools/RenderCommand.h"
@@ -16,6 +17,7 @@ juce::String mainHelp()
            "\n"
            "  render IN OUT [options]   process an audio file through the strip\n"
            "  learn IN [--seconds N]    let Learn listen to a file and print its proposals\n"
+           "  measure FILE [--json]     measure a file's loudness and true peak\n"
            "  params                    list the parameters, their ranges and defaults\n"
            "  presets                   list the factory presets\n"
            "\n"
@@ -43,6 +45,8 @@ int runTool (const juce::StringArray& args, ToolContext& context)
     }
     if (command == "render")
         return runRender (rest, context);
+    if (command == "measure")
+        return runMeasure (rest, context);
     if (command == "learn")
         return runLearn (rest, context);
     if (command == "params")

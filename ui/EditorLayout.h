@@ -16,6 +16,7 @@ inline const Box presetBrowser { 14, 82, 996, 484 };
 inline const Box abPicker { 816, 39, 58, 24 };
 inline const Box copyButton { 878, 39, 48, 24 };
 inline const Box bypass { 946, 39, 50, 24 };
+inline const Box levelMatch { 946, 64, 50, 14 };  // under Bypass
 inline const Box chainStrip { 28, 88, 552, 50 };
 inline const Box learnBar { 592, 84, 404, 58 };
 
@@ -65,8 +66,9 @@ inline const Box autoMakeupCaption { 888, 440, 108, 100 };
 
 // Output panel.
 inline const Box outputMeter { 60, 160, 36, 392 };
-inline const Box outputKnob { 130, 170, 190, 190 };
-inline const Box intensityKnob { 150, 380, 150, 150 };
+inline const Box outputKnob { 106, 152, 116, 120 };
+inline const Box intensityKnob { 224, 152, 116, 120 };
+inline const Box loudnessView { 106, 282, 234, 278 };
 inline const Box statusView { 350, 152, 646, 408 };
 
 // Learn panel.

@@ -57,6 +57,8 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     header().setDividers ({ 804.0f, 938.0f });
     header().setTitleWidth (552.0f);
     status = std::make_unique<StatusView> (processor);
+    loudness.setCeilingDb (processor.truePeakCeilingDb());
+    levelMatchSwitch.setLit (processor.isLevelMatchOn());
 
     wireCallbacks();
     for (auto* selector : { &monitorSelector, &routingSelector, &deEssModeSelector, &compModeSelector })
@@ -101,6 +103,13 @@ void LirraEditor::wireCallbacks()
     learnBarView.onOpen = [this] { showPanel (ui::learnPanel); };
     eqGraphView.onBandSelected = [this] (int index) { showBand (index); };
     bandSelector.onSelect = [this] (int index) { showBand (index); };
+    levelMatchSwitch.onClick = [this]
+    {
+        processor.setLevelMatch (! processor.isLevelMatchOn());
+        levelMatchSwitch.setLit (processor.isLevelMatchOn());
+    };
+    loudness.onReset = [this] { processor.engine().loudness().resetRequested = true; };
+    loudness.onCeilingChanged = [this] (float db) { processor.setTruePeakCeilingDb (db); };
 }
 
 void LirraEditor::collectPanelsAndBands()
@@ -122,7 +131,7 @@ void LirraEditor::collectPanelsAndBands()
         compress.push_back (&knob);
     compress.insert (compress.end(), { &thresholdSmartTag, &ratioSmartTag, &autoMakeupText });
 
-    panels[ui::outputPanel] = { &outputLevels, &outputKnob, &intensityKnob, status.get() };
+    panels[ui::outputPanel] = { &outputLevels, &outputKnob, &intensityKnob, status.get(), &loudness };
     panels[ui::learnPanel] = { &learnPanelView };
 
     bands[0] = { &eqHpfToggle, &eqKnobs[0] };
@@ -146,7 +155,7 @@ void LirraEditor::collectPanelsAndBands()
 void LirraEditor::addChildren()
 {
     auto& content = canvas();
-    for (auto* control : std::initializer_list<juce::Component*> { &snapshotPicker, &copySnapshot, &bypass, &chain, &learnBarView })
+    for (auto* control : std::initializer_list<juce::Component*> { &snapshotPicker, &copySnapshot, &bypass, &chain, &learnBarView, &levelMatchSwitch })
         content.addAndMakeVisible (control);
     for (const auto& controls : panels)
         for (auto* control : controls)
@@ -183,6 +192,7 @@ void LirraEditor::layoutContent()
     snapshotPicker.setBounds (L::abPicker);
     copySnapshot.setBounds (L::copyButton);
     bypass.setBounds (L::bypass);
+    levelMatchSwitch.setBounds (L::levelMatch);
     chain.setBounds (L::chainStrip);
     learnBarView.setBounds (L::learnBar);
 
@@ -239,6 +249,7 @@ void LirraEditor::layoutContent()
     outputKnob.setBounds (L::outputKnob);
     intensityKnob.setBounds (L::intensityKnob);
     status->setBounds (L::statusView);
+    loudness.setBounds (L::loudnessView);
 
     learnPanelView.setBounds (L::learnPanel);
 }
@@ -368,6 +379,22 @@ void LirraEditor::tick()
     // 2. Output meter.
     outputLevels.setLevel (0, take (meters.outPeakL));
     outputLevels.setLevel (1, take (meters.outPeakR));
+
+    // 2b. Output loudness, and the level match's state (the processor may be driven
+    // by another editor or a test).
+    {
+        auto& r = processor.engine().loudness();
+        ui::LoudnessView::Figures f;
+        f.momentary = read (r.momentary);
+        f.shortTerm = read (r.shortTerm);
+        f.integrated = read (r.integrated);
+        f.range = read (r.range);
+        const auto decibels = [] (float linear) { return linear > 0.0f ? 20.0f * std::log10 (linear) : -HUGE_VALF; };
+        f.truePeakDb = decibels (read (r.truePeak));
+        f.recentTruePeakDb = decibels (take (r.recentTruePeak));
+        loudness.update (f, isShownInEditor (loudness));
+        levelMatchSwitch.setLit (processor.isLevelMatchOn());
+    }
 
     // 3. The dynamic bands' cuts, held on the graph.
     const auto dyn1 = take (meters.dynGr1), dyn2 = take (meters.dynGr2);

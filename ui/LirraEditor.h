@@ -11,6 +11,7 @@
 #include "ui/LearnBar.h"
 #include "ui/LearnPanel.h"
 #include "ui/LevelMeter.h"
+#include "ui/LoudnessView.h"
 #include "ui/ReductionMeter.h"
 #include "ui/SegmentPicker.h"
 #include "ui/SmartTag.h"
@@ -90,6 +91,7 @@ public:
     ui::SegmentPicker& abPicker() noexcept { return snapshotPicker; }
     ui::ActionButton& copyButton() noexcept { return copySnapshot; }
     tvn::quill::QuillmereBypassButton& bypassButton() noexcept { return bypass; }
+    ui::ActionButton& levelMatchButton() noexcept { return levelMatchSwitch; }
     ui::ChainStrip& chainStrip() noexcept { return chain; }
     ui::LearnBar& learnBar() noexcept { return learnBarView; }
     ui::InputScope& inputScope() noexcept { return inputScopeView; }
@@ -113,6 +115,7 @@ public:
     tvn::quill::QuillmereCaption& autoMakeupCaption() noexcept { return autoMakeupText; }
     ui::LevelMeter& outputMeter() noexcept { return outputLevels; }
     StatusView& statusView() noexcept { return *status; }
+    ui::LoudnessView& loudnessView() noexcept { return loudness; }
     ui::LearnPanel& learnPanel() noexcept { return learnPanelView; }
 
     // Whether a view of the canvas is visible there, with every parent up to the
@@ -144,6 +147,7 @@ private:
     ui::SegmentPicker snapshotPicker { { "A", "B" } };
     ui::ActionButton copySnapshot { "A > B" };
     tvn::quill::QuillmereBypassButton bypass { parameters, "bypass", "Bypass" };
+    ui::ActionButton levelMatchSwitch { "Match" };
     ui::ChainStrip chain;
     ui::LearnBar learnBarView { processor };
 
@@ -220,6 +224,7 @@ private:
     ui::LevelMeter outputLevels;
     Knob outputKnob { parameters, "output", "Output" };
     Knob intensityKnob { parameters, "intensity", "Intensity" };
+    ui::LoudnessView loudness;
     std::unique_ptr<StatusView> status;  // made after the Learn panel
 
     // Learn panel.

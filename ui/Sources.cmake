@@ -34,6 +34,8 @@ target_sources(lirra_editor PRIVATE
     ui/LearnPanel.h
     ui/LevelMeter.cpp
     ui/LevelMeter.h
+    ui/LoudnessView.cpp
+    ui/LoudnessView.h
     ui/LirraEditor.cpp
     ui/LirraEditor.h
     ui/PanelForSlot.h

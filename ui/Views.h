@@ -16,6 +16,7 @@
 #include "ui/LevelMeter.h"
 #include "ui/PanelForSlot.h"
 #include "ui/Paragraph.h"
+#include "ui/LoudnessView.h"
 #include "ui/PercentBar.h"
 #include "ui/ProposalItem.h"
 #include "ui/ReductionMeter.h"

@@ -34,3 +34,11 @@ lirra_add_test(fast_forms_tests
     dsp/PlainLoopsEqualiser.cpp
     dsp/PlainLoopsFrame.cpp
     dsp/SectionRenders.h)
+
+# The output loudness meter, against published figures and ffmpeg's meter when
+# it is installed.
+lirra_add_test(loudness_tests
+    dsp/LevelMatchTest.cpp
+    dsp/LoudnessMeterTest.cpp
+    dsp/LoudnessReference.cpp
+    dsp/LoudnessReference.h)

@@ -78,6 +78,9 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
             setNormalised (p, param::monitor, static_cast<float> ((block / 40) % 3) * 0.5f);
             setNormalised (p, param::inPolarity, static_cast<float> ((block / 40) % 2));
             setNormalised (p, param::bypass, (block / 40) % 5 == 4 ? 1.0f : 0.0f);
+            // The level match and the loudness meter's reset, as the editor drives them.
+            p.setLevelMatch ((block / 40) % 2 == 0);
+            p.engine().loudness().resetRequested = true;
         }
 
         const int n = blockSizes[block % 5];
@@ -147,6 +150,12 @@ TEST (AudioThread, ProcessBlockNeverAllocatesWithTheEditorOpen)
         tvn::quill::setParameterValue (parameters, "cpThresh", -40.0f + static_cast<float> (step % 30));
         tvn::quill::setParameterValue (parameters, "b2Gain", -6.0f + static_cast<float> (step % 12));
         tvn::quill::setParameterValue (parameters, "routing", static_cast<float> ((step / 10) % 3));
+        // The Output panel's Match switch and loudness reset.
+        if (step % 15 == 7)
+        {
+            editor->levelMatchButton().onClick();
+            editor->loudnessView().resetButton().onClick();
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }, [&] { return blocks.load() > 100; });
 

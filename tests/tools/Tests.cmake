@@ -9,7 +9,9 @@ lirra_add_test(tool_tests
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
     tools/StopSignalsTest.cpp
-    tools/HostileInputTest.cpp)
+    tools/HostileInputTest.cpp
+    tools/LoudnessCommandTest.cpp
+    dsp/LoudnessReference.cpp)
 target_link_libraries(tool_tests PRIVATE lirra_tool_commands)
 add_dependencies(tool_tests lirra)
 target_compile_definitions(tool_tests PRIVATE LIRRA_TOOL_PATH="$<TARGET_FILE:lirra>")

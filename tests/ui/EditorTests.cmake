@@ -1,6 +1,7 @@
 lirra_add_test(ui_editor_tests
     ui/EditorImagesTest.cpp
     ui/EditorLifecycleTest.cpp
+    ui/EditorLoudnessTest.cpp
     ui/EditorPanelsTest.cpp
     ui/EditorStateTest.cpp
     ui/EditorTesting.cpp
