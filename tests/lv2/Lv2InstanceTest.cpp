@@ -16,14 +16,19 @@
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef LIRRA_LV2_BUNDLE_DIR
@@ -39,19 +44,27 @@ constexpr uint32_t numAudioPorts = 4, latencyPort = 6, enabledPort = 8, firstCon
 constexpr int numControls = numParameters - 1;  // all but the bypass, in host order
 constexpr int maxBlock = 512;
 
+void* loadBinary()
+{
+    // Never closed: the plug-in's JUCE keeps threads and statics for the process.
+    static void* library = dlopen (juce::File (LIRRA_LV2_BUNDLE_DIR).getChildFile ("libQuillmere Lirra.so")
+                                       .getFullPathName().toRawUTF8(),
+                                   RTLD_NOW | RTLD_LOCAL);
+    return library;
+}
+
 const LV2_Descriptor* loadDescriptor()
 {
-    static const LV2_Descriptor* descriptor = []() -> const LV2_Descriptor*
-    {
-        const auto binary = juce::File (LIRRA_LV2_BUNDLE_DIR).getChildFile ("libQuillmere Lirra.so");
-        // Never closed: the plug-in's JUCE keeps threads and statics for the process.
-        auto* library = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
-        auto* entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (library, "lv2_descriptor"));
-        return entry != nullptr ? entry (0) : nullptr;
-    }();
-    return descriptor;
+    auto* entry = loadBinary() != nullptr ? reinterpret_cast<LV2_Descriptor_Function> (dlsym (loadBinary(), "lv2_descriptor"))
+                                          : nullptr;
+    return entry != nullptr ? entry (0) : nullptr;
+}
+
+const LV2UI_Descriptor* loadUiDescriptor()
+{
+    auto* entry = loadBinary() != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (loadBinary(), "lv2ui_descriptor"))
+                                          : nullptr;
+    return entry != nullptr ? entry (0) : nullptr;
 }
 
 // The host's URID map.
@@ -131,6 +144,8 @@ public:
     }
 
     void run (uint32_t samples) { descriptor->run (instance, samples); }
+    LV2_Handle handle() const { return instance; }
+    const LV2_Feature* const* hostFeatures() const { return features; }
 
     SavedState save()
     {
@@ -390,6 +405,89 @@ TEST (Lv2Instance, RunAllocatesNothing)
         plugin.run (block % 4 == 0 ? 3 * maxBlock + 17 : static_cast<uint32_t> (1 + block * 7));
     }
     EXPECT_EQ (test::allocationsOnThisThread() - before, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// The editor, embedded in a window of the test's own under an X display
+
+struct PortWrite
+{
+    uint32_t port;
+    float value;
+};
+
+TEST (Lv2Editor, ParametersSetOnTheUiThreadAreWrittenToTheirPortsAndPortMovesAreNotEchoed)
+{
+    XInitThreads();
+    // Without a window manager the editor's X calls raise harmless errors.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display (the LV2 editor check runs under xvfb-run)";
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1024, 600, 0, 0, 0);
+    XMapWindow (display, parent);
+    XFlush (display);
+
+    HostedLv2 plugin;
+    ASSERT_TRUE (plugin.loaded());
+    const auto* ui = loadUiDescriptor();
+    ASSERT_NE (ui, nullptr);
+
+    std::vector<PortWrite> writes;
+    const LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, plugin.handle() };
+    const LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+    const LV2_Feature* features[] { plugin.hostFeatures()[0], &instanceAccess, &parentFeature, nullptr };
+    LV2UI_Widget widget = nullptr;
+    auto* handle = ui->instantiate (ui, pluginUri.toRawUTF8(), LIRRA_LV2_BUNDLE_DIR,
+                                    [] (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+                                    {
+                                        if (protocol == 0 && size == sizeof (float))
+                                            static_cast<std::vector<PortWrite>*> (controller)->push_back ({ port, *static_cast<const float*> (buffer) });
+                                    },
+                                    &writes, &widget, features);
+    ASSERT_NE (handle, nullptr);
+    EXPECT_NE (widget, nullptr);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
+    ASSERT_NE (idle, nullptr);
+    idle->idle (handle);
+    writes.clear();
+
+    // A program chosen on the host's UI thread (where the editor runs): its values reach
+    // the ports on the next idle call.
+    SavedState preset;
+    const int32_t program = 3;  // "Warm Conversation": cpThresh -22, cpRatio 2.2
+    preset.items[plugin.urids.map ((pluginUri + ":Program").toRawUTF8())] = {
+        std::string (reinterpret_cast<const char*> (&program), sizeof (program)),
+        plugin.urids.map ("http://lv2plug.in/ns/ext/atom#Int") };
+    ASSERT_EQ (plugin.restore (preset), LV2_STATE_SUCCESS);
+    idle->idle (handle);
+
+    const auto written = [&] (int parameter) -> std::optional<float>
+    {
+        std::optional<float> last;
+        for (const auto& w : writes)
+            if (w.port == firstControlPort + static_cast<uint32_t> (parameter))
+                last = w.value;
+        return last;
+    };
+    ASSERT_TRUE (written (param::cpRatio).has_value());
+    EXPECT_NEAR (*written (param::cpRatio), 2.2f, 1.0e-4f);
+    ASSERT_TRUE (written (param::cpThresh).has_value());
+    EXPECT_NEAR (*written (param::cpThresh), -22.0f, 1.0e-4f);
+    EXPECT_FALSE (written (param::intensity).has_value()) << "a parameter the program leaves alone";
+
+    // The host moves a port; the plug-in applies it on the audio thread: not written back.
+    writes.clear();
+    plugin.control ("b2Gain") = 5.0f;
+    std::thread audio ([&] { plugin.run (64); });
+    audio.join();
+    idle->idle (handle);
+    EXPECT_FALSE (written (param::b2Gain).has_value());
+    EXPECT_NEAR (plugin.stored ("b2Gain"), 5.0, 1.0e-4);
+
+    ui->cleanup (handle);
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
 }
 
 // A block longer than the host's maximum (no bounded block length) is processed in

@@ -9,7 +9,8 @@ add_dependencies(lv2_host_tests LirraPlugin_LV2 LirraPlugin_VST3 lirra)
 get_target_property(lirra_lv2_modules juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
 target_include_directories(lv2_host_tests SYSTEM PRIVATE
     "${lirra_lv2_modules}/juce_audio_processors/format_types/LV2_SDK/lv2")
-target_link_libraries(lv2_host_tests PRIVATE ${CMAKE_DL_LIBS} lirra_allocation_counter)
+find_package(X11 REQUIRED)
+target_link_libraries(lv2_host_tests PRIVATE ${CMAKE_DL_LIBS} X11::X11 lirra_allocation_counter)
 # An instrumented bundle loads only into an instrumented program: lilv's tools and the
 # hosts then skip, the tests that load it themselves still run.
 if(LIRRA_SANITIZER OR LIRRA_FUZZ)
@@ -32,3 +33,12 @@ set_tests_properties(lv2_jalv_check PROPERTIES
     SKIP_RETURN_CODE 77
     TIMEOUT 120
     LABELS lv2_host_tests)
+
+# The editor's write-back to the control ports needs an X display: the same test once
+# more under a virtual one (without it, it skips with a line).
+if(NOT (LIRRA_SANITIZER OR LIRRA_FUZZ))
+    add_test(NAME lv2_editor_ports
+        COMMAND sh -c "command -v xvfb-run > /dev/null || { echo 'lv2_editor_ports: skipped, no xvfb-run'; exit 77; }; exec xvfb-run -a \"$0\" --gtest_filter='Lv2Editor.*'"
+                $<TARGET_FILE:lv2_host_tests>)
+    set_tests_properties(lv2_editor_ports PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS lv2_host_tests)
+endif()
