@@ -117,16 +117,32 @@ float peakRegionHz (const std::vector<float>& spectrumDb, int nBands, double loH
     return static_cast<float> (bandCentreHz (best));
 }
 
-// Long-term spectrum of the voice without its sibilants: the power mean of each band.
+// Frames that share samples with a sibilant frame: the frames overlap, so the edges
+// of a sibilant lie in frames too vowel-like to be marked themselves.
+std::vector<bool> nearSibilants (const FrameAnalyser& analyser, const FrameMarks& marks)
+{
+    const int n = analyser.getNumFrames();
+    const int reach = analyser.getHop() > 0 ? (analyser.getFrameLength() - 1) / analyser.getHop() : 0;
+    std::vector<bool> near (static_cast<size_t> (n), false);
+    for (int i = 0; i < n; ++i)
+        if (marks.sibilant[static_cast<size_t> (i)])
+            for (int j = std::max (i - reach, 0); j <= std::min (i + reach, n - 1); ++j)
+                near[static_cast<size_t> (j)] = true;
+    return near;
+}
+
+// Long-term spectrum of the voice without its sibilants: the power mean of each
+// band over the active frames that hold no part of a sibilant.
 std::vector<float> longTermSpectrum (const FrameAnalyser& analyser, const FrameMarks& marks)
 {
     const auto bands = static_cast<size_t> (analyser.getNumBands());
+    const auto near = nearSibilants (analyser, marks);
     std::vector<double> sum (bands, 0.0);
     int count = 0;
     for (int i = 0; i < analyser.getNumFrames(); ++i)
     {
         const auto fi = static_cast<size_t> (i);
-        if (! marks.active[fi] || marks.sibilant[fi])
+        if (! marks.active[fi] || near[fi])
             continue;
         const float* row = analyser.getSpectrumRow (i);
         for (size_t b = 0; b < bands; ++b)
