@@ -1,5 +1,7 @@
 #include "smart/RecommendationRules.h"
 
+#include "dsp/EqResponse.h"
+#include "smart/BalanceRanges.h"
 #include "smart/ReportText.h"
 
 #include <algorithm>
@@ -11,6 +13,19 @@ namespace
 {
 constexpr const char* estimate = " (estimate)";
 constexpr float shelfQ = 0.7071f;
+constexpr double responseRate = 48000.0;
+
+// A range lying more than this below the reference is not cut further: no
+// proposal may lower it by more than a spill of allowedSpillDb (its mean change).
+constexpr float belowReferenceDb = 1.5f;
+constexpr float allowedSpillDb = 0.5f;
+
+// Where the band it acts on lies below the reference, a resonance cut or a dynamic
+// band needs a ring that still rises this far above the reference level of its
+// range, and a de-esser twice the sibilants it needs elsewhere.
+constexpr float ringAboveReferenceDb = 5.0f;
+constexpr int clearSibilantEvents = 8;
+constexpr float clearSibilantsPerMinute = 8.0f;
 
 struct EqCandidate
 {
@@ -27,6 +42,32 @@ float octavesBetween (float a, float b) noexcept
     return std::abs (std::log2 (a / b));
 }
 
+bool lowersARangeBelowTheReference (const VocalMeasurements& m, const BiquadCoefficients& filter)
+{
+    for (const auto& range : balanceRanges())
+        if (m.*range.deviation < -belowReferenceDb && rangeChangeDb (filter, range) < -allowedSpillDb)
+            return true;
+    return false;
+}
+
+// The lowest deviation among the ranges that reach into loHz ... hiHz (0 when none does).
+float lowestDeviationWithin (const VocalMeasurements& m, double loHz, double hiHz)
+{
+    float lowest = 0.0f;
+    for (const auto& range : balanceRanges())
+        if (range.loHz < hiHz && range.hiHz > loHz)
+            lowest = std::min (lowest, m.*range.deviation);
+    return lowest;
+}
+
+// A narrow peak is cut, statically or dynamically, in a range below the reference
+// only when it still rises ringAboveReferenceDb above the reference level there.
+bool ringsAboveTheReference (const VocalMeasurements& m, const Resonance& r)
+{
+    const float deviation = lowestDeviationWithin (m, r.hz, r.hz);
+    return deviation >= -belowReferenceDb || r.prominenceDb + deviation >= ringAboveReferenceDb;
+}
+
 juce::String percentOfSegments (float fraction)
 {
     return rounded (fraction * 100.0) + " % of half-second segments";
@@ -35,9 +76,9 @@ juce::String percentOfSegments (float fraction)
 std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
 {
     std::vector<EqCandidate> list;
-    auto addCut = [&list] (float gain, int type, float hz, float q, const char* name, juce::String reason)
+    auto addCut = [&list, &m] (float gain, int type, float hz, float q, const char* name, juce::String reason)
     {
-        if (gain < 0.0f)
+        if (gain < 0.0f && ! lowersARangeBelowTheReference (m, smartBandCoefficients (responseRate, type, hz, gain, q)))
             list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
     };
 
@@ -65,7 +106,7 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
         if (resonances == 2)
             break;
         const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
-        if (cut > -0.5f)
+        if (cut > -0.5f || ! ringsAboveTheReference (m, r))
             continue;
         ++resonances;
         list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
@@ -105,7 +146,10 @@ void addHighPass (Recommendation& rec)
         return;
 
     const bool pitchKnown = m.pitchLowHz > 70.0f;
-    rec.hpfHz = pitchKnown ? std::clamp (m.pitchLowHz * 0.6f, 40.0f, 110.0f) : 70.0f;
+    const float hz = pitchKnown ? std::clamp (m.pitchLowHz * 0.6f, 40.0f, 110.0f) : 70.0f;
+    if (lowersARangeBelowTheReference (m, design::highPass (responseRate, std::max (hz, smartHpfFloorHz), design::butterworthQ)))
+        return;
+    rec.hpfHz = hz;
 
     auto reason = "Energy below 90 Hz is " + formatDb (m.balanceSub) + " above the reference";
     if (pitchKnown)
@@ -117,7 +161,8 @@ void addHighPass (Recommendation& rec)
 
 void addDynamicBands (Recommendation& rec)
 {
-    for (const auto& r : rec.measurements.occasionalResonances)
+    const auto& m = rec.measurements;
+    for (const auto& r : m.occasionalResonances)
     {
         if (static_cast<int> (rec.dynBands.size()) >= maxDynBandProposals)
             break;
@@ -128,6 +173,9 @@ void addDynamicBands (Recommendation& rec)
         const bool nearDyn = std::any_of (rec.dynBands.begin(), rec.dynBands.end(),
                                           [&r] (const DynBandProposal& d) { return octavesBetween (d.freq, r.hz) < 0.5f; });
         if (nearEq || nearDyn)
+            continue;
+
+        if (! ringsAboveTheReference (m, r))
             continue;
 
         DynBandProposal band;
@@ -154,8 +202,15 @@ void addDeEsser (Recommendation& rec)
     if (! (m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f))
         return;
 
+    // The band is the half octave each side of the de-esser's frequency; where it
+    // lies below the reference, only clearly frequent sibilants call for a cut.
+    const float freq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
+    const bool bandBelow = lowestDeviationWithin (m, freq / std::sqrt (2.0), freq * std::sqrt (2.0)) < -belowReferenceDb;
+    if (bandBelow && ! (m.sibilantEvents >= clearSibilantEvents && m.sibilantsPerMinute >= clearSibilantsPerMinute))
+        return;
+
     const float x = m.sibilantVsVowelsDb + 10.0f;
-    rec.dsFreq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
+    rec.dsFreq = freq;
     rec.dsMode = x < 2.0f ? 0 : (x >= 8.0f ? 2 : 1);
     rec.dsRange = std::clamp (x * 0.5f + 3.0f, 2.5f, 8.0f);
     rec.dsSens = std::clamp (x * 0.02f + 0.5f, 0.35f, 0.7f);

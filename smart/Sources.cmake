@@ -1,6 +1,8 @@
 target_sources(lirra_core PRIVATE
     smart/SmartBand.h
     smart/Analysis.h
+    smart/BalanceRanges.cpp
+    smart/BalanceRanges.h
     smart/FrameAnalyser.cpp
     smart/FrameAnalyser.h
     smart/FrameFeatures.h

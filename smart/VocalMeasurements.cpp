@@ -1,5 +1,6 @@
 #include "smart/VocalMeasurements.h"
 
+#include "smart/BalanceRanges.h"
 #include "smart/FrameAnalyser.h"
 #include "smart/FrameMarks.h"
 #include "smart/ResonanceSearch.h"
@@ -161,17 +162,11 @@ void measureBalance (const std::vector<float>& spectrumDb, VocalMeasurements& m)
 
     // Reference balance of close-miked vocals, in dB against 500 - 1200 Hz.
     const float reference = bandRangeLevel (spectrumDb, nBands, 500.0, 1200.0);
-    auto deviation = [&] (double lo, double hi, float offset)
+    for (const auto& range : balanceRanges())
     {
-        const float level = bandRangeLevel (spectrumDb, nBands, lo, hi);
-        return level > -119.0f ? level - reference - offset : 0.0f;
-    };
-    m.balanceSub = deviation (40.0, 90.0, -14.0f);
-    m.balanceLow = deviation (90.0, 200.0, -4.0f);
-    m.balanceLowMid = deviation (200.0, 500.0, 0.0f);
-    m.balancePresence = deviation (1200.0, 2500.0, -7.0f);
-    m.balanceUpperMid = deviation (2500.0, 5000.0, -10.0f);
-    m.balanceHigh = deviation (5000.0, 10000.0, -13.0f);
+        const float level = bandRangeLevel (spectrumDb, nBands, range.loHz, range.hiHz);
+        m.*range.deviation = level > -119.0f ? level - reference - range.referenceDb : 0.0f;
+    }
 
     m.lowMidPeakHz = peakRegionHz (spectrumDb, nBands, 200.0, 500.0, m.lowMidPeakHz);
     m.upperMidPeakHz = peakRegionHz (spectrumDb, nBands, 2500.0, 5000.0, m.upperMidPeakHz);

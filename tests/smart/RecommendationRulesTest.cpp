@@ -272,6 +272,73 @@ TEST (RecommendationRules, DeEsserThresholdsAndSettings)
     EXPECT_EQ (ds->reason, "12 sibilant events (36/min) around 6.50 kHz, band level -6.0 dB against the vowels (estimate)");
 }
 
+TEST (RecommendationRules, RangesBelowTheReferenceAreNotCutFurther)
+{
+    // Each case: a correction one range asks for, once with its neighbour at the
+    // reference and once with the neighbour clearly below it.
+    struct Case
+    {
+        const char* what;
+        std::function<void (VocalMeasurements&)> ask;
+        std::function<void (VocalMeasurements&)> below;   // the neighbour well below the reference
+        ProposalKind kind;
+        bool keptBelow;                                   // still proposed when the neighbour is below
+    };
+    auto sibilants = [] (int events, float perMinute)
+    {
+        return [=] (VocalMeasurements& m)
+        {
+            m.sibilantEvents = events;
+            m.sibilantsPerMinute = perMinute;
+            m.sibilantCentreHz = 6500.0f;
+            m.sibilantDurationMs = 100.0f;
+        };
+    };
+    const Case cases[] = {
+        { "upper-mid bell at 5 kHz spills into a dull 5-10k", [] (auto& m) { m.balanceUpperMid = 8.0f; m.upperMidPeakHz = 5000.0f; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, false },
+        { "high bell spills into a dull 2.5-5k", [] (auto& m) { m.balanceHigh = 9.0f; m.highPeakHz = 5500.0f; },
+          [] (auto& m) { m.balanceUpperMid = -5.0f; }, ProposalKind::EqBand, false },
+        { "low shelf deepens a thin 40-90", [] (auto& m) { m.balanceLow = 9.0f; },
+          [] (auto& m) { m.balanceSub = -8.0f; }, ProposalKind::EqBand, false },
+        { "low-mid bell at 200 Hz spills into a thin 90-200", [] (auto& m) { m.balanceLowMid = 10.0f; m.lowMidPeakHz = 200.0f; },
+          [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::EqBand, false },
+        { "a fixed ring of 5 dB in a range 6 dB down", [] (auto& m) { m.fixedResonances = { { 6500.0f, 5.0f, 0.9f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, false },
+        { "a fixed ring of 11 dB in a range 6 dB down", [] (auto& m) { m.fixedResonances = { { 6500.0f, 11.0f, 0.9f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, true },
+        { "a high-pass near 110 Hz thins a thin 90-200", [] (auto& m) { m.balanceSub = 6.0f; m.pitchLowHz = 185.0f; },
+          [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::HighPass, false },
+        { "a low high-pass leaves 90-200 alone", [] (auto& m) { m.balanceSub = 6.0f; m.pitchLowHz = 75.0f; },
+          [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::HighPass, true },
+        { "a ring of 9 dB in a range 6 dB down", [] (auto& m) { m.occasionalResonances = { { 6000.0f, 9.0f, 0.2f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DynamicBand, false },
+        { "a ring of 12 dB in a range 6 dB down", [] (auto& m) { m.occasionalResonances = { { 6000.0f, 12.0f, 0.2f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DynamicBand, true },
+        { "a ring in a range just under the margin", [] (auto& m) { m.occasionalResonances = { { 6000.0f, 5.0f, 0.2f } }; },
+          [] (auto& m) { m.balanceHigh = -1.4f; }, ProposalKind::DynamicBand, true },
+        { "7 sibilants a minute under a dull 5-10k", sibilants (7, 20.0f),
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DeEsser, false },
+        { "8 sibilants, but 7 a minute, under a dull 5-10k", sibilants (8, 7.0f),
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DeEsser, false },
+        { "8 sibilants, 8 a minute, under a dull 5-10k", sibilants (8, 8.0f),
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DeEsser, true },
+        { "sibilants under a dull 2.5-5k (the band reaches down to 4.6 kHz)", sibilants (6, 20.0f),
+          [] (auto& m) { m.balanceUpperMid = -3.0f; }, ProposalKind::DeEsser, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto m = balanced();
+        c.ask (m);
+        const auto atReference = buildRecommendation (m);
+        EXPECT_EQ (proposalsOf (atReference, c.kind).size(), 1u);
+        c.below (m);
+        const auto below = buildRecommendation (m);
+        EXPECT_EQ (proposalsOf (below, c.kind).size(), c.keptBelow ? 1u : 0u);
+    }
+}
+
 TEST (RecommendationRules, CompressorFollowsThePhraseSpread)
 {
     struct Case
