@@ -180,7 +180,7 @@ void addDynamicBands (Recommendation& rec)
 
         DynBandProposal band;
         band.freq = r.hz;
-        band.range = std::clamp (r.prominenceDb * 1.2f, 2.0f, 6.0f);
+        band.range = dynamicBandRange (r.prominenceDb);
 
         rec.proposals.push_back ({ ProposalKind::DynamicBand, static_cast<int> (rec.dynBands.size()), true,
                                    "Dynamic band " + formatHz (r.hz),
@@ -257,6 +257,14 @@ void addCompressor (Recommendation& rec)
               + " syllables/s" + estimate });
 }
 } // namespace
+
+float dynamicBandRange (float prominenceDb) noexcept
+{
+    // Peaks are found from 5 dB up: the weakest get the least range, 9 dB (a
+    // typical ring) the middle of the span, 13 dB and more the whole 6 dB.
+    const float range = 2.0f + (prominenceDb - 5.0f) * 0.5f;
+    return std::isnan (range) ? 2.0f : std::clamp (range, 2.0f, 6.0f);
+}
 
 float cutAmount (float x, float threshold, float limit) noexcept
 {

@@ -8,6 +8,10 @@ namespace lirra::smart
 // 0 while |x| stays within the threshold.
 float cutAmount (float x, float threshold, float limit) noexcept;
 
+// The range of a dynamic band for a ring of this prominence: 2 dB at the 5 dB a
+// peak needs to be found, rising 0.5 dB per dB to 6 dB at 13 dB and above.
+float dynamicBandRange (float prominenceDb) noexcept;
+
 // Clipped samples from which the note warns that the recording clips; a take
 // normalised to full scale reaches it in a few samples only.
 inline constexpr std::int64_t clippingWarningSamples = 100;

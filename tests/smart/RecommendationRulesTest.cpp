@@ -189,15 +189,15 @@ TEST (RecommendationRules, DynamicBandsKeepClearOfCutsAndOfEachOther)
     auto m = balanced();
     m.balanceLowMid = 10.0f;  // a static cut at 300 Hz
     m.occasionalResonances = { { 310.0f, 5.0f, 0.3f },    // within 1/6 octave of the cut
-                               { 2000.0f, 3.0f, 0.25f },
+                               { 2000.0f, 7.4f, 0.25f },
                                { 2500.0f, 6.0f, 0.3f },   // within half an octave of 2 kHz
-                               { 5000.0f, 10.0f, 0.2f },
+                               { 5000.0f, 14.0f, 0.2f },
                                { 9000.0f, 1.0f, 0.2f } }; // two bands already
     const auto r = buildRecommendation (m);
 
     ASSERT_EQ (r.dynBands.size(), 2u);
     EXPECT_FLOAT_EQ (r.dynBands[0].freq, 2000.0f);
-    EXPECT_NEAR (r.dynBands[0].range, 3.6f, 1e-5f);
+    EXPECT_NEAR (r.dynBands[0].range, 3.2f, 1e-5f);
     EXPECT_FLOAT_EQ (r.dynBands[1].freq, 5000.0f);
     EXPECT_FLOAT_EQ (r.dynBands[1].range, 6.0f);
     for (const auto& d : r.dynBands)
@@ -211,13 +211,34 @@ TEST (RecommendationRules, DynamicBandsKeepClearOfCutsAndOfEachOther)
     const auto dyn = proposalsOf (r, ProposalKind::DynamicBand);
     ASSERT_EQ (dyn.size(), 2u);
     EXPECT_EQ (dyn[0]->title, "Dynamic band 2.00 kHz");
-    EXPECT_EQ (dyn[0]->detail, "up to -3.6 dB, Q 4, only when it rings");
-    EXPECT_EQ (dyn[0]->reason, "Narrow peak +3.0 dB above its surroundings in 25 % of half-second segments, "
+    EXPECT_EQ (dyn[0]->detail, "up to -3.2 dB, Q 4, only when it rings");
+    EXPECT_EQ (dyn[0]->reason, "Narrow peak +7.4 dB above its surroundings in 25 % of half-second segments, "
                                "absent in the rest (estimate)");
     EXPECT_EQ (dyn[1]->index, 1);
 
     m.occasionalResonances = { { 1000.0f, 1.0f, 0.3f } };
     EXPECT_FLOAT_EQ (buildRecommendation (m).dynBands.at (0).range, 2.0f);
+}
+
+TEST (RecommendationRules, DynamicBandRangeFollowsTheProminence)
+{
+    // Measured rings of real recordings lie between 5 and about 12 dB: the range
+    // spreads them over 2 ... 6 dB instead of giving every one the maximum.
+    const std::pair<float, float> cases[] = { { 3.0f, 2.0f }, { 5.0f, 2.0f }, { 6.0f, 2.5f }, { 7.4f, 3.2f },
+                                              { 9.0f, 4.0f }, { 11.9f, 5.45f }, { 13.0f, 6.0f }, { 20.0f, 6.0f },
+                                              { std::nanf (""), 2.0f } };
+    for (const auto& [prominence, range] : cases)
+    {
+        SCOPED_TRACE (prominence);
+        EXPECT_NEAR (dynamicBandRange (prominence), range, 1e-5f);
+        auto m = balanced();
+        m.occasionalResonances = { { 1000.0f, prominence, 0.3f } };
+        if (std::isnan (prominence))
+            continue;
+        const auto r = buildRecommendation (m);
+        ASSERT_EQ (r.dynBands.size(), 1u);
+        EXPECT_NEAR (r.dynBands[0].range, range, 1e-5f);
+    }
 }
 
 TEST (RecommendationRules, DeEsserThresholdsAndSettings)
