@@ -15,6 +15,9 @@ constexpr const char* estimate = " (estimate)";
 constexpr float shelfQ = 0.7071f;
 constexpr double responseRate = 48000.0;
 
+// No proposal changes less than this at 100 % intensity: it could not be heard.
+constexpr float minimumEffectDb = 0.5f;
+
 // A range lying more than this below the reference is not cut further: no
 // proposal may lower it by more than a spill of allowedSpillDb (its mean change).
 constexpr float belowReferenceDb = 1.5f;
@@ -78,7 +81,7 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
     std::vector<EqCandidate> list;
     auto addCut = [&list, &m] (float gain, int type, float hz, float q, const char* name, juce::String reason)
     {
-        if (gain < 0.0f && ! lowersARangeBelowTheReference (m, smartBandCoefficients (responseRate, type, hz, gain, q)))
+        if (gain <= -minimumEffectDb && ! lowersARangeBelowTheReference (m, smartBandCoefficients (responseRate, type, hz, gain, q)))
             list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
     };
 
@@ -106,7 +109,7 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
         if (resonances == 2)
             break;
         const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
-        if (cut > -0.5f || ! ringsAboveTheReference (m, r))
+        if (cut > -minimumEffectDb || ! ringsAboveTheReference (m, r))
             continue;
         ++resonances;
         list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
