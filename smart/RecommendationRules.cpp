@@ -30,6 +30,9 @@ constexpr float ringAboveReferenceDb = 5.0f;
 constexpr int clearSibilantEvents = 8;
 constexpr float clearSibilantsPerMinute = 8.0f;
 
+// What a relaxed de-esser may still cut, at 100 % intensity.
+constexpr float relaxedDeEsserRangeDb = 0.0f;
+
 struct EqCandidate
 {
     SmartBand band;
@@ -79,16 +82,24 @@ juce::String percentOfSegments (float fraction)
 std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
 {
     std::vector<EqCandidate> list;
+    // False when the cut would take too much from a range below the reference.
     auto addCut = [&list, &m] (float gain, int type, float hz, float q, const char* name, juce::String reason)
     {
-        if (gain <= -minimumEffectDb && ! lowersARangeBelowTheReference (m, smartBandCoefficients (responseRate, type, hz, gain, q)))
-            list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
+        if (! (gain <= -minimumEffectDb))
+            return true;
+        if (lowersARangeBelowTheReference (m, smartBandCoefficients (responseRate, type, hz, gain, q)))
+            return false;
+        list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
+        return true;
     };
 
     addCut (-cutAmount (m.balanceLowMid, 4.0f, 3.0f), 0, std::clamp (m.lowMidPeakHz, 180.0f, 500.0f), 1.0f,
             "Low-mid bell", "200-500 Hz is " + formatDb (m.balanceLowMid) + " against the reference balance");
-    addCut (-cutAmount (m.balanceLow, 5.0f, 3.0f), 1, 140.0f, shelfQ,
-            "Low shelf", "90-200 Hz is " + formatDb (m.balanceLow) + " against the reference (proximity build-up?)");
+    // A shelf also cuts 40-90 Hz; where that lies below the reference, a bell takes 90-200 Hz alone.
+    const float lowCut = -cutAmount (m.balanceLow, 5.0f, 3.0f);
+    const auto lowReason = "90-200 Hz is " + formatDb (m.balanceLow) + " against the reference (proximity build-up?)";
+    if (! addCut (lowCut, 1, 140.0f, shelfQ, "Low shelf", lowReason))
+        addCut (lowCut, 0, 140.0f, 1.0f, "Low bell", lowReason);
     addCut (-cutAmount (m.balanceUpperMid, 4.0f, 2.5f), 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f,
             "Upper-mid bell", "2.5-5 kHz is " + formatDb (m.balanceUpperMid) + " against the reference (can read as harsh)");
     addCut (-cutAmount (m.balanceHigh, 4.0f, 2.5f), 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f,
@@ -199,18 +210,61 @@ const char* deEsserModeName (int mode) noexcept
     return mode == 0 ? "Soft" : (mode == 2 ? "Focused" : "Natural");
 }
 
-void addDeEsser (Recommendation& rec)
+// The band a de-esser at `hz` acts on: the half octave each side.
+float deviationUnderDeEsser (const VocalMeasurements& m, float hz)
+{
+    return lowestDeviationWithin (m, hz / std::sqrt (2.0), hz * std::sqrt (2.0));
+}
+
+juce::String sibilantCount (const VocalMeasurements& m)
+{
+    return juce::String (m.sibilantEvents) + " sibilant events (" + rounded (m.sibilantsPerMinute) + "/min)";
+}
+
+// Too few sibilants for a de-esser, yet it runs: its range goes to 0 dB at 100 %,
+// nothing else changes. `why` is the rule that decided against de-essing.
+void addDeEsserRelief (Recommendation& rec, const DeEsserKnobs& running, const juce::String& why)
+{
+    if (! running.on || running.range - relaxedDeEsserRangeDb < minimumEffectDb)
+        return;
+
+    rec.dsRelaxes = true;
+    rec.dsMode = running.mode;
+    rec.dsFreq = running.freq;
+    rec.dsSens = running.sens;
+    rec.dsRange = relaxedDeEsserRangeDb;
+    rec.dsAttack = running.attack;
+    rec.dsRelease = running.release;
+
+    rec.proposals.push_back ({ ProposalKind::DeEsser, 0, true, "Relax the de-esser to no cut",
+                               "range " + fixed (running.range, 1) + " dB to " + fixed (relaxedDeEsserRangeDb, 1)
+                                   + " dB; its other settings stay",
+                               why + estimate });
+}
+
+void addDeEsser (Recommendation& rec, const DeEsserKnobs& running)
 {
     const auto& m = rec.measurements;
     if (! (m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f))
+    {
+        addDeEsserRelief (rec, running, "Only " + sibilantCount (m) + " were found; de-essing needs more than 3, "
+                                            "at least 4 a minute");
         return;
+    }
 
-    // The band is the half octave each side of the de-esser's frequency; where it
-    // lies below the reference, only clearly frequent sibilants call for a cut.
+    // Where the band lies below the reference, only clearly frequent sibilants call for a cut.
     const float freq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
-    const bool bandBelow = lowestDeviationWithin (m, freq / std::sqrt (2.0), freq * std::sqrt (2.0)) < -belowReferenceDb;
-    if (bandBelow && ! (m.sibilantEvents >= clearSibilantEvents && m.sibilantsPerMinute >= clearSibilantsPerMinute))
+    const float deviation = deviationUnderDeEsser (m, freq);
+    if (deviation < -belowReferenceDb
+        && ! (m.sibilantEvents >= clearSibilantEvents && m.sibilantsPerMinute >= clearSibilantsPerMinute))
+    {
+        addDeEsserRelief (rec, running, "Only " + sibilantCount (m) + " around " + formatHz (m.sibilantCentreHz)
+                                            + ", where the voice is already " + formatDb (deviation)
+                                            + " against the reference; de-essing there needs at least "
+                                            + juce::String (clearSibilantEvents) + ", "
+                                            + rounded (clearSibilantsPerMinute) + " a minute");
         return;
+    }
 
     const float x = m.sibilantVsVowelsDb + 10.0f;
     rec.dsFreq = freq;
@@ -225,7 +279,7 @@ void addDeEsser (Recommendation& rec)
           juce::String ("De-esser ") + deEsserModeName (rec.dsMode) + ", up to -" + fixed (rec.dsRange, 1) + " dB",
           formatHz (rec.dsFreq) + ", sensitivity " + rounded (rec.dsSens * 100.0) + " %, release "
               + rounded (rec.dsRelease) + " ms",
-          juce::String (m.sibilantEvents) + " sibilant events (" + rounded (m.sibilantsPerMinute) + "/min) around "
+          sibilantCount (m) + " around "
               + formatHz (m.sibilantCentreHz) + ", band level " + formatDb (m.sibilantVsVowelsDb) + " against the vowels"
               + estimate });
 }
@@ -277,7 +331,7 @@ float cutAmount (float x, float threshold, float limit) noexcept
     return std::copysign (std::min (excess * 0.5f, limit), x);
 }
 
-Recommendation buildRecommendation (const VocalMeasurements& measurements)
+Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running)
 {
     Recommendation rec;
     rec.measurements = measurements;
@@ -291,7 +345,7 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements)
     addEqBands (rec);
     addHighPass (rec);
     addDynamicBands (rec);
-    addDeEsser (rec);
+    addDeEsser (rec, running);
     addCompressor (rec);
 
     rec.ok = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smart/DeEsserKnobs.h"
 #include "smart/Recommendation.h"
 
 namespace lirra::smart
@@ -18,6 +19,8 @@ inline constexpr std::int64_t clippingWarningSamples = 100;
 
 // The conservative proposals for what a Learn capture measured: EQ cuts of at
 // most 3 dB, a boost of at most 1.5 dB, a high-pass only for rumble, de-essing
-// only when sibilants were found, and gentle compression always.
-Recommendation buildRecommendation (const VocalMeasurements& measurements);
+// only when sibilants were found (and relaxing a running de-esser when they were
+// too few), and gentle compression always. `running`: the de-esser's knobs
+// while the capture was made.
+Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running = {});
 } // namespace lirra::smart

@@ -25,6 +25,7 @@ target_sources(lirra_core PRIVATE
     smart/SmartCorrectionXml.h
     smart/SmartCorrectionXml.cpp
     smart/LearnStatus.h
+    smart/DeEsserKnobs.h
     smart/Recommendation.h
     smart/RecommendationRules.h
     smart/RecommendationRules.cpp

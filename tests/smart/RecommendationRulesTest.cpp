@@ -72,6 +72,8 @@ TEST (RecommendationRules, SingleEqCandidates)
         { "a low-mid hole is never boosted", [] (auto& m) { m.balanceLowMid = -10.0f; }, nullptr, nullptr, 0, 0.0f },
         { "low +7 dB: a shelf without Q", [] (auto& m) { m.balanceLow = 7.0f; },
           "Low shelf -1.0 dB", "140 Hz", 1, 140.0f },
+        { "low +7 dB over a thin 40-90: a bell", [] (auto& m) { m.balanceLow = 7.0f; m.balanceSub = -10.0f; },
+          "Low bell -1.0 dB", "140 Hz, Q 1.0", 0, 140.0f },
         { "upper-mid capped at 2.5 dB, peak clamped", [] (auto& m) { m.balanceUpperMid = 12.0f; m.upperMidPeakHz = 6000.0f; },
           "Upper-mid bell -2.5 dB", "5.00 kHz, Q 1.2", 0, 5000.0f },
         { "high peak clamped up", [] (auto& m) { m.balanceHigh = 6.0f; m.highPeakHz = 4000.0f; },
@@ -324,8 +326,10 @@ TEST (RecommendationRules, RangesBelowTheReferenceAreNotCutFurther)
           [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, false },
         { "high bell spills into a dull 2.5-5k", [] (auto& m) { m.balanceHigh = 9.0f; m.highPeakHz = 5500.0f; },
           [] (auto& m) { m.balanceUpperMid = -5.0f; }, ProposalKind::EqBand, false },
-        { "low shelf deepens a thin 40-90", [] (auto& m) { m.balanceLow = 9.0f; },
-          [] (auto& m) { m.balanceSub = -8.0f; }, ProposalKind::EqBand, false },
+        { "low shelf deepens a thin 40-90: a bell instead", [] (auto& m) { m.balanceLow = 9.0f; },
+          [] (auto& m) { m.balanceSub = -8.0f; }, ProposalKind::EqBand, true },
+        { "neither a low shelf nor a bell where 40-90 and 200-500 are thin", [] (auto& m) { m.balanceLow = 9.0f; },
+          [] (auto& m) { m.balanceSub = -8.0f; m.balanceLowMid = -4.0f; }, ProposalKind::EqBand, false },
         { "low-mid bell at 200 Hz spills into a thin 90-200", [] (auto& m) { m.balanceLowMid = 10.0f; m.lowMidPeakHz = 200.0f; },
           [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::EqBand, false },
         { "a fixed ring of 5 dB in a range 6 dB down", [] (auto& m) { m.fixedResonances = { { 6500.0f, 5.0f, 0.9f } }; },
@@ -362,6 +366,80 @@ TEST (RecommendationRules, RangesBelowTheReferenceAreNotCutFurther)
         const auto below = buildRecommendation (m);
         EXPECT_EQ (proposalsOf (below, c.kind).size(), c.keptBelow ? 1u : 0u);
     }
+}
+
+TEST (RecommendationRules, RunningDeEsserIsRelaxedWhenThereIsTooLittleToDeEss)
+{
+    DeEsserKnobs running;
+    running.on = true;
+    running.mode = 2;
+    running.freq = 7200.0f;
+    running.sens = 0.62f;
+    running.range = 6.0f;
+    running.attack = 0.7f;
+    running.release = 95.0f;
+    auto off = running;
+    off.on = false;
+    auto nearlyNothing = running;
+    nearlyNothing.range = 0.4f;
+
+    struct Case
+    {
+        const char* what;
+        int events; float perMinute; float high;
+        DeEsserKnobs knobs;
+        bool relaxed, deEssed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "3 sibilants, de-esser on", 3, 7.0f, 0.0f, running, true, false,
+          "Only 3 sibilant events (7/min) were found; de-essing needs more than 3, at least 4 a minute (estimate)" },
+        { "none at all", 0, 0.0f, 0.0f, running, true, false, nullptr },
+        { "3 sibilants, de-esser off: nothing to relax", 3, 7.0f, 0.0f, off, false, false, nullptr },
+        { "a de-esser that cuts under half a decibel", 3, 7.0f, 0.0f, nearlyNothing, false, false, nullptr },
+        { "6 sibilants under a dull band", 6, 20.0f, -6.0f, running, true, false,
+          "Only 6 sibilant events (20/min) around 6.50 kHz, where the voice is already -6.0 dB against the reference; "
+          "de-essing there needs at least 8, 8 a minute (estimate)" },
+        { "enough sibilants: a de-esser, no relief", 12, 30.0f, 0.0f, running, false, true, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto m = balanced();
+        m.sibilantEvents = c.events;
+        m.sibilantsPerMinute = c.perMinute;
+        m.sibilantCentreHz = c.events > 0 ? 6500.0f : 0.0f;
+        m.sibilantDurationMs = 100.0f;
+        m.balanceHigh = c.high;
+        const auto r = buildRecommendation (m, c.knobs);
+        const auto ds = proposalsOf (r, ProposalKind::DeEsser);
+        ASSERT_EQ (ds.size(), c.relaxed || c.deEssed ? 1u : 0u);
+        EXPECT_EQ (r.dsRelaxes, c.relaxed);
+        if (c.deEssed)
+            EXPECT_NEAR (r.dsFreq, 6500.0f, 1e-3f);
+        if (! c.relaxed)
+            continue;
+
+        EXPECT_TRUE (ds[0]->included);
+        EXPECT_EQ (ds[0]->title, "Relax the de-esser to no cut");
+        EXPECT_EQ (ds[0]->detail, "range 6.0 dB to 0.0 dB; its other settings stay");
+        if (c.reason != nullptr)
+            EXPECT_EQ (ds[0]->reason, c.reason);
+        // Only the range moves: the rest repeats the knobs.
+        EXPECT_FLOAT_EQ (r.dsRange, 0.0f);
+        EXPECT_EQ (r.dsMode, 2);
+        EXPECT_FLOAT_EQ (r.dsFreq, 7200.0f);
+        EXPECT_FLOAT_EQ (r.dsSens, 0.62f);
+        EXPECT_FLOAT_EQ (r.dsAttack, 0.7f);
+        EXPECT_FLOAT_EQ (r.dsRelease, 95.0f);
+        EXPECT_TRUE (r.note.isEmpty());
+    }
+
+    // Without knobs (a de-esser that is off) there is nothing to relax.
+    auto m = balanced();
+    m.sibilantEvents = 2;
+    const auto withoutKnobs = buildRecommendation (m);
+    EXPECT_TRUE (proposalsOf (withoutKnobs, ProposalKind::DeEsser).empty());
 }
 
 TEST (RecommendationRules, CompressorFollowsThePhraseSpread)
