@@ -239,7 +239,7 @@ void FrameAnalyser::analyseFrame() noexcept
         row[k] = static_cast<float> (10.0 * std::log10 (bandWeight[index] * scale * sum + tiny));
     }
 
-    const double fmax = std::min (0.45 * sampleRate, 11000.0);
+    const double fmax = brightTopHz (sampleRate);
     features.hiLoDb = static_cast<float> (10.0 * std::log10 (binEnergy (4000.0, fmax) + tiny)
                                           - 10.0 * std::log10 (binEnergy (150.0, 2000.0) + tiny));
 

@@ -118,6 +118,34 @@ float peakRegionHz (const std::vector<float>& spectrumDb, int nBands, double loH
     return static_cast<float> (bandCentreHz (best));
 }
 
+// A sibilant is at least as bright as balanced: as much energy from 4 to 11 kHz as
+// from 150 Hz to 2 kHz. A recording whose band ends lower holds only part of
+// that range, so the same density gives less energy: the floor is lowered by
+// that share. The end is where the long-term spectrum of all frames above 4 kHz
+// falls 10 dB below its mean, as a frame's flatness sees it.
+float brightFloorDb (const FrameAnalyser& analyser)
+{
+    const int bands = analyser.getNumBands();
+    std::vector<double> sum (static_cast<size_t> (bands), 0.0);
+    for (int i = 0; i < analyser.getNumFrames(); ++i)
+    {
+        const float* row = analyser.getSpectrumRow (i);
+        for (int b = 0; b < bands; ++b)
+            sum[static_cast<size_t> (b)] += power (row[b]);
+    }
+    std::vector<float> spectrumDb (static_cast<size_t> (bands));
+    for (size_t b = 0; b < sum.size(); ++b)
+        spectrumDb[b] = powerDb (sum[b] / std::max (analyser.getNumFrames(), 1));
+
+    constexpr double from = 4000.0;
+    const double top = FrameAnalyser::brightTopHz (analyser.getSampleRate());
+    const int held = topHeldBand (spectrumDb.data(), bands, from, top, 10.0f);
+    if (held < 0)
+        return 0.0f;
+    const double share = std::clamp ((std::min (bandUpperEdgeHz (held), top) - from) / (top - from), 0.25, 1.0);
+    return static_cast<float> (10.0 * std::log10 (share));
+}
+
 // Frames that share samples with a sibilant frame: the frames overlap, so the edges
 // of a sibilant lie in frames too vowel-like to be marked themselves.
 std::vector<bool> nearSibilants (const FrameAnalyser& analyser, const FrameMarks& marks)
@@ -257,7 +285,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     }
 
     FrameMarks marks;
-    if (! markFrames (frames, marks))
+    if (! markFrames (frames, marks, brightFloorDb (analyser)))
     {
         m.message = "Only digital silence was received.";
         return m;
