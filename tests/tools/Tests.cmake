@@ -5,6 +5,7 @@ lirra_add_test(tool_tests
     tools/RenderCommandTest.cpp
     tools/LearnCommandTest.cpp
     tools/LearnFixturesTest.cpp
+    tools/LearnAppliedTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
     tools/StopSignalsTest.cpp)
