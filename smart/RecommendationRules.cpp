@@ -99,7 +99,7 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
     const float lowCut = -cutAmount (m.balanceLow, 5.0f, 3.0f);
     const auto lowReason = "90-200 Hz is " + formatDb (m.balanceLow) + " against the reference (proximity build-up?)";
     if (! addCut (lowCut, 1, 140.0f, shelfQ, "Low shelf", lowReason))
-        addCut (lowCut, 0, 140.0f, 1.0f, "Low bell", lowReason);
+        addCut (lowCut, 0, 140.0f, 1.4f, "Low bell", lowReason);
     addCut (-cutAmount (m.balanceUpperMid, 4.0f, 2.5f), 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f,
             "Upper-mid bell", "2.5-5 kHz is " + formatDb (m.balanceUpperMid) + " against the reference (can read as harsh)");
     addCut (-cutAmount (m.balanceHigh, 4.0f, 2.5f), 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f,
@@ -247,8 +247,9 @@ void addDeEsser (Recommendation& rec, const DeEsserKnobs& running)
     const auto& m = rec.measurements;
     if (! (m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f))
     {
-        addDeEsserRelief (rec, running, "Only " + sibilantCount (m) + " were found; de-essing needs more than 3, "
-                                            "at least 4 a minute");
+        const auto found = m.sibilantEvents > 0 ? "Only " + sibilantCount (m) + " were found"
+                                                : juce::String ("No sibilant events were found");
+        addDeEsserRelief (rec, running, found + "; de-essing needs more than 3, at least 4 a minute");
         return;
     }
 
