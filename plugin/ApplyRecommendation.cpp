@@ -130,6 +130,16 @@ private:
 
     void applyDeEsser()
     {
+        // Relaxing moves only the range, through the correction, of a de-esser that runs.
+        if (rec.dsRelaxes)
+        {
+            if (! isOn ("dsOn"))
+                return;
+            correction.dsUsed = true;
+            correction.dsRange = rec.dsRange - plain ("dsRange");
+            return;
+        }
+
         float base = 0.0f;
         if (! isOn ("dsOn"))
         {

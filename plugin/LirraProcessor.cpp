@@ -49,6 +49,20 @@ LirraProcessor::~LirraProcessor()
     stripEngine.connectCapture (nullptr, nullptr);
 }
 
+smart::DeEsserKnobs LirraProcessor::deEsserKnobs() const noexcept
+{
+    using namespace param;
+    smart::DeEsserKnobs k;
+    k.on = value (dsOn) >= 0.5f;
+    k.mode = static_cast<int> (std::lround (value (dsMode)));
+    k.freq = value (dsFreq);
+    k.sens = value (dsSens) * 0.01f;
+    k.range = value (dsRange);
+    k.attack = value (dsAttack);
+    k.release = value (dsRelease);
+    return k;
+}
+
 ParameterSnapshot LirraProcessor::manualSnapshot() const noexcept
 {
     using namespace param;

@@ -88,7 +88,8 @@ public:
     // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
     double learnSeconds() const;
     void setLearnSeconds (double seconds);
-    void startLearn() { learnEngine.requestStart (learnSeconds()); }
+    // The capture remembers the de-esser's knobs, so that Learn can propose relaxing it.
+    void startLearn() { learnEngine.requestStart (learnSeconds(), deEsserKnobs()); }
     void stopLearn() { learnEngine.requestStop(); }
     void cancelLearn() { learnEngine.requestCancel(); }
     smart::LearnStatus learnStatus() const;
@@ -105,6 +106,7 @@ private:
         return values[static_cast<size_t> (index)]->load (std::memory_order_relaxed);
     }
     ParameterSnapshot effectiveSnapshot() const noexcept;
+    smart::DeEsserKnobs deEsserKnobs() const noexcept;
 
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};

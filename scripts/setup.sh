@@ -18,6 +18,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # an independent loudness meter (ffmpeg's ebur128 filter) for the loudness tests
     ffmpeg
+    # real spoken and sung recordings that Learn is checked against (the test skips without them)
+    pocketsphinx-testdata puredata-doc sonic-pi-samples
     # fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime, the symbolizer for reports
     clang-14 libclang-rt-14-dev llvm-14
     # the VST3 validators (scripts/validate.sh): a virtual display for pluginval's editor tests

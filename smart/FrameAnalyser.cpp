@@ -18,6 +18,9 @@ constexpr int clippedRun = 3;
 // The spectrum of a frame ends at its highest bin within 30 dB of the range's mean power.
 constexpr double contentFloor = 1.0e-3;
 
+// ... and, before that, at its highest semitone band within this of the bands' mean level.
+constexpr float topFallDb = 10.0f;
+
 // Frames below this rate last as long as they do here: 4096 samples, a hop of 1024.
 constexpr double referenceRate = 48000.0;
 constexpr double referenceHop = 1024.0;
@@ -236,11 +239,15 @@ void FrameAnalyser::analyseFrame() noexcept
         row[k] = static_cast<float> (10.0 * std::log10 (bandWeight[index] * scale * sum + tiny));
     }
 
-    const double fmax = std::min (0.45 * sampleRate, 11000.0);
+    const double fmax = brightTopHz (sampleRate);
     features.hiLoDb = static_cast<float> (10.0 * std::log10 (binEnergy (4000.0, fmax) + tiny)
                                           - 10.0 * std::log10 (binEnergy (150.0, 2000.0) + tiny));
 
-    features.flatness = measureFlatness (4000.0, fmax);
+    // A recording's gentle roll-off above its band edge is not part of the sound
+    // whose flatness is measured: the range ends where the bands fall topFallDb
+    // below their mean.
+    const int top = topHeldBand (row, numBands, 4000.0, fmax, topFallDb);
+    features.flatness = measureFlatness (4000.0, top < 0 ? fmax : std::min (fmax, bandUpperEdgeHz (top)));
 
     {
         double best = -1.0e9;

@@ -4,6 +4,7 @@
 #include "smart/RealFft.h"
 #include "smart/SemitoneBands.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,9 @@ public:
 
     // Existing bands form the prefix 0 ... getNumBands() - 1.
     int getNumBands() const noexcept { return numBands; }
+
+    // The top of the range whose energy hiLoDb sets against 150 Hz ... 2 kHz (from 4 kHz).
+    static double brightTopHz (double sampleRate) noexcept { return std::min (0.45 * sampleRate, 11000.0); }
 
 private:
     void chooseFrameSize() noexcept;

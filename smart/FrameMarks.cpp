@@ -79,7 +79,7 @@ void findNoiseFloor (std::vector<float> levels, FrameMarks& marks)
 }
 } // namespace
 
-bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks)
+bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks, float brightFloorDb)
 {
     marks = {};
 
@@ -126,7 +126,7 @@ bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks)
     marks.sibilantGate = std::max ({ -75.0f, marks.topLevelDb - 45.0f, sibilantFloor });
 
     // Noisy and much brighter than the vowels, never darker than balanced.
-    const float hiLoNeeded = std::max (0.0f, marks.vowelHiLoDb + 15.0f);
+    const float hiLoNeeded = std::max (std::min (brightFloorDb, 0.0f), marks.vowelHiLoDb + 15.0f);
     for (size_t i = 0; i < n; ++i)
     {
         const auto& f = frames[i];

@@ -32,5 +32,10 @@ struct FrameMarks
 // else the median level of the pauses. A passage without pauses (sung through)
 // has no floor to gate with: its noise floor is then the 1st percentile of the
 // frame levels, an upper bound, and takes no part in the gates.
-bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks);
+//
+// A sibilant frame is at least as bright as balanced: its hiLoDb above
+// max(brightFloorDb, vowels + 15 dB). brightFloorDb is 0 for a recording that
+// holds the whole 4 ... 11 kHz range, lower for one that ends below (see
+// brightFloorDb in VocalMeasurements).
+bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks, float brightFloorDb = 0.0f);
 } // namespace lirra::smart

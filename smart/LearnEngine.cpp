@@ -37,8 +37,12 @@ LearnEngine::~LearnEngine()
     stopThread (-1);
 }
 
-void LearnEngine::requestStart (double seconds)
+void LearnEngine::requestStart (double seconds, const DeEsserKnobs& running)
 {
+    {
+        const std::lock_guard<std::mutex> lock (resultLock);
+        requestedKnobs = running;
+    }
     lengthSeconds.store (seconds <= 0.0 || ! std::isfinite (seconds) ? 0.0
                                                                      : std::clamp (seconds, minSeconds, maxSeconds));
     stopRequest.store (false);
@@ -157,6 +161,7 @@ void LearnEngine::startCapture()
     {
         const std::lock_guard<std::mutex> lock (resultLock);
         result.reset();
+        captureKnobs = requestedKnobs;
     }
 
     capturing.store (false);
@@ -244,7 +249,7 @@ void LearnEngine::finish()
     collectDropped();
     publishProgress();
 
-    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser)));
+    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser), captureKnobs));
 
     const auto dropped = totalDropped.load();
     if (dropped > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SampleFifo.h"
+#include "smart/DeEsserKnobs.h"
 #include "smart/FrameAnalyser.h"
 #include "smart/Recommendation.h"
 #include "smart/LearnStatus.h"
@@ -35,7 +36,8 @@ public:
     std::atomic<bool>& capturingFlag() noexcept { return capturing; }
 
     // seconds <= 0: until stop (at most 120 s); otherwise clamped to 3 ... 120.
-    void requestStart (double seconds);
+    // `running`: the de-esser's knobs as the capture starts, for the rules.
+    void requestStart (double seconds, const DeEsserKnobs& running = {});
     void requestStop();
     void requestCancel();
     void setSampleRate (double rate);
@@ -103,6 +105,8 @@ private:
 
     mutable std::mutex resultLock;
     std::shared_ptr<const Recommendation> result;
+    DeEsserKnobs requestedKnobs;  // guarded by resultLock
+    DeEsserKnobs captureKnobs;    // worker only: those of the running capture
 
     JUCE_DECLARE_NON_COPYABLE (LearnEngine)
 };

@@ -53,6 +53,9 @@ struct Recommendation
     std::vector<SmartBand> eqBands;          // at most maxSmartBands
     std::vector<DynBandProposal> dynBands;   // at most 2
 
+    // The de-esser proposal relaxes the running de-esser: only its range moves,
+    // to dsRange; the other ds fields repeat its knobs.
+    bool dsRelaxes = false;
     int dsMode = 1;
     float dsFreq = 6500.0f;
     float dsSens = 0.5f;    // fraction; the parameter is in %

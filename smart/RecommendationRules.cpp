@@ -1,5 +1,7 @@
 #include "smart/RecommendationRules.h"
 
+#include "dsp/EqResponse.h"
+#include "smart/BalanceRanges.h"
 #include "smart/ReportText.h"
 
 #include <algorithm>
@@ -11,6 +13,25 @@ namespace
 {
 constexpr const char* estimate = " (estimate)";
 constexpr float shelfQ = 0.7071f;
+constexpr double responseRate = 48000.0;
+
+// No proposal changes less than this at 100 % intensity: it could not be heard.
+constexpr float minimumEffectDb = 0.5f;
+
+// A range lying more than this below the reference is not cut further: no
+// proposal may lower it by more than a spill of allowedSpillDb (its mean change).
+constexpr float belowReferenceDb = 1.5f;
+constexpr float allowedSpillDb = 0.5f;
+
+// Where the band it acts on lies below the reference, a resonance cut or a dynamic
+// band needs a ring that still rises this far above the reference level of its
+// range, and a de-esser twice the sibilants it needs elsewhere.
+constexpr float ringAboveReferenceDb = 5.0f;
+constexpr int clearSibilantEvents = 8;
+constexpr float clearSibilantsPerMinute = 8.0f;
+
+// What a relaxed de-esser may still cut, at 100 % intensity.
+constexpr float relaxedDeEsserRangeDb = 0.0f;
 
 struct EqCandidate
 {
@@ -27,6 +48,32 @@ float octavesBetween (float a, float b) noexcept
     return std::abs (std::log2 (a / b));
 }
 
+bool lowersARangeBelowTheReference (const VocalMeasurements& m, const BiquadCoefficients& filter)
+{
+    for (const auto& range : balanceRanges())
+        if (m.*range.deviation < -belowReferenceDb && rangeChangeDb (filter, range) < -allowedSpillDb)
+            return true;
+    return false;
+}
+
+// The lowest deviation among the ranges that reach into loHz ... hiHz (0 when none does).
+float lowestDeviationWithin (const VocalMeasurements& m, double loHz, double hiHz)
+{
+    float lowest = 0.0f;
+    for (const auto& range : balanceRanges())
+        if (range.loHz < hiHz && range.hiHz > loHz)
+            lowest = std::min (lowest, m.*range.deviation);
+    return lowest;
+}
+
+// A narrow peak is cut, statically or dynamically, in a range below the reference
+// only when it still rises ringAboveReferenceDb above the reference level there.
+bool ringsAboveTheReference (const VocalMeasurements& m, const Resonance& r)
+{
+    const float deviation = lowestDeviationWithin (m, r.hz, r.hz);
+    return deviation >= -belowReferenceDb || r.prominenceDb + deviation >= ringAboveReferenceDb;
+}
+
 juce::String percentOfSegments (float fraction)
 {
     return rounded (fraction * 100.0) + " % of half-second segments";
@@ -35,16 +82,24 @@ juce::String percentOfSegments (float fraction)
 std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
 {
     std::vector<EqCandidate> list;
-    auto addCut = [&list] (float gain, int type, float hz, float q, const char* name, juce::String reason)
+    // False when the cut would take too much from a range below the reference.
+    auto addCut = [&list, &m] (float gain, int type, float hz, float q, const char* name, juce::String reason)
     {
-        if (gain < 0.0f)
-            list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
+        if (! (gain <= -minimumEffectDb))
+            return true;
+        if (lowersARangeBelowTheReference (m, smartBandCoefficients (responseRate, type, hz, gain, q)))
+            return false;
+        list.push_back ({ { type, hz, gain, q }, -gain, name, reason + estimate });
+        return true;
     };
 
     addCut (-cutAmount (m.balanceLowMid, 4.0f, 3.0f), 0, std::clamp (m.lowMidPeakHz, 180.0f, 500.0f), 1.0f,
             "Low-mid bell", "200-500 Hz is " + formatDb (m.balanceLowMid) + " against the reference balance");
-    addCut (-cutAmount (m.balanceLow, 5.0f, 3.0f), 1, 140.0f, shelfQ,
-            "Low shelf", "90-200 Hz is " + formatDb (m.balanceLow) + " against the reference (proximity build-up?)");
+    // A shelf also cuts 40-90 Hz; where that lies below the reference, a bell takes 90-200 Hz alone.
+    const float lowCut = -cutAmount (m.balanceLow, 5.0f, 3.0f);
+    const auto lowReason = "90-200 Hz is " + formatDb (m.balanceLow) + " against the reference (proximity build-up?)";
+    if (! addCut (lowCut, 1, 140.0f, shelfQ, "Low shelf", lowReason))
+        addCut (lowCut, 0, 140.0f, 1.4f, "Low bell", lowReason);
     addCut (-cutAmount (m.balanceUpperMid, 4.0f, 2.5f), 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f,
             "Upper-mid bell", "2.5-5 kHz is " + formatDb (m.balanceUpperMid) + " against the reference (can read as harsh)");
     addCut (-cutAmount (m.balanceHigh, 4.0f, 2.5f), 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f,
@@ -65,7 +120,7 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
         if (resonances == 2)
             break;
         const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
-        if (cut > -0.5f)
+        if (cut > -minimumEffectDb || ! ringsAboveTheReference (m, r))
             continue;
         ++resonances;
         list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
@@ -105,7 +160,10 @@ void addHighPass (Recommendation& rec)
         return;
 
     const bool pitchKnown = m.pitchLowHz > 70.0f;
-    rec.hpfHz = pitchKnown ? std::clamp (m.pitchLowHz * 0.6f, 40.0f, 110.0f) : 70.0f;
+    const float hz = pitchKnown ? std::clamp (m.pitchLowHz * 0.6f, 40.0f, 110.0f) : 70.0f;
+    if (lowersARangeBelowTheReference (m, design::highPass (responseRate, std::max (hz, smartHpfFloorHz), design::butterworthQ)))
+        return;
+    rec.hpfHz = hz;
 
     auto reason = "Energy below 90 Hz is " + formatDb (m.balanceSub) + " above the reference";
     if (pitchKnown)
@@ -117,7 +175,8 @@ void addHighPass (Recommendation& rec)
 
 void addDynamicBands (Recommendation& rec)
 {
-    for (const auto& r : rec.measurements.occasionalResonances)
+    const auto& m = rec.measurements;
+    for (const auto& r : m.occasionalResonances)
     {
         if (static_cast<int> (rec.dynBands.size()) >= maxDynBandProposals)
             break;
@@ -130,9 +189,12 @@ void addDynamicBands (Recommendation& rec)
         if (nearEq || nearDyn)
             continue;
 
+        if (! ringsAboveTheReference (m, r))
+            continue;
+
         DynBandProposal band;
         band.freq = r.hz;
-        band.range = std::clamp (r.prominenceDb * 1.2f, 2.0f, 6.0f);
+        band.range = dynamicBandRange (r.prominenceDb);
 
         rec.proposals.push_back ({ ProposalKind::DynamicBand, static_cast<int> (rec.dynBands.size()), true,
                                    "Dynamic band " + formatHz (r.hz),
@@ -148,14 +210,65 @@ const char* deEsserModeName (int mode) noexcept
     return mode == 0 ? "Soft" : (mode == 2 ? "Focused" : "Natural");
 }
 
-void addDeEsser (Recommendation& rec)
+// The band a de-esser at `hz` acts on: the half octave each side.
+float deviationUnderDeEsser (const VocalMeasurements& m, float hz)
+{
+    return lowestDeviationWithin (m, hz / std::sqrt (2.0), hz * std::sqrt (2.0));
+}
+
+juce::String sibilantCount (const VocalMeasurements& m)
+{
+    return juce::String (m.sibilantEvents) + " sibilant events (" + rounded (m.sibilantsPerMinute) + "/min)";
+}
+
+// Too few sibilants for a de-esser, yet it runs: its range goes to 0 dB at 100 %,
+// nothing else changes. `why` is the rule that decided against de-essing.
+void addDeEsserRelief (Recommendation& rec, const DeEsserKnobs& running, const juce::String& why)
+{
+    if (! running.on || running.range - relaxedDeEsserRangeDb < minimumEffectDb)
+        return;
+
+    rec.dsRelaxes = true;
+    rec.dsMode = running.mode;
+    rec.dsFreq = running.freq;
+    rec.dsSens = running.sens;
+    rec.dsRange = relaxedDeEsserRangeDb;
+    rec.dsAttack = running.attack;
+    rec.dsRelease = running.release;
+
+    rec.proposals.push_back ({ ProposalKind::DeEsser, 0, true, "Relax the de-esser to no cut",
+                               "range " + fixed (running.range, 1) + " dB to " + fixed (relaxedDeEsserRangeDb, 1)
+                                   + " dB; its other settings stay",
+                               why + estimate });
+}
+
+void addDeEsser (Recommendation& rec, const DeEsserKnobs& running)
 {
     const auto& m = rec.measurements;
     if (! (m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f))
+    {
+        const auto found = m.sibilantEvents > 0 ? "Only " + sibilantCount (m) + " were found"
+                                                : juce::String ("No sibilant events were found");
+        addDeEsserRelief (rec, running, found + "; de-essing needs more than 3, at least 4 a minute");
         return;
+    }
+
+    // Where the band lies below the reference, only clearly frequent sibilants call for a cut.
+    const float freq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
+    const float deviation = deviationUnderDeEsser (m, freq);
+    if (deviation < -belowReferenceDb
+        && ! (m.sibilantEvents >= clearSibilantEvents && m.sibilantsPerMinute >= clearSibilantsPerMinute))
+    {
+        addDeEsserRelief (rec, running, "Only " + sibilantCount (m) + " around " + formatHz (m.sibilantCentreHz)
+                                            + ", where the voice is already " + formatDb (deviation)
+                                            + " against the reference; de-essing there needs at least "
+                                            + juce::String (clearSibilantEvents) + ", "
+                                            + rounded (clearSibilantsPerMinute) + " a minute");
+        return;
+    }
 
     const float x = m.sibilantVsVowelsDb + 10.0f;
-    rec.dsFreq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
+    rec.dsFreq = freq;
     rec.dsMode = x < 2.0f ? 0 : (x >= 8.0f ? 2 : 1);
     rec.dsRange = std::clamp (x * 0.5f + 3.0f, 2.5f, 8.0f);
     rec.dsSens = std::clamp (x * 0.02f + 0.5f, 0.35f, 0.7f);
@@ -167,7 +280,7 @@ void addDeEsser (Recommendation& rec)
           juce::String ("De-esser ") + deEsserModeName (rec.dsMode) + ", up to -" + fixed (rec.dsRange, 1) + " dB",
           formatHz (rec.dsFreq) + ", sensitivity " + rounded (rec.dsSens * 100.0) + " %, release "
               + rounded (rec.dsRelease) + " ms",
-          juce::String (m.sibilantEvents) + " sibilant events (" + rounded (m.sibilantsPerMinute) + "/min) around "
+          sibilantCount (m) + " around "
               + formatHz (m.sibilantCentreHz) + ", band level " + formatDb (m.sibilantVsVowelsDb) + " against the vowels"
               + estimate });
 }
@@ -203,6 +316,14 @@ void addCompressor (Recommendation& rec)
 }
 } // namespace
 
+float dynamicBandRange (float prominenceDb) noexcept
+{
+    // Peaks are found from 5 dB up: the weakest get the least range, 9 dB (a
+    // typical ring) the middle of the span, 13 dB and more the whole 6 dB.
+    const float range = 2.0f + (prominenceDb - 5.0f) * 0.5f;
+    return std::isnan (range) ? 2.0f : std::clamp (range, 2.0f, 6.0f);
+}
+
 float cutAmount (float x, float threshold, float limit) noexcept
 {
     const float excess = std::abs (x) - threshold;
@@ -211,7 +332,7 @@ float cutAmount (float x, float threshold, float limit) noexcept
     return std::copysign (std::min (excess * 0.5f, limit), x);
 }
 
-Recommendation buildRecommendation (const VocalMeasurements& measurements)
+Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running)
 {
     Recommendation rec;
     rec.measurements = measurements;
@@ -225,7 +346,7 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements)
     addEqBands (rec);
     addHighPass (rec);
     addDynamicBands (rec);
-    addDeEsser (rec);
+    addDeEsser (rec, running);
     addCompressor (rec);
 
     rec.ok = true;

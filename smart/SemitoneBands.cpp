@@ -1,6 +1,7 @@
 #include "smart/SemitoneBands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +103,39 @@ BandSpan heldBands (const std::vector<float>& spectrumDb, int count)
         }
     }
     return span;
+}
+
+int topHeldBand (const float* levelsDb, int count, double loHz, double hiHz, float fallDb) noexcept
+{
+    static const auto centres = []
+    {
+        std::array<double, numSemitoneBands> c {};
+        for (int k = 0; k < numSemitoneBands; ++k)
+            c[static_cast<size_t> (k)] = bandCentreHz (k);
+        return c;
+    }();
+
+    count = std::min (count, numSemitoneBands);
+    double sum = 0.0;
+    int bands = 0, first = -1, top = -1;
+    for (int k = 0; k < count; ++k)
+    {
+        const double centre = centres[static_cast<size_t> (k)];
+        if (centre < loHz || centre > hiHz)
+            continue;
+        sum += std::pow (10.0, levelsDb[k] / 10.0);
+        ++bands;
+        first = first < 0 ? k : first;
+        top = k;
+    }
+    if (bands == 0)
+        return -1;
+
+    const double floorDb = 10.0 * std::log10 (sum / bands + 1.0e-20) - fallDb;
+    for (int k = top; k > first; --k)
+        if (levelsDb[k] >= floorDb)
+            return k;
+    return first;
 }
 
 float percentile (std::vector<float>& values, double q)

@@ -34,6 +34,12 @@ struct BandSpan
 };
 BandSpan heldBands (const std::vector<float>& spectrumDb, int count);
 
+// The highest of the first `count` bands centred within loHz ... hiHz whose level
+// stays within fallDb of the energy mean of those bands: where a spectrum that
+// rolls off above a band edge stops holding its sound. -1 when no band lies
+// within the range.
+int topHeldBand (const float* levelsDb, int count, double loHz, double hiHz, float fallDb) noexcept;
+
 // The element at index floor((n - 1) q + 0.5) of the ascending list, q clamped
 // to 0 ... 1; -120 for an empty list. A selection, so the list is reordered.
 float percentile (std::vector<float>& values, double q);

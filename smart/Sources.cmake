@@ -1,6 +1,8 @@
 target_sources(lirra_core PRIVATE
     smart/SmartBand.h
     smart/Analysis.h
+    smart/BalanceRanges.cpp
+    smart/BalanceRanges.h
     smart/FrameAnalyser.cpp
     smart/FrameAnalyser.h
     smart/FrameFeatures.h
@@ -23,6 +25,7 @@ target_sources(lirra_core PRIVATE
     smart/SmartCorrectionXml.h
     smart/SmartCorrectionXml.cpp
     smart/LearnStatus.h
+    smart/DeEsserKnobs.h
     smart/Recommendation.h
     smart/RecommendationRules.h
     smart/RecommendationRules.cpp

@@ -1,5 +1,6 @@
 #include "smart/VocalMeasurements.h"
 
+#include "smart/BalanceRanges.h"
 #include "smart/FrameAnalyser.h"
 #include "smart/FrameMarks.h"
 #include "smart/ResonanceSearch.h"
@@ -117,16 +118,60 @@ float peakRegionHz (const std::vector<float>& spectrumDb, int nBands, double loH
     return static_cast<float> (bandCentreHz (best));
 }
 
-// Long-term spectrum of the voice without its sibilants: the power mean of each band.
+// A sibilant is at least as bright as balanced: as much energy from 4 to 11 kHz as
+// from 150 Hz to 2 kHz. A recording whose band ends lower holds only part of
+// that range, so the same density gives less energy: the floor is lowered by
+// that share. The end is where the long-term spectrum of all frames above 4 kHz
+// falls 10 dB below its mean, as a frame's flatness sees it.
+float brightFloorDb (const FrameAnalyser& analyser)
+{
+    const int bands = analyser.getNumBands();
+    std::vector<double> sum (static_cast<size_t> (bands), 0.0);
+    for (int i = 0; i < analyser.getNumFrames(); ++i)
+    {
+        const float* row = analyser.getSpectrumRow (i);
+        for (int b = 0; b < bands; ++b)
+            sum[static_cast<size_t> (b)] += power (row[b]);
+    }
+    std::vector<float> spectrumDb (static_cast<size_t> (bands));
+    for (size_t b = 0; b < sum.size(); ++b)
+        spectrumDb[b] = powerDb (sum[b] / std::max (analyser.getNumFrames(), 1));
+
+    constexpr double from = 4000.0;
+    const double top = FrameAnalyser::brightTopHz (analyser.getSampleRate());
+    const int held = topHeldBand (spectrumDb.data(), bands, from, top, 10.0f);
+    if (held < 0)
+        return 0.0f;
+    const double share = std::clamp ((std::min (bandUpperEdgeHz (held), top) - from) / (top - from), 0.25, 1.0);
+    return static_cast<float> (10.0 * std::log10 (share));
+}
+
+// Frames that share samples with a sibilant frame: the frames overlap, so the edges
+// of a sibilant lie in frames too vowel-like to be marked themselves.
+std::vector<bool> nearSibilants (const FrameAnalyser& analyser, const FrameMarks& marks)
+{
+    const int n = analyser.getNumFrames();
+    const int reach = analyser.getHop() > 0 ? (analyser.getFrameLength() - 1) / analyser.getHop() : 0;
+    std::vector<bool> near (static_cast<size_t> (n), false);
+    for (int i = 0; i < n; ++i)
+        if (marks.sibilant[static_cast<size_t> (i)])
+            for (int j = std::max (i - reach, 0); j <= std::min (i + reach, n - 1); ++j)
+                near[static_cast<size_t> (j)] = true;
+    return near;
+}
+
+// Long-term spectrum of the voice without its sibilants: the power mean of each
+// band over the active frames that hold no part of a sibilant.
 std::vector<float> longTermSpectrum (const FrameAnalyser& analyser, const FrameMarks& marks)
 {
     const auto bands = static_cast<size_t> (analyser.getNumBands());
+    const auto near = nearSibilants (analyser, marks);
     std::vector<double> sum (bands, 0.0);
     int count = 0;
     for (int i = 0; i < analyser.getNumFrames(); ++i)
     {
         const auto fi = static_cast<size_t> (i);
-        if (! marks.active[fi] || marks.sibilant[fi])
+        if (! marks.active[fi] || near[fi])
             continue;
         const float* row = analyser.getSpectrumRow (i);
         for (size_t b = 0; b < bands; ++b)
@@ -145,17 +190,11 @@ void measureBalance (const std::vector<float>& spectrumDb, VocalMeasurements& m)
 
     // Reference balance of close-miked vocals, in dB against 500 - 1200 Hz.
     const float reference = bandRangeLevel (spectrumDb, nBands, 500.0, 1200.0);
-    auto deviation = [&] (double lo, double hi, float offset)
+    for (const auto& range : balanceRanges())
     {
-        const float level = bandRangeLevel (spectrumDb, nBands, lo, hi);
-        return level > -119.0f ? level - reference - offset : 0.0f;
-    };
-    m.balanceSub = deviation (40.0, 90.0, -14.0f);
-    m.balanceLow = deviation (90.0, 200.0, -4.0f);
-    m.balanceLowMid = deviation (200.0, 500.0, 0.0f);
-    m.balancePresence = deviation (1200.0, 2500.0, -7.0f);
-    m.balanceUpperMid = deviation (2500.0, 5000.0, -10.0f);
-    m.balanceHigh = deviation (5000.0, 10000.0, -13.0f);
+        const float level = bandRangeLevel (spectrumDb, nBands, range.loHz, range.hiHz);
+        m.*range.deviation = level > -119.0f ? level - reference - range.referenceDb : 0.0f;
+    }
 
     m.lowMidPeakHz = peakRegionHz (spectrumDb, nBands, 200.0, 500.0, m.lowMidPeakHz);
     m.upperMidPeakHz = peakRegionHz (spectrumDb, nBands, 2500.0, 5000.0, m.upperMidPeakHz);
@@ -246,7 +285,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     }
 
     FrameMarks marks;
-    if (! markFrames (frames, marks))
+    if (! markFrames (frames, marks, brightFloorDb (analyser)))
     {
         m.message = "Only digital silence was received.";
         return m;

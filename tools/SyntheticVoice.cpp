@@ -276,8 +276,15 @@ double besselI0 (double x)
     return sum;
 }
 
-// A linear-phase low-pass that passes up to 92 % of `edgeHz` and leaves at least
-// 90 dB less from `edgeHz` on: what a recording made at twice `edgeHz` holds.
+void hardClip (juce::AudioBuffer<float>& buffer, double driveDb)
+{
+    buffer.applyGain (juce::Decibels::decibelsToGain (static_cast<float> (driveDb)));
+    auto* x = buffer.getWritePointer (0);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        x[i] = std::clamp (x[i], -1.0f, 1.0f);
+}
+} // namespace
+
 void bandLimit (juce::AudioBuffer<float>& buffer, double sampleRate, double edgeHz)
 {
     if (! (edgeHz > 0.0 && edgeHz < 0.5 * sampleRate))
@@ -314,15 +321,6 @@ void bandLimit (juce::AudioBuffer<float>& buffer, double sampleRate, double edge
         out[i] = static_cast<float> (y / sum);
     }
 }
-
-void hardClip (juce::AudioBuffer<float>& buffer, double driveDb)
-{
-    buffer.applyGain (juce::Decibels::decibelsToGain (static_cast<float> (driveDb)));
-    auto* x = buffer.getWritePointer (0);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        x[i] = std::clamp (x[i], -1.0f, 1.0f);
-}
-} // namespace
 
 juce::AudioBuffer<float> syntheticVoice (double sampleRate, double seconds, const VoiceStyle& style)
 {

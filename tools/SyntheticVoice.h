@@ -30,4 +30,9 @@ struct VoiceStyle
 // at -6 dBFS before any clipping, the same for the same style and seed.
 juce::AudioBuffer<float> syntheticVoice (double sampleRate, double seconds, const VoiceStyle& style);
 juce::AudioBuffer<float> syntheticVoice (double sampleRate, double seconds, unsigned seed = 1);
+
+// A linear-phase low-pass of the first channel that passes up to 92 % of `edgeHz`
+// and leaves at least 90 dB less from `edgeHz` on: what a recording made at twice
+// `edgeHz` holds. Nothing happens when edgeHz is not below half the rate.
+void bandLimit (juce::AudioBuffer<float>& buffer, double sampleRate, double edgeHz);
 } // namespace lirra::tools

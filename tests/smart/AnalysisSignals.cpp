@@ -185,7 +185,7 @@ std::vector<float> vocalPassage (const VoicePlan& plan)
     const int n = static_cast<int> (std::lround (plan.seconds * fs));
     const auto sibilants = sibilantTimes (plan);
     const double burst = plan.sibilantMs / 1000.0;
-    const double pause = 0.08;  // voice stops this long before and after a burst
+    const double pause = plan.sibilantGapSeconds;
 
     std::mt19937 rng (plan.seed);
     std::normal_distribution<double> gauss (0.0, 1.0);

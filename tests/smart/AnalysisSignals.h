@@ -33,6 +33,7 @@ struct VoicePlan
     double sibilantMs = 100.0;
     float sibilantDb = -24.0f;
     double sibilantHz = 6500.0;
+    double sibilantGapSeconds = 0.08;  // the voice stops this long before and after a burst
 
     // A narrow peak laid over voice and breath (a room or microphone ring).
     double resonanceHz = 0.0;        // 0: none

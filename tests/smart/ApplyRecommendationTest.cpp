@@ -152,6 +152,53 @@ TEST_F (ApplyFixture, ModulesAlreadyOnAreCorrectedRelativeToTheirKnobs)
     EXPECT_FLOAT_EQ (manual.ds.dsRange, 9.0f);
 }
 
+TEST_F (ApplyFixture, RelaxingTheDeEsserMovesOnlyItsRange)
+{
+    smart::VocalMeasurements m;
+    m.ok = true;
+    m.sibilantEvents = 2;
+    smart::DeEsserKnobs running;
+    running.on = true;
+    running.range = 7.0f;
+    const auto r = smart::buildRecommendation (m, running);
+    ASSERT_TRUE (r.dsRelaxes);
+
+    struct Case
+    {
+        const char* what;
+        bool on, ticked;
+        bool corrected;
+    };
+    for (const auto& c : { Case { "de-esser on", true, true, true },
+                           Case { "switched off since Learn listened", false, true, false },
+                           Case { "proposal unticked", true, false, false } })
+    {
+        SCOPED_TRACE (c.what);
+        set ("dsOn", c.on ? 1.0f : 0.0f);
+        set ("dsRange", 7.0f);
+        set ("dsFreq", 5000.0f);  // moved after the capture: Apply keeps it
+        set ("dsMode", 0.0f);
+        auto copy = r;
+        for (auto& p : copy.proposals)
+            if (p.kind == ProposalKind::DeEsser)
+                p.included = c.ticked;
+        applyRecommendation (processor, copy);
+
+        EXPECT_EQ (plain ("dsOn") >= 0.5f, c.on);
+        EXPECT_FLOAT_EQ (plain ("dsRange"), 7.0f);
+        EXPECT_FLOAT_EQ (plain ("dsFreq"), 5000.0f);
+        EXPECT_FLOAT_EQ (plain ("dsMode"), 0.0f);
+        EXPECT_EQ (processor.currentCorrection().dsUsed, c.corrected);
+        if (! c.corrected)
+            continue;
+        EXPECT_NEAR (processor.currentCorrection().dsRange, -7.0f, 1e-4f);
+        setIntensity (100.0f);
+        EXPECT_NEAR (processor.effectiveParamsForDisplay().ds.dsRange, 0.0f, 1e-4f);
+        setIntensity (50.0f);
+        EXPECT_NEAR (processor.effectiveParamsForDisplay().ds.dsRange, 3.5f, 1e-4f);
+    }
+}
+
 TEST_F (ApplyFixture, ExcludingEveryProposalClearsTheCorrection)
 {
     applyRecommendation (processor, fullRecommendation());

@@ -41,6 +41,23 @@ std::vector<float> bandLimitedNoise (double fs, int n, double topHz)
     work.resize (static_cast<size_t> (n));
     return work;
 }
+// An "s": noise through a band-pass near 6.5 kHz, then a gentle low-pass, as
+// many recorders and converters roll off their top: three second-order
+// Butterworth sections at `cornerHz` (about -9 dB there).
+std::vector<float> rolledOffHiss (double fs, int n, double cornerHz)
+{
+    auto x = test::whiteNoise (n, 0.5f, 29);
+    juce::IIRFilter band;
+    band.setCoefficients (juce::IIRCoefficients::makeBandPass (fs, 6500.0, 1.0));
+    band.processSamples (x.data(), n);
+    for (int section = 0; section < 3; ++section)
+    {
+        juce::IIRFilter low;
+        low.setCoefficients (juce::IIRCoefficients::makeLowPass (fs, cornerHz, 0.7071));
+        low.processSamples (x.data(), n);
+    }
+    return x;
+}
 } // namespace
 
 TEST (FrameAnalyser, FrameSizeAndHopFollowTheRate)
@@ -184,6 +201,15 @@ TEST (FrameAnalyser, FeaturesOfSyntheticSignals)
               EXPECT_LT (f.clarity, 0.45f);
               EXPECT_NEAR (f.flatness, 0.56f, 0.06f);
               EXPECT_NEAR (f.hiLoDb, 10.0f * std::log10 (4000.0f / 1850.0f), 1.0f);
+          } },
+        // A roll-off above the band edge is not the sound: a hiss stays as flat
+        // as the hiss alone (a roll-off counted in gives about 0.31).
+        { "hiss rolled off from 9 kHz",
+          [] (double fs, int n) { return rolledOffHiss (fs, n, 9000.0); },
+          [] (const FrameFeatures& f)
+          {
+              EXPECT_LT (f.clarity, 0.35f);
+              EXPECT_GT (f.flatness, 0.34f);
           } },
         { "5 kHz tone",
           [] (double fs, int n) { return test::sine (5000.0, fs, n, 0.5f); },

@@ -77,6 +77,27 @@ TEST_F (ProcessorLearn, CaptureThroughProcessBlockEndsWithAResult)
     EXPECT_EQ (processor->learnStatus(), LearnStatus::Ready);
 }
 
+TEST_F (ProcessorLearn, TheCaptureKnowsTheDeEsserKnobs)
+{
+    // A passage without sibilants under the de-esser as its knobs stand at the start.
+    processor->setParameterPlain ("dsOn", 1.0f);
+    processor->setParameterPlain ("dsRange", 4.5f);
+    processor->setParameterPlain ("dsFreq", 7300.0f);
+    processor->setLearnSeconds (10.0);
+    start();
+    processor->setParameterPlain ("dsRange", 9.0f);  // after the start: not this capture's
+    play (11.0);
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto result = processor->learnResult();
+    ASSERT_TRUE (result != nullptr && result->ok);
+    ASSERT_TRUE (result->dsRelaxes);
+    EXPECT_FLOAT_EQ (result->dsFreq, 7300.0f);
+    const auto relief = std::find_if (result->proposals.begin(), result->proposals.end(),
+                                      [] (const Proposal& p) { return p.kind == ProposalKind::DeEsser; });
+    ASSERT_NE (relief, result->proposals.end());
+    EXPECT_EQ (relief->detail, "range 4.5 dB to 0.0 dB; its other settings stay");
+}
+
 // Plays a passage through a processor, block by block, on a thread of its own
 // (standing in for the host's audio thread), faster than real time.
 std::vector<float> renderOnAudioThread (LirraProcessor& p, const std::vector<float>& signal)

@@ -65,9 +65,15 @@ TEST (RecommendationRules, SingleEqCandidates)
         { "low-mid +5 dB", [] (auto& m) { m.balanceLowMid = 5.0f; m.lowMidPeakHz = 150.0f; },
           "Low-mid bell -0.5 dB", "180 Hz, Q 1.0", 0, 180.0f },
         { "low-mid +4 dB is within the threshold", [] (auto& m) { m.balanceLowMid = 4.0f; }, nullptr, nullptr, 0, 0.0f },
+        { "low-mid +4.9 dB: a 0.45 dB cut is too small to hear", [] (auto& m) { m.balanceLowMid = 4.9f; }, nullptr, nullptr, 0, 0.0f },
+        { "upper-mid +4.5 dB: a 0.25 dB cut is too small to hear", [] (auto& m) { m.balanceUpperMid = 4.5f; }, nullptr, nullptr, 0, 0.0f },
+        { "high +4.9 dB: a 0.45 dB cut is too small to hear", [] (auto& m) { m.balanceHigh = 4.9f; }, nullptr, nullptr, 0, 0.0f },
+        { "low +5.9 dB: a 0.45 dB shelf is too small to hear", [] (auto& m) { m.balanceLow = 5.9f; }, nullptr, nullptr, 0, 0.0f },
         { "a low-mid hole is never boosted", [] (auto& m) { m.balanceLowMid = -10.0f; }, nullptr, nullptr, 0, 0.0f },
         { "low +7 dB: a shelf without Q", [] (auto& m) { m.balanceLow = 7.0f; },
           "Low shelf -1.0 dB", "140 Hz", 1, 140.0f },
+        { "low +7 dB over a thin 40-90: a bell", [] (auto& m) { m.balanceLow = 7.0f; m.balanceSub = -10.0f; },
+          "Low bell -1.0 dB", "140 Hz, Q 1.4", 0, 140.0f },
         { "upper-mid capped at 2.5 dB, peak clamped", [] (auto& m) { m.balanceUpperMid = 12.0f; m.upperMidPeakHz = 6000.0f; },
           "Upper-mid bell -2.5 dB", "5.00 kHz, Q 1.2", 0, 5000.0f },
         { "high peak clamped up", [] (auto& m) { m.balanceHigh = 6.0f; m.highPeakHz = 4000.0f; },
@@ -189,15 +195,15 @@ TEST (RecommendationRules, DynamicBandsKeepClearOfCutsAndOfEachOther)
     auto m = balanced();
     m.balanceLowMid = 10.0f;  // a static cut at 300 Hz
     m.occasionalResonances = { { 310.0f, 5.0f, 0.3f },    // within 1/6 octave of the cut
-                               { 2000.0f, 3.0f, 0.25f },
+                               { 2000.0f, 7.4f, 0.25f },
                                { 2500.0f, 6.0f, 0.3f },   // within half an octave of 2 kHz
-                               { 5000.0f, 10.0f, 0.2f },
+                               { 5000.0f, 14.0f, 0.2f },
                                { 9000.0f, 1.0f, 0.2f } }; // two bands already
     const auto r = buildRecommendation (m);
 
     ASSERT_EQ (r.dynBands.size(), 2u);
     EXPECT_FLOAT_EQ (r.dynBands[0].freq, 2000.0f);
-    EXPECT_NEAR (r.dynBands[0].range, 3.6f, 1e-5f);
+    EXPECT_NEAR (r.dynBands[0].range, 3.2f, 1e-5f);
     EXPECT_FLOAT_EQ (r.dynBands[1].freq, 5000.0f);
     EXPECT_FLOAT_EQ (r.dynBands[1].range, 6.0f);
     for (const auto& d : r.dynBands)
@@ -211,13 +217,34 @@ TEST (RecommendationRules, DynamicBandsKeepClearOfCutsAndOfEachOther)
     const auto dyn = proposalsOf (r, ProposalKind::DynamicBand);
     ASSERT_EQ (dyn.size(), 2u);
     EXPECT_EQ (dyn[0]->title, "Dynamic band 2.00 kHz");
-    EXPECT_EQ (dyn[0]->detail, "up to -3.6 dB, Q 4, only when it rings");
-    EXPECT_EQ (dyn[0]->reason, "Narrow peak +3.0 dB above its surroundings in 25 % of half-second segments, "
+    EXPECT_EQ (dyn[0]->detail, "up to -3.2 dB, Q 4, only when it rings");
+    EXPECT_EQ (dyn[0]->reason, "Narrow peak +7.4 dB above its surroundings in 25 % of half-second segments, "
                                "absent in the rest (estimate)");
     EXPECT_EQ (dyn[1]->index, 1);
 
     m.occasionalResonances = { { 1000.0f, 1.0f, 0.3f } };
     EXPECT_FLOAT_EQ (buildRecommendation (m).dynBands.at (0).range, 2.0f);
+}
+
+TEST (RecommendationRules, DynamicBandRangeFollowsTheProminence)
+{
+    // Measured rings of real recordings lie between 5 and about 12 dB: the range
+    // spreads them over 2 ... 6 dB instead of giving every one the maximum.
+    const std::pair<float, float> cases[] = { { 3.0f, 2.0f }, { 5.0f, 2.0f }, { 6.0f, 2.5f }, { 7.4f, 3.2f },
+                                              { 9.0f, 4.0f }, { 11.9f, 5.45f }, { 13.0f, 6.0f }, { 20.0f, 6.0f },
+                                              { std::nanf (""), 2.0f } };
+    for (const auto& [prominence, range] : cases)
+    {
+        SCOPED_TRACE (prominence);
+        EXPECT_NEAR (dynamicBandRange (prominence), range, 1e-5f);
+        auto m = balanced();
+        m.occasionalResonances = { { 1000.0f, prominence, 0.3f } };
+        if (std::isnan (prominence))
+            continue;
+        const auto r = buildRecommendation (m);
+        ASSERT_EQ (r.dynBands.size(), 1u);
+        EXPECT_NEAR (r.dynBands[0].range, range, 1e-5f);
+    }
 }
 
 TEST (RecommendationRules, DeEsserThresholdsAndSettings)
@@ -270,6 +297,150 @@ TEST (RecommendationRules, DeEsserThresholdsAndSettings)
     EXPECT_EQ (ds->title, "De-esser Natural, up to -5.0 dB");
     EXPECT_EQ (ds->detail, "6.50 kHz, sensitivity 58 %, release 60 ms");
     EXPECT_EQ (ds->reason, "12 sibilant events (36/min) around 6.50 kHz, band level -6.0 dB against the vowels (estimate)");
+}
+
+TEST (RecommendationRules, RangesBelowTheReferenceAreNotCutFurther)
+{
+    // Each case: a correction one range asks for, once with its neighbour at the
+    // reference and once with the neighbour clearly below it.
+    struct Case
+    {
+        const char* what;
+        std::function<void (VocalMeasurements&)> ask;
+        std::function<void (VocalMeasurements&)> below;   // the neighbour well below the reference
+        ProposalKind kind;
+        bool keptBelow;                                   // still proposed when the neighbour is below
+    };
+    auto sibilants = [] (int events, float perMinute)
+    {
+        return [=] (VocalMeasurements& m)
+        {
+            m.sibilantEvents = events;
+            m.sibilantsPerMinute = perMinute;
+            m.sibilantCentreHz = 6500.0f;
+            m.sibilantDurationMs = 100.0f;
+        };
+    };
+    const Case cases[] = {
+        { "upper-mid bell at 5 kHz spills into a dull 5-10k", [] (auto& m) { m.balanceUpperMid = 8.0f; m.upperMidPeakHz = 5000.0f; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, false },
+        { "high bell spills into a dull 2.5-5k", [] (auto& m) { m.balanceHigh = 9.0f; m.highPeakHz = 5500.0f; },
+          [] (auto& m) { m.balanceUpperMid = -5.0f; }, ProposalKind::EqBand, false },
+        { "low shelf deepens a thin 40-90: a bell instead", [] (auto& m) { m.balanceLow = 9.0f; },
+          [] (auto& m) { m.balanceSub = -8.0f; }, ProposalKind::EqBand, true },
+        { "neither a low shelf nor a bell where 40-90 and 200-500 are thin", [] (auto& m) { m.balanceLow = 11.0f; },
+          [] (auto& m) { m.balanceSub = -8.0f; m.balanceLowMid = -4.0f; }, ProposalKind::EqBand, false },
+        { "low-mid bell at 200 Hz spills into a thin 90-200", [] (auto& m) { m.balanceLowMid = 10.0f; m.lowMidPeakHz = 200.0f; },
+          [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::EqBand, false },
+        { "a fixed ring of 5 dB in a range 6 dB down", [] (auto& m) { m.fixedResonances = { { 6500.0f, 5.0f, 0.9f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, false },
+        { "a fixed ring of 11 dB in a range 6 dB down", [] (auto& m) { m.fixedResonances = { { 6500.0f, 11.0f, 0.9f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::EqBand, true },
+        { "a high-pass near 110 Hz thins a thin 90-200", [] (auto& m) { m.balanceSub = 6.0f; m.pitchLowHz = 185.0f; },
+          [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::HighPass, false },
+        { "a low high-pass leaves 90-200 alone", [] (auto& m) { m.balanceSub = 6.0f; m.pitchLowHz = 75.0f; },
+          [] (auto& m) { m.balanceLow = -5.0f; }, ProposalKind::HighPass, true },
+        { "a ring of 9 dB in a range 6 dB down", [] (auto& m) { m.occasionalResonances = { { 6000.0f, 9.0f, 0.2f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DynamicBand, false },
+        { "a ring of 12 dB in a range 6 dB down", [] (auto& m) { m.occasionalResonances = { { 6000.0f, 12.0f, 0.2f } }; },
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DynamicBand, true },
+        { "a ring in a range just under the margin", [] (auto& m) { m.occasionalResonances = { { 6000.0f, 5.0f, 0.2f } }; },
+          [] (auto& m) { m.balanceHigh = -1.4f; }, ProposalKind::DynamicBand, true },
+        { "7 sibilants a minute under a dull 5-10k", sibilants (7, 20.0f),
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DeEsser, false },
+        { "8 sibilants, but 7 a minute, under a dull 5-10k", sibilants (8, 7.0f),
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DeEsser, false },
+        { "8 sibilants, 8 a minute, under a dull 5-10k", sibilants (8, 8.0f),
+          [] (auto& m) { m.balanceHigh = -6.0f; }, ProposalKind::DeEsser, true },
+        { "sibilants under a dull 2.5-5k (the band reaches down to 4.6 kHz)", sibilants (6, 20.0f),
+          [] (auto& m) { m.balanceUpperMid = -3.0f; }, ProposalKind::DeEsser, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto m = balanced();
+        c.ask (m);
+        const auto atReference = buildRecommendation (m);
+        EXPECT_EQ (proposalsOf (atReference, c.kind).size(), 1u);
+        c.below (m);
+        const auto below = buildRecommendation (m);
+        EXPECT_EQ (proposalsOf (below, c.kind).size(), c.keptBelow ? 1u : 0u);
+    }
+}
+
+TEST (RecommendationRules, RunningDeEsserIsRelaxedWhenThereIsTooLittleToDeEss)
+{
+    DeEsserKnobs running;
+    running.on = true;
+    running.mode = 2;
+    running.freq = 7200.0f;
+    running.sens = 0.62f;
+    running.range = 6.0f;
+    running.attack = 0.7f;
+    running.release = 95.0f;
+    auto off = running;
+    off.on = false;
+    auto nearlyNothing = running;
+    nearlyNothing.range = 0.4f;
+
+    struct Case
+    {
+        const char* what;
+        int events; float perMinute; float high;
+        DeEsserKnobs knobs;
+        bool relaxed, deEssed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "3 sibilants, de-esser on", 3, 7.0f, 0.0f, running, true, false,
+          "Only 3 sibilant events (7/min) were found; de-essing needs more than 3, at least 4 a minute (estimate)" },
+        { "none at all", 0, 0.0f, 0.0f, running, true, false,
+          "No sibilant events were found; de-essing needs more than 3, at least 4 a minute (estimate)" },
+        { "3 sibilants, de-esser off: nothing to relax", 3, 7.0f, 0.0f, off, false, false, nullptr },
+        { "a de-esser that cuts under half a decibel", 3, 7.0f, 0.0f, nearlyNothing, false, false, nullptr },
+        { "6 sibilants under a dull band", 6, 20.0f, -6.0f, running, true, false,
+          "Only 6 sibilant events (20/min) around 6.50 kHz, where the voice is already -6.0 dB against the reference; "
+          "de-essing there needs at least 8, 8 a minute (estimate)" },
+        { "enough sibilants: a de-esser, no relief", 12, 30.0f, 0.0f, running, false, true, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto m = balanced();
+        m.sibilantEvents = c.events;
+        m.sibilantsPerMinute = c.perMinute;
+        m.sibilantCentreHz = c.events > 0 ? 6500.0f : 0.0f;
+        m.sibilantDurationMs = 100.0f;
+        m.balanceHigh = c.high;
+        const auto r = buildRecommendation (m, c.knobs);
+        const auto ds = proposalsOf (r, ProposalKind::DeEsser);
+        ASSERT_EQ (ds.size(), c.relaxed || c.deEssed ? 1u : 0u);
+        EXPECT_EQ (r.dsRelaxes, c.relaxed);
+        if (c.deEssed)
+            EXPECT_NEAR (r.dsFreq, 6500.0f, 1e-3f);
+        if (! c.relaxed)
+            continue;
+
+        EXPECT_TRUE (ds[0]->included);
+        EXPECT_EQ (ds[0]->title, "Relax the de-esser to no cut");
+        EXPECT_EQ (ds[0]->detail, "range 6.0 dB to 0.0 dB; its other settings stay");
+        if (c.reason != nullptr)
+            EXPECT_EQ (ds[0]->reason, c.reason);
+        // Only the range moves: the rest repeats the knobs.
+        EXPECT_FLOAT_EQ (r.dsRange, 0.0f);
+        EXPECT_EQ (r.dsMode, 2);
+        EXPECT_FLOAT_EQ (r.dsFreq, 7200.0f);
+        EXPECT_FLOAT_EQ (r.dsSens, 0.62f);
+        EXPECT_FLOAT_EQ (r.dsAttack, 0.7f);
+        EXPECT_FLOAT_EQ (r.dsRelease, 95.0f);
+        EXPECT_TRUE (r.note.isEmpty());
+    }
+
+    // Without knobs (a de-esser that is off) there is nothing to relax.
+    auto m = balanced();
+    m.sibilantEvents = 2;
+    const auto withoutKnobs = buildRecommendation (m);
+    EXPECT_TRUE (proposalsOf (withoutKnobs, ProposalKind::DeEsser).empty());
 }
 
 TEST (RecommendationRules, CompressorFollowsThePhraseSpread)

@@ -405,6 +405,27 @@ TEST (VocalMeasurements, BalanceAgainstTheReference)
     EXPECT_GT (voice->m.balanceLow, pink->m.balanceLow + 1.0f);
 }
 
+TEST (VocalMeasurements, SibilantsDoNotColourTheBalance)
+{
+    // The balance is the voice's: the same passage with frequent loud sibilants
+    // right against the vowels, or none, reads the same in every range.
+    VoicePlan plain;
+    plain.seconds = 12.0;
+    auto hissing = plain;
+    hissing.sibilantEvery = 0.7;
+    hissing.sibilantDb = -14.0f;
+    hissing.sibilantGapSeconds = 0.0;
+    const auto a = measure (plain), b = measure (hissing);
+    ASSERT_TRUE (a->m.ok && b->m.ok);
+    ASSERT_GT (b->m.sibilantEvents, 12);
+    const std::pair<float, float> ranges[] = { { a->m.balanceLowMid, b->m.balanceLowMid },
+                                               { a->m.balancePresence, b->m.balancePresence },
+                                               { a->m.balanceUpperMid, b->m.balanceUpperMid },
+                                               { a->m.balanceHigh, b->m.balanceHigh } };
+    for (const auto& [without, with] : ranges)
+        EXPECT_NEAR (with, without, 0.5f);
+}
+
 TEST (VocalMeasurements, PeakRegionsFindABoostedRange)
 {
     VoicePlan plan;

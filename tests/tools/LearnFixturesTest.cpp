@@ -61,6 +61,11 @@ protected:
     {
         auto voice = tools::syntheticVoice (fs, seconds, f.style);
         voice.applyGain (juce::Decibels::decibelsToGain (gainDb));
+        return learn (voice);
+    }
+
+    std::shared_ptr<const Recommendation> learn (const juce::AudioBuffer<float>& voice)
+    {
         const auto path = file ("fixture.wav");
         writeAudio (path, { std::vector<float> (voice.getReadPointer (0), voice.getReadPointer (0) + voice.getNumSamples()) }, fs);
 
@@ -122,6 +127,49 @@ TEST_F (LearnFixturesTest, RecordingsAsLearnMeetsThem)
     // Clipping changes only the note: the voice is still found as the clean one is.
     EXPECT_NEAR (found.at ("sung, clipped 8 dB")->measurements.activeSeconds, found.at ("sung")->measurements.activeSeconds, 0.3);
 }
+// A low-pass as recorders and converters roll off their top: three second-order
+// Butterworth sections at `cornerHz`, about -9 dB there.
+void rollOff (juce::AudioBuffer<float>& audio, double cornerHz)
+{
+    for (int section = 0; section < 3; ++section)
+    {
+        juce::IIRFilter low;
+        low.setCoefficients (juce::IIRCoefficients::makeLowPass (fs, cornerHz, 0.7071));
+        low.processSamples (audio.getWritePointer (0), audio.getNumSamples());
+    }
+}
+
+bool deEssed (const Recommendation& r)
+{
+    return hasProposal (r, ProposalKind::DeEsser) && ! r.dsRelaxes;
+}
+
+TEST_F (LearnFixturesTest, LowPassedAnywhereFrom8To12KilohertzKeepsTheSibilants)
+{
+    // Steep (nothing above the edge) and gentle (rolling off from it) low-passes
+    // keep at least 80 % of the full-band sibilant events and the de-esser decision.
+    for (const auto* f : { &fixtures[1], &fixtures[3] })
+    {
+        const auto full = learn (*f);
+        ASSERT_TRUE (full != nullptr && full->ok);
+        ASSERT_GT (full->measurements.sibilantEvents, 5);
+        for (double edge : { 8000.0, 9000.0, 10000.0, 11000.0, 12000.0 })
+            for (bool gentle : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << f->name << (gentle ? ", rolled off from " : ", nothing above ") << edge);
+                auto voice = tools::syntheticVoice (fs, seconds, f->style);
+                if (gentle)
+                    rollOff (voice, edge);
+                else
+                    tools::bandLimit (voice, fs, edge);
+                const auto r = learn (voice);
+                ASSERT_TRUE (r != nullptr && r->ok);
+                EXPECT_GE (r->measurements.sibilantEvents, 0.8 * full->measurements.sibilantEvents);
+                EXPECT_EQ (deEssed (*r), deEssed (*full));
+            }
+    }
+}
+
 TEST_F (LearnFixturesTest, ProposalsDoNotDependOnTheLevel)
 {
     // The fixtures peak at -6 dBFS: from 10 dB quieter to 5 dB louder nothing but the

@@ -6,6 +6,7 @@ lirra_add_test(tool_tests
     tools/LearnCommandTest.cpp
     tools/LearnFixturesTest.cpp
     tools/NumberTextTest.cpp
+    tools/LearnAppliedTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
     tools/StopSignalsTest.cpp

@@ -59,7 +59,7 @@ TEST_F (VocalThroughTheGraphs, ShowsSpectraCorrectionAndRecommendation)
 
     test::VoicePlan second = first;
     second.seed = 11;
-    second.resonanceHz = 900.0;
+    second.resonanceHz = 2000.0; // another ring: a cut of its own in the recommendation
     second.pitchLowHz = 110.0;
     second.pitchHighHz = 190.0;
     const auto waiting = learn (second);

@@ -1,0 +1,36 @@
+#include "smart/BalanceRanges.h"
+
+#include "smart/SemitoneBands.h"
+
+#include <cmath>
+
+namespace lirra::smart
+{
+namespace
+{
+// The rate the responses are evaluated at: well above every range.
+constexpr double responseRate = 48000.0;
+} // namespace
+
+const std::array<BalanceRange, numBalanceRanges>& balanceRanges() noexcept
+{
+    static const std::array<BalanceRange, numBalanceRanges> ranges { {
+        { 40.0, 90.0, -14.0f, &VocalMeasurements::balanceSub },
+        { 90.0, 200.0, -4.0f, &VocalMeasurements::balanceLow },
+        { 200.0, 500.0, 0.0f, &VocalMeasurements::balanceLowMid },
+        { 1200.0, 2500.0, -7.0f, &VocalMeasurements::balancePresence },
+        { 2500.0, 5000.0, -10.0f, &VocalMeasurements::balanceUpperMid },
+        { 5000.0, 10000.0, -13.0f, &VocalMeasurements::balanceHigh },
+    } };
+    return ranges;
+}
+
+float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range) noexcept
+{
+    const int lo = bandIndexOf (range.loHz), hi = bandIndexOf (range.hiHz);
+    double sum = 0.0;
+    for (int b = lo; b <= hi; ++b)
+        sum += std::pow (10.0, magnitudeDb (filter, bandCentreHz (b), responseRate) / 10.0);
+    return static_cast<float> (10.0 * std::log10 (sum / (hi - lo + 1)));
+}
+} // namespace lirra::smart
