@@ -4,6 +4,7 @@
 #include "dsp/StripEngine.h"
 #include "framework/ProcessorBase.h"
 #include "plugin/AbSnapshots.h"
+#include "plugin/EditHistory.h"
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
@@ -56,8 +57,16 @@ public:
 
     // A/B snapshots, message thread: slot 0 = A, 1 = B.
     int activeSlot() const { return abSnapshots.activeSlot(); }
-    void selectSlot (int index) { abSnapshots.selectSlot (index); }
-    void copyToOtherSlot() { abSnapshots.copyToOtherSlot(); }
+    void selectSlot (int index)
+    {
+        const EditHistory::ScopedStep step (history, "Select snapshot");
+        abSnapshots.selectSlot (index);
+    }
+    void copyToOtherSlot()
+    {
+        const EditHistory::ScopedStep step (history, activeSlot() == 1 ? "Copy B > A" : "Copy A > B");
+        abSnapshots.copyToOtherSlot();
+    }
     juce::ValueTree makeSnapshot() const { return abSnapshots.makeSnapshot(); }
     void storeSnapshot (int slot, const juce::ValueTree& snapshot) { abSnapshots.storeSnapshot (slot, snapshot); }
     void applySnapshot (const juce::ValueTree& snapshot) { abSnapshots.applySnapshot (snapshot); }
@@ -84,6 +93,15 @@ public:
     smart::LearnEngine& learn() noexcept { return learnEngine; }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
 
+    // Undo and redo of the user's edits, message thread; not part of the state.
+    EditHistory& editHistory() noexcept { return history; }
+
+    // The state tree without the parameters and the editor's view properties: the
+    // preset record, the A/B snapshots and the smart correction. Putting one back
+    // re-installs its correction and rebuilds the preset record from it.
+    juce::ValueTree captureSettings() const;
+    void restoreSettings (const juce::ValueTree& settings);
+
 private:
     static BusesProperties defaultBuses();
 
@@ -102,6 +120,9 @@ private:
     CorrectionReport messageReport;
 
     AbSnapshots abSnapshots { *this };
+
+    EditHistory history { *this, { [this] { return captureSettings(); },
+                                   [this] (const juce::ValueTree& settings) { restoreSettings (settings); } } };
 
     // Declared last: destroyed first, after the destructor has stopped the capture.
     smart::LearnEngine learnEngine;

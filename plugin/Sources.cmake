@@ -3,6 +3,8 @@ target_sources(lirra_core PRIVATE
     plugin/ApplyRecommendation.h
     plugin/AbSnapshots.cpp
     plugin/AbSnapshots.h
+    plugin/EditHistory.cpp
+    plugin/EditHistory.h
     plugin/FactoryPresets.cpp
     plugin/FactoryPresets.h
     plugin/LirraProcessor.cpp

@@ -606,6 +606,8 @@ void EqGraph::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     endDrag();
+    // The band's parameters come back as one step of the undo history.
+    const EditHistory::ScopedStep step (processor.editHistory(), "Reset band");
     const auto& ids = bandParameters[static_cast<size_t> (band)];
     for (const char* id : { ids.frequency, ids.gain, ids.q, ids.onSwitch })
         if (auto* p = parameter (id))

@@ -6,6 +6,7 @@
 #include "ui/CompHistory.h"
 #include "ui/DeEssBandView.h"
 #include "ui/DeEssScope.h"
+#include "ui/EditorUndo.h"
 #include "ui/EqGraph.h"
 #include "ui/InputScope.h"
 #include "ui/LearnBar.h"
@@ -114,6 +115,14 @@ public:
     ui::LevelMeter& outputMeter() noexcept { return outputLevels; }
     StatusView& statusView() noexcept { return *status; }
     ui::LearnPanel& learnPanel() noexcept { return learnPanelView; }
+    ui::EditorUndo& undoButtons() noexcept { return undoView; }
+
+    // Every knob of every panel, and the knob of one parameter (null when none).
+    std::vector<tvn::quill::QuillmereRotaryKnob*> allKnobs();
+    tvn::quill::QuillmereRotaryKnob* knobFor (const juce::String& parameterId);
+
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y reach the editor from any control that does not use them.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Whether a view of the canvas is visible there, with every parent up to the
     // editor; the timer repaints only such views.
@@ -146,6 +155,7 @@ private:
     tvn::quill::QuillmereBypassButton bypass { parameters, "bypass", "Bypass" };
     ui::ChainStrip chain;
     ui::LearnBar learnBarView { processor };
+    ui::EditorUndo undoView;
 
     // Input panel.
     ui::InputScope inputScopeView;

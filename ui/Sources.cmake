@@ -19,6 +19,8 @@ target_sources(lirra_editor PRIVATE
     ui/DeEssScope.cpp
     ui/DeEssScope.h
     ui/EditorLayout.h
+    ui/EditorUndo.cpp
+    ui/EditorUndo.h
     ui/EqGraph.cpp
     ui/EqGraph.h
     ui/EqGraphGeometry.cpp

@@ -20,6 +20,8 @@ public:
     juce::Slider& getSlider() noexcept { return slider; }
     const juce::String& getLabel() const noexcept { return label; }
     bool isAttached() const noexcept { return attachment != nullptr; }
+    // The bound parameter, or null for a plain slider.
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     // The slider sits under the label, which is at most this high.
     static constexpr int labelHeight = 14;

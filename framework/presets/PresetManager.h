@@ -86,8 +86,9 @@ public:
     juce::String lastMessage() const;
     int currentProgram() const noexcept { return program.load(); }
 
-    // Rebuilds the current preset after the processor replaced its state.
-    void restoreFromState();
+    // Rebuilds the current preset after the processor replaced its state. An undo that
+    // puts the record back keeps the remembered edits; a restored state drops them.
+    void restoreFromState (bool keepPendingEdits = false);
 
     // The ranged parameters, in processor order, that presets of the kind store and set.
     std::vector<juce::RangedAudioParameter*> presetParameters (bool factoryFlag) const;
@@ -139,6 +140,12 @@ public:
     juce::File uniquePresetPath (const juce::String& name, const juce::File& keep = {}) const;
 
 private:
+    PresetResult loadFactoryNow (int index, ProgramChoice choice);
+    PresetResult loadPresetNow (const juce::String& key);
+    void restoreUnsavedEditsNow();
+    template <typename Change>
+    void asOneStep (const juce::String& name, Change&& change);
+
     PresetResult saveTo (const PresetInfo& info, const juce::File& path);
     juce::String uniqueImportName (const juce::String& name);
     const PresetEntry* userEntryNamed (const juce::String& name, const juce::String& exceptKey = {});
