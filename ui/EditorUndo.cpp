@@ -1,6 +1,7 @@
 #include "ui/EditorUndo.h"
 
 #include "plugin/EditHistory.h"
+#include "ui/TooltipTexts.h"
 
 namespace lirra::ui
 {
@@ -34,16 +35,16 @@ bool EditorUndo::handleKey (const juce::KeyPress& key, EditHistory& history)
 
 void EditorUndo::refresh()
 {
-    const auto setUp = [] (tvn::quill::QuillmereTextButton& button, bool possible, const juce::String& verb,
+    const auto setUp = [] (tvn::quill::QuillmereTextButton& button, bool possible, const juce::String& key,
                            const juce::String& step)
     {
         button.setEnabled (possible);
-        const auto tip = possible && step.isNotEmpty() ? verb + ": " + step : verb;
+        const auto tip = tooltipText (key) + (possible && step.isNotEmpty() ? " Next: " + step + "." : juce::String());
         if (button.getTooltip() != tip)
             button.setTooltip (tip);
     };
-    setUp (undo, edits.canUndo(), "Undo", edits.undoName());
-    setUp (redo, edits.canRedo(), "Redo", edits.redoName());
+    setUp (undo, edits.canUndo(), "undo", edits.undoName());
+    setUp (redo, edits.canRedo(), "redo", edits.redoName());
 }
 
 void EditorUndo::resized()

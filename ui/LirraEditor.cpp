@@ -87,6 +87,7 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
 
     lastLearnStatus = static_cast<int> (processor.learnStatus());
     refreshChain();
+    tooltips.addControlsOf (*this);
     startTimer (timerMs);
 }
 

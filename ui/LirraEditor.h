@@ -6,6 +6,7 @@
 #include "ui/CompHistory.h"
 #include "ui/DeEssBandView.h"
 #include "ui/DeEssScope.h"
+#include "ui/EditorTooltips.h"
 #include "ui/EditorUndo.h"
 #include "ui/EqGraph.h"
 #include "ui/InputScope.h"
@@ -116,6 +117,7 @@ public:
     StatusView& statusView() noexcept { return *status; }
     ui::LearnPanel& learnPanel() noexcept { return learnPanelView; }
     ui::EditorUndo& undoButtons() noexcept { return undoView; }
+    ui::EditorTooltips& tooltipWindow() noexcept { return tooltips; }
 
     // Every knob of every panel, and the knob of one parameter (null when none).
     std::vector<tvn::quill::QuillmereRotaryKnob*> allKnobs();
@@ -234,6 +236,9 @@ private:
 
     // Learn panel.
     ui::LearnPanel learnPanelView { processor };
+
+    // Last: it goes first, before the controls it explains.
+    ui::EditorTooltips tooltips { *this };
 
     int panel = 1;
     int band = 2;

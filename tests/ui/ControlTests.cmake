@@ -1,4 +1,5 @@
 lirra_add_test(ui_control_tests
     ui/EditorTesting.cpp
     ui/EditorTesting.h
+    ui/EditorTooltipsTest.cpp
     ui/EditorUndoTest.cpp)
