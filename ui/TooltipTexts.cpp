@@ -121,7 +121,6 @@ const std::map<juce::String, juce::String>& table()
         { "cpThresh", "Threshold: level above which the compressor works." },
         { "cpRatio", "Ratio: how strongly levels above the threshold are reduced." },
         { "cpKnee", "Knee: how gently compression starts around the threshold." },
-
         { "cpAttack", "Attack: how fast the compressor reacts." },
         { "cpRelease", "Release: how fast the compressor lets go." },
         { "cpScHpf", "SC High-Pass: keeps low frequencies from driving the compressor." },
