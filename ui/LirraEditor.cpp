@@ -464,6 +464,13 @@ void LirraEditor::refreshSmartTags()
     deEssSmartTag.setText (ui::smartTagText (manual.ds.dsRange, effective.ds.dsRange));
     thresholdSmartTag.setText (ui::smartTagText (manual.cp.cpThresh, effective.cp.cpThresh));
     ratioSmartTag.setText (ui::smartRatioTagText (manual.cp.cpRatio, effective.cp.cpRatio));
+
+    // The knobs the smart layer moves show what runs beside what they are set to.
+    d1Knobs[2].setRunningValue (effective.eq.d1Range);
+    d2Knobs[2].setRunningValue (effective.eq.d2Range);
+    deEssKnobs[2].setRunningValue (effective.ds.dsRange);
+    compKnobs[0].setRunningValue (effective.cp.cpThresh);
+    compKnobs[1].setRunningValue (effective.cp.cpRatio);
 }
 
 void LirraEditor::refreshChain()

@@ -2,6 +2,7 @@
 
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
+#include "widgets/KnobMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/QuillmereParameterDisplay.h"
 
@@ -135,9 +136,13 @@ void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
     g.setColour (palette::track);
     g.strokePath (detail::arc (cx, cy, geo.arcRadius, startAngle, endAngle), arcStroke);
 
-    if (position > 0.0f)
+    // A knob whose range runs from below to above 0 fills its arc from the 0 position.
+    const auto origin = KnobMarks::origin (slider);
+    const auto originAngle = startAngle + origin * (endAngle - startAngle);
+    if (position != origin)
     {
-        const auto value = detail::arc (cx, cy, geo.arcRadius, startAngle, geo.angle);
+        const auto value = detail::arc (cx, cy, geo.arcRadius, std::min (originAngle, geo.angle),
+                                        std::max (originAngle, geo.angle));
         const auto c = enabled ? palette::accent : lightened (palette::track, 0.8333333f);
         g.setColour (withAlphaByte (c, 46));
         g.strokePath (value, juce::PathStrokeType (3.2f * t, juce::PathStrokeType::curved,
@@ -145,6 +150,10 @@ void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
         g.setColour (c);
         g.strokePath (value, arcStroke);
     }
+
+    if (const auto running = KnobMarks::running (slider))
+        KnobMarks::drawRunning (g, geo.centre, geo.arcRadius, t, geo.angle,
+                                startAngle + *running * (endAngle - startAngle), enabled);
 
     if (k <= 0.0f)
         return;

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace tvn::quill
 {
@@ -23,6 +24,19 @@ public:
     // The bound parameter, or null for a plain slider.
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
+    // The value another layer runs in place of the parameter's own (the smart
+    // correction's), as a plain value; none, or one that reads the same as the
+    // parameter's value, shows nothing. Otherwise the knob draws a second arc and
+    // marker at it and the value box, widened, shows both values.
+    void setRunningValue (std::optional<float> plainValue);
+    // The running value shown, or none.
+    std::optional<float> shownRunningValue() const noexcept { return shownRunning; }
+    // The value box (the slider's text box), or null.
+    juce::Label* valueBox() const;
+
+    static constexpr int valueBoxWidth = 68;
+    static constexpr int wideValueBoxWidth = 104;
+
     // The slider sits under the label, which is at most this high.
     static constexpr int labelHeight = 14;
     static constexpr int labelBand = 17;
@@ -36,6 +50,7 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     juce::RangedAudioParameter* parameter = nullptr; // null when it does not exist
     bool dragging = false;                            // between the slider's drag start and end
+    std::optional<float> shownRunning;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereRotaryKnob)
 };

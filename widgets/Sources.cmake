@@ -6,6 +6,8 @@ target_sources(lirra_editor PRIVATE
     widgets/Drawing.cpp
     widgets/Drawing.h
     widgets/FieldLook.cpp
+    widgets/KnobMarks.cpp
+    widgets/KnobMarks.h
     widgets/FieldLook.h
     widgets/GraphGlow.cpp
     widgets/GraphGlow.h
