@@ -75,11 +75,13 @@ TEST (EditorPanels, WithoutStoredViewStateTheEqPanelShowsBandB1)
     EXPECT_EQ (canvas.getChildComponent (5), &editor.bypassButton());
     EXPECT_EQ (canvas.getChildComponent (6), &editor.chainStrip());
     EXPECT_EQ (canvas.getChildComponent (7), &editor.learnBar());
+    EXPECT_EQ (canvas.getChildComponent (8), &editor.undoButtons());
     EXPECT_EQ (canvas.getChildComponent (n - 2), &editor.presets().bar());
     EXPECT_EQ (canvas.getChildComponent (n - 1), &editor.presets().browser());
     EXPECT_FALSE (editor.presets().browser().isVisible());
     for (auto* always : std::initializer_list<juce::Component*> { &editor.abPicker(), &editor.copyButton(), &editor.bypassButton(),
-                                                                  &editor.chainStrip(), &editor.learnBar(), &editor.presets().bar() })
+                                                                  &editor.chainStrip(), &editor.learnBar(), &editor.undoButtons(),
+                                                                  &editor.presets().bar() })
         EXPECT_TRUE (always->isVisible());
 
     // Every control belongs to one panel or band and none is left outside.
@@ -90,7 +92,7 @@ TEST (EditorPanels, WithoutStoredViewStateTheEqPanelShowsBandB1)
     for (int b = 0; b < LirraEditor::bandCount; ++b)
         for (auto* c : editor.bandControls (b))
             EXPECT_TRUE (owned.insert (c).second);
-    EXPECT_EQ (static_cast<int> (owned.size()) + 3 + 5 + 2, n);
+    EXPECT_EQ (static_cast<int> (owned.size()) + 3 + 6 + 2, n);
 }
 
 TEST (EditorPanels, EachPanelShowsOnlyItsControlsAndTheLearnPanelNoSlot)
