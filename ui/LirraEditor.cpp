@@ -88,6 +88,8 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     lastLearnStatus = static_cast<int> (processor.learnStatus());
     refreshChain();
     tooltips.addControlsOf (*this);
+    // On the window, above the canvas: a dragged control finds it through its parents.
+    addChildComponent (dragReadoutView);
     startTimer (timerMs);
 }
 

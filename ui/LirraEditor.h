@@ -18,6 +18,7 @@
 #include "ui/SmartTag.h"
 #include "ui/StatusView.h"
 #include "widgets/QuillmereBypassButton.h"
+#include "widgets/DragReadout.h"
 #include "widgets/QuillmereCaption.h"
 #include "widgets/QuillmereEditor.h"
 #include "widgets/QuillmereModeSelector.h"
@@ -118,6 +119,7 @@ public:
     ui::LearnPanel& learnPanel() noexcept { return learnPanelView; }
     ui::EditorUndo& undoButtons() noexcept { return undoView; }
     ui::EditorTooltips& tooltipWindow() noexcept { return tooltips; }
+    tvn::quill::DragReadout& dragReadout() noexcept { return dragReadoutView; }
 
     // Every knob of every panel, and the knob of one parameter (null when none).
     std::vector<tvn::quill::QuillmereRotaryKnob*> allKnobs();
@@ -237,7 +239,8 @@ private:
     // Learn panel.
     ui::LearnPanel learnPanelView { processor };
 
-    // Last: it goes first, before the controls it explains.
+    // Last: they go first, before the controls they serve.
+    tvn::quill::DragReadout dragReadoutView;
     ui::EditorTooltips tooltips { *this };
 
     int panel = 1;

@@ -1,6 +1,7 @@
 #include "widgets/QuillmereRotaryKnob.h"
 
 #include "widgets/DisplayFont.h"
+#include "widgets/DragReadout.h"
 #include "widgets/Drawing.h"
 #include "widgets/KnobMarks.h"
 #include "widgets/Palette.h"
@@ -43,6 +44,17 @@ QuillmereRotaryKnob::QuillmereRotaryKnob (juce::AudioProcessorValueTreeState& pa
     }
     slider.onDragStart = [this] { dragging = true; };
     slider.onDragEnd = [this] { dragging = false; };
+    // While dragging, the value beside the pointer (the value box may be under the hand).
+    slider.onPointerDrag = [this] (juce::Point<float> p)
+    {
+        if (auto* readout = DragReadout::find (*this))
+            readout->showAt (label + "  " + slider.getTextFromValue (slider.getValue()), slider, p);
+    };
+    slider.onPointerUp = [this]
+    {
+        if (auto* readout = DragReadout::find (*this))
+            readout->hideReadout();
+    };
 
     addAndMakeVisible (slider);
 }

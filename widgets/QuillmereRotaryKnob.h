@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FineSlider.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +21,7 @@ public:
     ~QuillmereRotaryKnob() override;
 
     juce::Slider& getSlider() noexcept { return slider; }
+    FineSlider& getFineSlider() noexcept { return slider; }
     const juce::String& getLabel() const noexcept { return label; }
     bool isAttached() const noexcept { return attachment != nullptr; }
     // The bound parameter, or null for a plain slider.
@@ -46,7 +49,7 @@ public:
 
 private:
     juce::String label;
-    juce::Slider slider;
+    FineSlider slider;  // a tenth as fast with Shift
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     juce::RangedAudioParameter* parameter = nullptr; // null when it does not exist
     bool dragging = false;                            // between the slider's drag start and end
