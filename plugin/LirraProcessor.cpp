@@ -40,10 +40,12 @@ LirraProcessor::LirraProcessor()
     stripEngine.connectCapture (&learnEngine.captureQueue(), &learnEngine.capturingFlag());
 
     setLatencySamples (0);
+    addListener (&programAnnouncer);
 }
 
 LirraProcessor::~LirraProcessor()
 {
+    removeListener (&programAnnouncer);
     // The audio thread must stop pushing before the queue goes away.
     learnEngine.shutdownCapture();
     stripEngine.connectCapture (nullptr, nullptr);
@@ -250,6 +252,13 @@ bool isSettingsProperty (const juce::Identifier& name)
 const juce::Identifier parameterType { "PARAM" };
 } // namespace
 
+void LirraProcessor::ProgramAnnouncer::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (details.programChanged && mm != nullptr && mm->isThisTheMessageThread())
+        owner.hostProgram.report (owner.getCurrentProgram());
+}
+
 juce::ValueTree LirraProcessor::captureSettings() const
 {
     juce::ValueTree settings ("Settings");
@@ -290,7 +299,7 @@ void LirraProcessor::restoreSettings (const juce::ValueTree& settings)
     if (auto* manager = presetManager())
         manager->restoreFromState (true);
     if (getCurrentProgram() != programBefore)
-        updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+        programChangeLater.triggerAsyncUpdate();
 }
 
 double LirraProcessor::learnSeconds() const

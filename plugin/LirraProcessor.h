@@ -5,6 +5,7 @@
 #include "framework/ProcessorBase.h"
 #include "plugin/AbSnapshots.h"
 #include "plugin/EditHistory.h"
+#include "plugin/HostProgramReport.h"
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
@@ -18,7 +19,8 @@
 namespace lirra
 {
 // The product's processor: parameters, engine and the per-block frame.
-class LirraProcessor : public tvn::ProcessorBase
+class LirraProcessor : public tvn::ProcessorBase,
+                       public juce::VST3ClientExtensions
 {
 public:
     static constexpr int maxChunk = StripEngine::maxChunk;
@@ -93,6 +95,11 @@ public:
     smart::LearnEngine& learn() noexcept { return learnEngine; }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
 
+    // A VST3 host hands over its component handler: programs the plug-in loads itself
+    // are reported through it.
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { hostProgram.setComponentHandler (handler); }
+    const HostProgramReport& hostProgramReport() const noexcept { return hostProgram; }
+
     // Undo and redo of the user's edits, message thread; not part of the state.
     EditHistory& editHistory() noexcept { return history; }
 
@@ -120,6 +127,28 @@ private:
     CorrectionReport messageReport;
 
     AbSnapshots abSnapshots { *this };
+
+    HostProgramReport hostProgram;
+    // Hears the processor's own program changes (a program the host chose is not
+    // announced) and reports them to a VST3 host.
+    struct ProgramAnnouncer : juce::AudioProcessorListener
+    {
+        explicit ProgramAnnouncer (LirraProcessor& p) : owner (p) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
+        LirraProcessor& owner;
+    } programAnnouncer { *this };
+    // An undo that changes the program tells the host once every step of it has run, so
+    // the host does not take the step's parameter changes for edits of the new program.
+    struct ProgramChangeLater : juce::AsyncUpdater
+    {
+        explicit ProgramChangeLater (LirraProcessor& p) : owner (p) {}
+        void handleAsyncUpdate() override
+        {
+            owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+        }
+        LirraProcessor& owner;
+    } programChangeLater { *this };
 
     EditHistory history { *this, { [this] { return captureSettings(); },
                                    [this] (const juce::ValueTree& settings) { restoreSettings (settings); } } };

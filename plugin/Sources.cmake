@@ -7,9 +7,15 @@ target_sources(lirra_core PRIVATE
     plugin/EditHistory.h
     plugin/FactoryPresets.cpp
     plugin/FactoryPresets.h
+    plugin/HostProgramReport.cpp
+    plugin/HostProgramReport.h
     plugin/LirraProcessor.cpp
     plugin/LirraProcessor.h
     plugin/ParameterLayout.cpp
     plugin/ParameterLayout.h
     plugin/PresetHooks.cpp
     plugin/PresetHooks.h)
+
+# The VST3 interfaces the host program report calls (headers only), from the framework's copy.
+set_source_files_properties(plugin/HostProgramReport.cpp PROPERTIES
+    INCLUDE_DIRECTORIES "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
