@@ -96,11 +96,16 @@ void QuillmereRotaryKnob::setRunningValue (std::optional<float> plainValue)
                 KnobMarks::setRunningText (*box, slider.getTextFromValue (*shown));
         return;
     }
-    shownRunning = shown;
-
-    // A new text box width makes the slider build its value box anew, so it comes first.
-    if (widthChanges && ! slider.isMouseButtonDown())
+    // A new text box width makes the slider build its value box anew: never under a
+    // drag or while the user types into it (the next call tries again).
+    if (widthChanges)
+    {
+        const auto* box = valueBox();
+        if (slider.isMouseButtonDown() || (box != nullptr && box->isBeingEdited()))
+            return;
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, shown ? wideValueBoxWidth : valueBoxWidth, labelBand);
+    }
+    shownRunning = shown;
     KnobMarks::setRunning (slider, shown ? std::optional<float> (parameter->convertTo0to1 (*shown)) : std::nullopt);
     if (auto* box = valueBox())
         KnobMarks::setRunningText (*box, shown ? slider.getTextFromValue (*shown) : juce::String());

@@ -158,3 +158,29 @@ TEST (RunningValues, KnobsWhoseRangeRunsThroughZeroFillFromZero)
     saveEditorImage (editor, "bipolar-input-panel");
 }
 } // namespace lirra::test
+
+namespace lirra::test
+{
+TEST (RunningValues, AValueBoxBeingTypedIntoStaysOpenUntilDone)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    editor.showPanel (ui::compressPanel);
+    auto& knob = *editor.knobFor ("cpThresh");
+    auto* box = knob.valueBox();
+    ASSERT_NE (box, nullptr);
+    box->showEditor();
+    ASSERT_TRUE (box->isBeingEdited());
+
+    rig.applyCorrection();
+    editor.tick();
+    EXPECT_EQ (knob.valueBox(), box) << "the box the user types into is not rebuilt";
+    EXPECT_TRUE (box->isBeingEdited());
+    EXPECT_FALSE (knob.shownRunningValue().has_value());
+
+    box->hideEditor (true);
+    editor.tick();
+    EXPECT_TRUE (knob.shownRunningValue().has_value()) << "shown once typing is done";
+    EXPECT_EQ (knob.valueBox()->getWidth(), tvn::quill::QuillmereRotaryKnob::wideValueBoxWidth);
+}
+} // namespace lirra::test
