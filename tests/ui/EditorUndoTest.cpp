@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace lirra::test
 {
@@ -249,5 +251,46 @@ TEST (EditorUndo, TheHistoryIsNotSavedAndARestoredStateStartsAFreshOne)
     EXPECT_FALSE (editor.keyPressed (KeyPress ('x', ModifierKeys::commandModifier, 0)));  // not an undo key
     editor.keyPressed (undoKey);
     EXPECT_NEAR (rig.value ("cpThresh"), -18.0f, 1e-3f);
+}
+} // namespace lirra::test
+
+namespace lirra::test
+{
+TEST (EditorUndo, HostAutomationAndChangesOnOtherThreadsAreNotSteps)
+{
+    EditorRig rig;
+    rig.open();
+    auto& history = rig.processor.editHistory();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> happened;
+    };
+    const std::vector<Case> cases {
+        { "automation without a gesture", [&] { rig.set ("cpKnee", 12.0f); },
+          [&] { return std::abs (rig.value ("cpKnee") - 12.0f) < 1e-3f; } },
+        { "a gesture on the host's own thread", [&]
+          {
+              std::thread host ([&] { rig.processor.setParameterPlain ("cpMix", 40.0f); });
+              host.join();
+          },
+          [&] { return std::abs (rig.value ("cpMix") - 40.0f) < 1e-3f; } },
+        { "a program the host chose on its own thread", [&]
+          {
+              std::thread host ([&] { rig.processor.setCurrentProgram (4); });
+              host.join();
+          },
+          [&] { return rig.processor.getCurrentProgram() == 4; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.change();
+        EXPECT_TRUE (c.happened());
+        EXPECT_EQ (history.undoCount(), 0);
+        EXPECT_FALSE (history.canUndo());
+    }
 }
 } // namespace lirra::test
