@@ -200,7 +200,10 @@ void applyRecommendation (LirraProcessor& processor, const smart::Recommendation
     if (! recommendation.ok)
         return;
 
-    Applier (processor, recommendation).run();
+    {
+        const EditHistory::ScopedStep step (processor.editHistory(), "Apply correction");
+        Applier (processor, recommendation).run();
+    }
     processor.discardLearnResult();
 }
 } // namespace lirra

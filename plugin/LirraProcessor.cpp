@@ -40,10 +40,12 @@ LirraProcessor::LirraProcessor()
     stripEngine.connectCapture (&learnEngine.captureQueue(), &learnEngine.capturingFlag());
 
     setLatencySamples (0);
+    addListener (&programAnnouncer);
 }
 
 LirraProcessor::~LirraProcessor()
 {
+    removeListener (&programAnnouncer);
     // The audio thread must stop pushing before the queue goes away.
     learnEngine.shutdownCapture();
     stripEngine.connectCapture (nullptr, nullptr);
@@ -209,6 +211,8 @@ juce::AudioProcessorEditor* LirraProcessor::createEditor()
 
 void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The steps refer to the settings the restore replaces.
+    history.forget();
     ProcessorBase::setStateInformation (data, sizeInBytes);
 
     // Runs whether or not the base restored anything. Re-installing rewrites the
@@ -240,13 +244,78 @@ void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
 
 void LirraProcessor::clearSmartCorrection()
 {
+    const EditHistory::ScopedStep step (history, "Remove correction");
     setSmartCorrection (SmartCorrection {}, CorrectionReport {});
 }
 
 namespace
 {
 const juce::Identifier learnSecondsId { "learnSeconds" };
+
+// Properties of the state tree that an undo leaves alone: the editor's view, the Learn
+// length and the version stamps are not edits.
+bool isSettingsProperty (const juce::Identifier& name)
+{
+    static const juce::Identifier kept[] = { "uiPanel", "uiBand", "uiScale", learnSecondsId,
+                                             "tvnStateVersion", "tvnPluginVersion" };
+    for (const auto& k : kept)
+        if (name == k)
+            return false;
+    return true;
+}
+
+const juce::Identifier parameterType { "PARAM" };
 } // namespace
+
+void LirraProcessor::ProgramAnnouncer::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (details.programChanged && mm != nullptr && mm->isThisTheMessageThread())
+        owner.hostProgram.report (owner.getCurrentProgram());
+}
+
+juce::ValueTree LirraProcessor::captureSettings() const
+{
+    juce::ValueTree settings ("Settings");
+    const juce::ScopedLock lock (stateLock());
+    const auto& state = parameters.state;
+    for (int i = 0; i < state.getNumProperties(); ++i)
+        if (const auto name = state.getPropertyName (i); isSettingsProperty (name))
+            settings.setProperty (name, state.getProperty (name), nullptr);
+    for (const auto& child : state)
+        if (! child.hasType (parameterType))
+            settings.appendChild (child.createCopy(), nullptr);
+    return settings;
+}
+
+void LirraProcessor::restoreSettings (const juce::ValueTree& settings)
+{
+    const auto programBefore = getCurrentProgram();
+    {
+        const juce::ScopedLock lock (stateLock());
+        auto& state = parameters.state;
+        for (int i = state.getNumProperties(); --i >= 0;)
+            if (const auto name = state.getPropertyName (i); isSettingsProperty (name) && ! settings.hasProperty (name))
+                state.removeProperty (name, nullptr);
+        for (int i = 0; i < settings.getNumProperties(); ++i)
+        {
+            const auto name = settings.getPropertyName (i);
+            state.setProperty (name, settings.getProperty (name), nullptr);
+        }
+        for (int i = state.getNumChildren(); --i >= 0;)
+            if (! state.getChild (i).hasType (parameterType))
+                state.removeChild (i, nullptr);
+        for (const auto& child : settings)
+            state.appendChild (child.createCopy(), nullptr);
+
+        const auto stored = state.getChildWithName (smartCorrectionType);
+        setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+    }
+    if (auto* manager = presetManager())
+        manager->restoreFromState (true);
+    if (getCurrentProgram() != programBefore)
+        programChangeLater.triggerAsyncUpdate();
+}
 
 double LirraProcessor::learnSeconds() const
 {

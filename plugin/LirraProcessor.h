@@ -5,6 +5,8 @@
 #include "framework/ProcessorBase.h"
 #include "plugin/AbSnapshots.h"
 #include "plugin/LoudnessWorker.h"
+#include "plugin/EditHistory.h"
+#include "plugin/HostProgramReport.h"
 #include "plugin/ParameterLayout.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
@@ -18,7 +20,8 @@
 namespace lirra
 {
 // The product's processor: parameters, engine and the per-block frame.
-class LirraProcessor : public tvn::ProcessorBase
+class LirraProcessor : public tvn::ProcessorBase,
+                       public juce::VST3ClientExtensions
 {
 public:
     static constexpr int maxChunk = StripEngine::maxChunk;
@@ -57,8 +60,16 @@ public:
 
     // A/B snapshots, message thread: slot 0 = A, 1 = B.
     int activeSlot() const { return abSnapshots.activeSlot(); }
-    void selectSlot (int index) { abSnapshots.selectSlot (index); }
-    void copyToOtherSlot() { abSnapshots.copyToOtherSlot(); }
+    void selectSlot (int index)
+    {
+        const EditHistory::ScopedStep step (history, "Select snapshot");
+        abSnapshots.selectSlot (index);
+    }
+    void copyToOtherSlot()
+    {
+        const EditHistory::ScopedStep step (history, activeSlot() == 1 ? "Copy B > A" : "Copy A > B");
+        abSnapshots.copyToOtherSlot();
+    }
     juce::ValueTree makeSnapshot() const { return abSnapshots.makeSnapshot(); }
     void storeSnapshot (int slot, const juce::ValueTree& snapshot) { abSnapshots.storeSnapshot (slot, snapshot); }
     void applySnapshot (const juce::ValueTree& snapshot) { abSnapshots.applySnapshot (snapshot); }
@@ -98,6 +109,20 @@ public:
     smart::LearnEngine& learn() noexcept { return learnEngine; }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
 
+    // A VST3 host hands over its component handler: programs the plug-in loads itself
+    // are reported through it.
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { hostProgram.setComponentHandler (handler); }
+    const HostProgramReport& hostProgramReport() const noexcept { return hostProgram; }
+
+    // Undo and redo of the user's edits, message thread; not part of the state.
+    EditHistory& editHistory() noexcept { return history; }
+
+    // The state tree without the parameters and the editor's view properties: the
+    // preset record, the A/B snapshots and the smart correction. Putting one back
+    // re-installs its correction and rebuilds the preset record from it.
+    juce::ValueTree captureSettings() const;
+    void restoreSettings (const juce::ValueTree& settings);
+
 private:
     static BusesProperties defaultBuses();
 
@@ -120,6 +145,31 @@ private:
     CorrectionReport messageReport;
 
     AbSnapshots abSnapshots { *this };
+
+    HostProgramReport hostProgram;
+    // Hears the processor's own program changes (a program the host chose is not
+    // announced) and reports them to a VST3 host.
+    struct ProgramAnnouncer : juce::AudioProcessorListener
+    {
+        explicit ProgramAnnouncer (LirraProcessor& p) : owner (p) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
+        LirraProcessor& owner;
+    } programAnnouncer { *this };
+    // An undo that changes the program tells the host once every step of it has run, so
+    // the host does not take the step's parameter changes for edits of the new program.
+    struct ProgramChangeLater : juce::AsyncUpdater
+    {
+        explicit ProgramChangeLater (LirraProcessor& p) : owner (p) {}
+        void handleAsyncUpdate() override
+        {
+            owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+        }
+        LirraProcessor& owner;
+    } programChangeLater { *this };
+
+    EditHistory history { *this, { [this] { return captureSettings(); },
+                                   [this] (const juce::ValueTree& settings) { restoreSettings (settings); } } };
 
     // Declared last: destroyed first, after the destructor has stopped the capture.
     smart::LearnEngine learnEngine;

@@ -92,6 +92,11 @@ tvn::presets::Hooks presetHooks (LirraProcessor& processor)
     hooks.validateExtras = validateExtras;
     hooks.applyExtras = [&processor] (const juce::ValueTree& extras) { applyExtras (processor, extras); };
     hooks.extrasFingerprint = [&processor] { return extrasFingerprint (processor); };
+    hooks.asOneStep = [&processor] (const juce::String& name, const std::function<void()>& change)
+    {
+        const EditHistory::ScopedStep step (processor.editHistory(), name);
+        change();
+    };
     hooks.categoryOrder = { "Natural", "Controlled", "Podcast & Spoken",
                             "Backing & Harmony", "Atmospheric", "Creative" };
     return hooks;

@@ -17,6 +17,7 @@ inline const Box abPicker { 816, 39, 58, 24 };
 inline const Box copyButton { 878, 39, 48, 24 };
 inline const Box bypass { 946, 39, 50, 24 };
 inline const Box levelMatch { 946, 64, 50, 14 };  // under Bypass
+inline const Box undoButtons { 500, 39, 96, 24 };
 inline const Box chainStrip { 28, 88, 552, 50 };
 inline const Box learnBar { 592, 84, 404, 58 };
 

@@ -5,6 +5,8 @@
 #include "smart/Recommendation.h"
 #include "smart/SmartCorrection.h"
 #include "ui/BandParameters.h"
+#include "widgets/DragReadout.h"
+#include "widgets/FineSlider.h"
 #include "widgets/Widgets.h"
 
 #include <algorithm>
@@ -562,6 +564,9 @@ void EqGraph::mouseDown (const juce::MouseEvent& e)
 
         if (! isBandEnabled (band))
             setParameterValue (parameters, ids.onSwitch, 1.0f);
+        dragPosition = lastPointer = e.position;
+        if (auto* readout = tvn::quill::DragReadout::find (*this))
+            readout->showAt (readoutText(), *this, e.position);
     }
     requestRepaint();
 }
@@ -571,14 +576,20 @@ void EqGraph::mouseDrag (const juce::MouseEvent& e)
     if (dragged < 0)
         return;
 
+    const auto step = e.position - lastPointer;
+    lastPointer = e.position;
+    dragPosition += e.mods.isShiftDown() ? step * tvn::quill::FineSlider::fineFactor : step;
+
     const auto geo = geometry();
     if (auto* frequency = dragGestures[0])
-        setInsideGesture (*frequency, static_cast<float> (geo.frequencyAtX (e.position.x)));
+        setInsideGesture (*frequency, static_cast<float> (geo.frequencyAtX (dragPosition.x)));
     if (auto* gain = dragGestures[1])
     {
-        const auto db = static_cast<float> (geo.gainAtY (e.position.y));
+        const auto db = static_cast<float> (geo.gainAtY (dragPosition.y));
         setInsideGesture (*gain, isDynamicBand (dragged) ? -db : db);
     }
+    if (auto* readout = tvn::quill::DragReadout::find (*this))
+        readout->showAt (readoutText(), *this, e.position);
     requestRepaint();
 }
 
@@ -590,6 +601,9 @@ void EqGraph::mouseUp (const juce::MouseEvent&)
 
 void EqGraph::endDrag()
 {
+    if (dragged >= 0)
+        if (auto* readout = tvn::quill::DragReadout::find (*this))
+            readout->hideReadout();
     for (auto*& p : dragGestures)
     {
         if (p != nullptr)
@@ -606,6 +620,8 @@ void EqGraph::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     endDrag();
+    // The band's parameters come back as one step of the undo history.
+    const EditHistory::ScopedStep step (processor.editHistory(), "Reset band");
     const auto& ids = bandParameters[static_cast<size_t> (band)];
     for (const char* id : { ids.frequency, ids.gain, ids.q, ids.onSwitch })
         if (auto* p = parameter (id))
@@ -625,7 +641,9 @@ void EqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
     }
 
     const float current = q->convertFrom0to1 (q->getValue());
-    setParameterValue (parameters, id, wheel.deltaY > 0.0f ? current * wheelFactor : current / wheelFactor);
+    // With Shift a tenth of a step: the factor's tenth root.
+    const auto factor = e.mods.isShiftDown() ? std::pow (wheelFactor, tvn::quill::FineSlider::fineFactor) : wheelFactor;
+    setParameterValue (parameters, id, wheel.deltaY > 0.0f ? current * factor : current / factor);
     requestRepaint();
 }
 } // namespace lirra::ui

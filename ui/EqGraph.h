@@ -140,6 +140,9 @@ private:
     int hovered = -1;
     int highlighted = 2;
     std::array<juce::RangedAudioParameter*, 2> dragGestures {};
+    // Where the drag believes the pointer is: each step of the real one, a tenth of it
+    // with Shift, so fine moves never jump.
+    juce::Point<float> dragPosition, lastPointer;
     int repaints = 0;
     juce::Rectangle<int> repaintArea;
     Surround lastSurround;

@@ -52,8 +52,11 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     : tvn::quill::QuillmereEditor (owner, "Lirra", "Intelligent Vocal Dynamics & Tone", "1.0.0"),
       processor (owner),
       parameters (owner.parameterState()),
-      presetUi (*owner.presetManager())
+      presetUi (*owner.presetManager()),
+      undoView (owner.editHistory())
 {
+    // Clicks on controls that take no focus leave it here, so the undo keys arrive.
+    setWantsKeyboardFocus (true);
     header().setDividers ({ 804.0f, 938.0f });
     header().setTitleWidth (552.0f);
     status = std::make_unique<StatusView> (processor);
@@ -86,6 +89,9 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
 
     lastLearnStatus = static_cast<int> (processor.learnStatus());
     refreshChain();
+    tooltips.addControlsOf (*this);
+    // On the window, above the canvas: a dragged control finds it through its parents.
+    addChildComponent (dragReadoutView);
     startTimer (timerMs);
 }
 
@@ -155,7 +161,7 @@ void LirraEditor::collectPanelsAndBands()
 void LirraEditor::addChildren()
 {
     auto& content = canvas();
-    for (auto* control : std::initializer_list<juce::Component*> { &snapshotPicker, &copySnapshot, &bypass, &chain, &learnBarView, &levelMatchSwitch })
+    for (auto* control : std::initializer_list<juce::Component*> { &snapshotPicker, &copySnapshot, &bypass, &chain, &learnBarView, &levelMatchSwitch, &undoView })
         content.addAndMakeVisible (control);
     for (const auto& controls : panels)
         for (auto* control : controls)
@@ -177,6 +183,25 @@ const std::vector<juce::Component*>& LirraEditor::bandControls (int index) const
     return bands[static_cast<size_t> (std::clamp (index, 0, bandCount - 1))];
 }
 
+std::vector<tvn::quill::QuillmereRotaryKnob*> LirraEditor::allKnobs()
+{
+    std::vector<Knob*> all { &inputKnob, &inputHpfKnob, &outputKnob, &intensityKnob };
+    for (auto& k : eqKnobs) all.push_back (&k);
+    for (auto& k : d1Knobs) all.push_back (&k);
+    for (auto& k : d2Knobs) all.push_back (&k);
+    for (auto& k : deEssKnobs) all.push_back (&k);
+    for (auto& k : compKnobs) all.push_back (&k);
+    return all;
+}
+
+tvn::quill::QuillmereRotaryKnob* LirraEditor::knobFor (const juce::String& parameterId)
+{
+    for (auto* knob : allKnobs())
+        if (auto* p = knob->getParameter(); p != nullptr && p->getParameterID() == parameterId)
+            return knob;
+    return nullptr;
+}
+
 tvn::quill::QuillmereRotaryKnob& LirraEditor::dynamicKnob (int dynamicBand, int i) noexcept
 {
     auto& knobs = dynamicBand == 0 ? d1Knobs : d2Knobs;
@@ -195,6 +220,7 @@ void LirraEditor::layoutContent()
     levelMatchSwitch.setBounds (L::levelMatch);
     chain.setBounds (L::chainStrip);
     learnBarView.setBounds (L::learnBar);
+    undoView.setBounds (L::undoButtons);
 
     inputScopeView.setBounds (L::inputScope);
     inputLevels.setBounds (L::inputMeter);
@@ -445,6 +471,17 @@ void LirraEditor::tick()
     status->refresh();
     refreshSmartTags();
     refreshChain();
+    undoView.refresh();
+}
+
+bool LirraEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (undoView.handleKey (key))
+    {
+        undoView.refresh();
+        return true;
+    }
+    return tvn::quill::QuillmereEditor::keyPressed (key);
 }
 
 void LirraEditor::refreshSmartTags()
@@ -456,6 +493,13 @@ void LirraEditor::refreshSmartTags()
     deEssSmartTag.setText (ui::smartTagText (manual.ds.dsRange, effective.ds.dsRange));
     thresholdSmartTag.setText (ui::smartTagText (manual.cp.cpThresh, effective.cp.cpThresh));
     ratioSmartTag.setText (ui::smartRatioTagText (manual.cp.cpRatio, effective.cp.cpRatio));
+
+    // The knobs the smart layer moves show what runs beside what they are set to.
+    d1Knobs[2].setRunningValue (effective.eq.d1Range);
+    d2Knobs[2].setRunningValue (effective.eq.d2Range);
+    deEssKnobs[2].setRunningValue (effective.ds.dsRange);
+    compKnobs[0].setRunningValue (effective.cp.cpThresh);
+    compKnobs[1].setRunningValue (effective.cp.cpRatio);
 }
 
 void LirraEditor::refreshChain()

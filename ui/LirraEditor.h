@@ -6,6 +6,8 @@
 #include "ui/CompHistory.h"
 #include "ui/DeEssBandView.h"
 #include "ui/DeEssScope.h"
+#include "ui/EditorTooltips.h"
+#include "ui/EditorUndo.h"
 #include "ui/EqGraph.h"
 #include "ui/InputScope.h"
 #include "ui/LearnBar.h"
@@ -17,6 +19,7 @@
 #include "ui/SmartTag.h"
 #include "ui/StatusView.h"
 #include "widgets/QuillmereBypassButton.h"
+#include "widgets/DragReadout.h"
 #include "widgets/QuillmereCaption.h"
 #include "widgets/QuillmereEditor.h"
 #include "widgets/QuillmereModeSelector.h"
@@ -117,6 +120,16 @@ public:
     StatusView& statusView() noexcept { return *status; }
     ui::LoudnessView& loudnessView() noexcept { return loudness; }
     ui::LearnPanel& learnPanel() noexcept { return learnPanelView; }
+    ui::EditorUndo& undoButtons() noexcept { return undoView; }
+    ui::EditorTooltips& tooltipWindow() noexcept { return tooltips; }
+    tvn::quill::DragReadout& dragReadout() noexcept { return dragReadoutView; }
+
+    // Every knob of every panel, and the knob of one parameter (null when none).
+    std::vector<tvn::quill::QuillmereRotaryKnob*> allKnobs();
+    tvn::quill::QuillmereRotaryKnob* knobFor (const juce::String& parameterId);
+
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y reach the editor from any control that does not use them.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Whether a view of the canvas is visible there, with every parent up to the
     // editor; the timer repaints only such views.
@@ -150,6 +163,7 @@ private:
     ui::ActionButton levelMatchSwitch { "Match" };
     ui::ChainStrip chain;
     ui::LearnBar learnBarView { processor };
+    ui::EditorUndo undoView;
 
     // Input panel.
     ui::InputScope inputScopeView;
@@ -229,6 +243,10 @@ private:
 
     // Learn panel.
     ui::LearnPanel learnPanelView { processor };
+
+    // Last: they go first, before the controls they serve.
+    tvn::quill::DragReadout dragReadoutView;
+    ui::EditorTooltips tooltips { *this };
 
     int panel = 1;
     int band = 2;

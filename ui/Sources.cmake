@@ -19,6 +19,10 @@ target_sources(lirra_editor PRIVATE
     ui/DeEssScope.cpp
     ui/DeEssScope.h
     ui/EditorLayout.h
+    ui/EditorTooltips.cpp
+    ui/EditorTooltips.h
+    ui/EditorUndo.cpp
+    ui/EditorUndo.h
     ui/EqGraph.cpp
     ui/EqGraph.h
     ui/EqGraphGeometry.cpp
@@ -61,5 +65,7 @@ target_sources(lirra_editor PRIVATE
     ui/StatusRows.h
     ui/StatusView.cpp
     ui/StatusView.h
+    ui/TooltipTexts.cpp
+    ui/TooltipTexts.h
     ui/ViewComponent.h
     ui/Views.h)

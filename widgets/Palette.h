@@ -20,6 +20,8 @@ inline const juce::Colour text { 0xfff0e3d8 };
 inline const juce::Colour accent { 0xffc98280 };
 inline const juce::Colour accentLight { 0xffdfa09a };
 inline const juce::Colour accentDeep { 0xff9a5a5a };
+// What the smart correction runs, where it differs from the manual setting.
+inline const juce::Colour smart { 0xff8fc1b5 };
 } // namespace tvn::quill::palette
 
 namespace tvn::quill

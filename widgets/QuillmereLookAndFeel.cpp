@@ -2,6 +2,7 @@
 
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
+#include "widgets/KnobMarks.h"
 #include "widgets/Palette.h"
 #include "widgets/QuillmereParameterDisplay.h"
 
@@ -135,9 +136,13 @@ void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
     g.setColour (palette::track);
     g.strokePath (detail::arc (cx, cy, geo.arcRadius, startAngle, endAngle), arcStroke);
 
-    if (position > 0.0f)
+    // A knob whose range runs from below to above 0 fills its arc from the 0 position.
+    const auto origin = KnobMarks::origin (slider);
+    const auto originAngle = startAngle + origin * (endAngle - startAngle);
+    if (position != origin)
     {
-        const auto value = detail::arc (cx, cy, geo.arcRadius, startAngle, geo.angle);
+        const auto value = detail::arc (cx, cy, geo.arcRadius, std::min (originAngle, geo.angle),
+                                        std::max (originAngle, geo.angle));
         const auto c = enabled ? palette::accent : lightened (palette::track, 0.8333333f);
         g.setColour (withAlphaByte (c, 46));
         g.strokePath (value, juce::PathStrokeType (3.2f * t, juce::PathStrokeType::curved,
@@ -145,6 +150,10 @@ void QuillmereLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
         g.setColour (c);
         g.strokePath (value, arcStroke);
     }
+
+    if (const auto running = KnobMarks::running (slider))
+        KnobMarks::drawRunning (g, geo.centre, geo.arcRadius, t, geo.angle,
+                                startAngle + *running * (endAngle - startAngle), enabled);
 
     if (k <= 0.0f)
         return;
@@ -342,4 +351,38 @@ void QuillmereLookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int 
     for (const auto inset : { 0.25f, 0.5f, 0.75f })
         g.drawLine (w * inset, h - 2.0f, w - 2.0f, h * inset, 1.0f);
 }
+juce::TextLayout QuillmereLookAndFeel::tooltipLayout (const juce::String& text, juce::Colour colour)
+{
+    constexpr float maxWidth = 300.0f;
+    juce::AttributedString s;
+    s.setJustification (juce::Justification::topLeft);
+    s.append (text, displayFont (13.0f, plainStyle, 0.02f), colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (s, maxWidth);
+    return layout;
+}
+
+juce::Rectangle<int> QuillmereLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                             juce::Rectangle<int> parentArea)
+{
+    const auto layout = tooltipLayout (tipText, juce::Colours::black);
+    const auto w = static_cast<int> (std::ceil (layout.getWidth())) + 20;
+    const auto h = static_cast<int> (std::ceil (layout.getHeight())) + 12;
+    // Below and right of the pointer, kept inside the window.
+    const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 16;
+    const auto y = screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 8) : screenPos.y + 18;
+    return juce::Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
+}
+
+void QuillmereLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const juce::Rectangle<float> r (0.5f, 0.5f, static_cast<float> (width) - 1.0f, static_cast<float> (height) - 1.0f);
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (r, 4.0f, 1.0f);
+    tooltipLayout (text, findColour (juce::TooltipWindow::textColourId))
+        .draw (g, { 10.0f, 6.0f, static_cast<float> (width) - 20.0f, static_cast<float> (height) - 12.0f });
+}
+
 } // namespace tvn::quill

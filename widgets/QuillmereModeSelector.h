@@ -13,6 +13,9 @@ namespace tvn::quill
 class QuillmereModeSelector : public juce::Component
 {
 public:
+    // The bound parameter.
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
     QuillmereModeSelector (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId);
     ~QuillmereModeSelector() override;
 

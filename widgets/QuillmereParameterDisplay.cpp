@@ -1,6 +1,8 @@
 #include "widgets/QuillmereParameterDisplay.h"
 
 #include "widgets/DisplayFont.h"
+#include "widgets/Drawing.h"
+#include "widgets/KnobMarks.h"
 #include "widgets/Palette.h"
 
 namespace tvn::quill
@@ -36,6 +38,21 @@ void QuillmereParameterDisplay::paint (juce::Graphics& g)
         return;
 
     g.setColour (alphaScaled (findColour (textColourId), isEnabled() ? 0.92f : 0.45f));
+    // With a running value beside the manual one, both on one line, the running one in
+    // the smart colour, the font shrunk until both fit.
+    if (const auto running = KnobMarks::runningText (*this); running.isNotEmpty())
+    {
+        const auto bothFont = displayFont (12.0f, plainStyle, 0.04f);
+        const auto manual = getText() + "  ", shown = "> " + running;
+        const auto total = measureLine (manual + shown, bothFont);
+        const auto fitted = total > w - 6.0f && total > 0.0f ? bothFont.withHeight (bothFont.getHeight() * (w - 6.0f) / total) : bothFont;
+        const auto left = 0.5f * (w - measureLine (manual + shown, fitted));
+        const auto split = left + measureLine (manual, fitted);
+        drawFittedLine (g, manual, { left, 0.0f, split - left, h }, fitted, juce::Justification::left);
+        g.setColour (alphaScaled (palette::smart, isEnabled() ? 1.0f : 0.45f));
+        drawFittedLine (g, shown, { split, 0.0f, w - split, h }, fitted, juce::Justification::left);
+        return;
+    }
     g.setFont (displayFont (13.0f, plainStyle, 0.08f));
     g.drawFittedText (getText(), juce::Rectangle<int> (0, 1, getWidth(), getHeight()), juce::Justification::centred, 1,
                       0.8f);

@@ -1,8 +1,12 @@
 #include "widgets/QuillmereRotaryKnob.h"
 
 #include "widgets/DisplayFont.h"
+#include "widgets/DragReadout.h"
 #include "widgets/Drawing.h"
+#include "widgets/KnobMarks.h"
 #include "widgets/Palette.h"
+
+#include <cmath>
 
 namespace tvn::quill
 {
@@ -31,9 +35,26 @@ QuillmereRotaryKnob::QuillmereRotaryKnob (juce::AudioProcessorValueTreeState& pa
         slider.setTextValueSuffix (" " + parameter->getLabel());
 
     if (parameter != nullptr)
+    {
         attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, parameters.undoManager);
+        // A range from below to above 0 (a gain) fills the arc from 0, so 0 dB shows none.
+        const auto& range = parameter->getNormalisableRange();
+        if (range.start < 0.0f && range.end > 0.0f)
+            KnobMarks::setOrigin (slider, range.convertTo0to1 (0.0f));
+    }
     slider.onDragStart = [this] { dragging = true; };
     slider.onDragEnd = [this] { dragging = false; };
+    // While dragging, the value beside the pointer (the value box may be under the hand).
+    slider.onPointerDrag = [this] (juce::Point<float> p)
+    {
+        if (auto* readout = DragReadout::find (*this))
+            readout->showAt (label + "  " + slider.getTextFromValue (slider.getValue()), slider, p);
+    };
+    slider.onPointerUp = [this]
+    {
+        if (auto* readout = DragReadout::find (*this))
+            readout->hideReadout();
+    };
 
     addAndMakeVisible (slider);
 }
@@ -46,6 +67,48 @@ QuillmereRotaryKnob::~QuillmereRotaryKnob()
     attachment.reset();
     if (gestureOpen)
         parameter->endChangeGesture();
+}
+
+juce::Label* QuillmereRotaryKnob::valueBox() const
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+    return nullptr;
+}
+
+void QuillmereRotaryKnob::setRunningValue (std::optional<float> plainValue)
+{
+    std::optional<float> shown;
+    if (parameter != nullptr && plainValue && std::isfinite (*plainValue))
+    {
+        const auto& range = parameter->getNormalisableRange();
+        const auto running = juce::jlimit (range.start, range.end, *plainValue);
+        if (slider.getTextFromValue (running) != slider.getTextFromValue (slider.getValue()))
+            shown = running;
+    }
+    const bool widthChanges = shown.has_value() != shownRunning.has_value();
+    if (! widthChanges && shown == shownRunning)
+    {
+        // The manual value may have moved under the same running value.
+        if (shown)
+            if (auto* box = valueBox())
+                KnobMarks::setRunningText (*box, slider.getTextFromValue (*shown));
+        return;
+    }
+    // A new text box width makes the slider build its value box anew: never under a
+    // drag or while the user types into it (the next call tries again).
+    if (widthChanges)
+    {
+        const auto* box = valueBox();
+        if (slider.isMouseButtonDown() || (box != nullptr && box->isBeingEdited()))
+            return;
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, shown ? wideValueBoxWidth : valueBoxWidth, labelBand);
+    }
+    shownRunning = shown;
+    KnobMarks::setRunning (slider, shown ? std::optional<float> (parameter->convertTo0to1 (*shown)) : std::nullopt);
+    if (auto* box = valueBox())
+        KnobMarks::setRunningText (*box, shown ? slider.getTextFromValue (*shown) : juce::String());
 }
 
 void QuillmereRotaryKnob::paint (juce::Graphics& g)

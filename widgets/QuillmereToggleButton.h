@@ -12,6 +12,9 @@ namespace tvn::quill
 class QuillmereToggleButton : public juce::Component
 {
 public:
+    // The bound parameter.
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
     // An empty label takes the parameter's name.
     QuillmereToggleButton (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId,
                            const juce::String& label = {});

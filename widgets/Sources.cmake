@@ -5,7 +5,13 @@ target_sources(lirra_editor PRIVATE
     widgets/DisplayFont.h
     widgets/Drawing.cpp
     widgets/Drawing.h
+    widgets/DragReadout.cpp
+    widgets/DragReadout.h
     widgets/FieldLook.cpp
+    widgets/FineSlider.cpp
+    widgets/FineSlider.h
+    widgets/KnobMarks.cpp
+    widgets/KnobMarks.h
     widgets/FieldLook.h
     widgets/GraphGlow.cpp
     widgets/GraphGlow.h

@@ -30,6 +30,10 @@ struct Hooks
     // Called before any preset or remembered edit is applied.
     std::function<void()> beforeApply;
 
+    // Runs a preset load or a restore of remembered edits (the function given) as one
+    // step of the product's undo history; when empty the change simply runs.
+    std::function<void (const juce::String& stepName, const std::function<void()>& change)> asOneStep;
+
     // Preferred order of categories in the browser.
     juce::StringArray categoryOrder;
 

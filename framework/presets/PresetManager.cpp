@@ -177,7 +177,35 @@ float PresetManager::factoryValue (const FactoryPreset& preset, const juce::Rang
     return defaultPlainValue (parameter);
 }
 
+template <typename Change>
+void PresetManager::asOneStep (const juce::String& name, Change&& change)
+{
+    if (productHooks.asOneStep)
+        productHooks.asOneStep (name, change);
+    else
+        change();
+}
+
 PresetResult PresetManager::loadFactory (int index, ProgramChoice choice)
+{
+    PresetResult result;
+    asOneStep ("Load preset", [&] { result = loadFactoryNow (index, choice); });
+    return result;
+}
+
+PresetResult PresetManager::loadPreset (const juce::String& key)
+{
+    PresetResult result;
+    asOneStep ("Load preset", [&] { result = loadPresetNow (key); });
+    return result;
+}
+
+void PresetManager::restoreUnsavedEdits()
+{
+    asOneStep ("Restore unsaved edits", [this] { restoreUnsavedEditsNow(); });
+}
+
+PresetResult PresetManager::loadFactoryNow (int index, ProgramChoice choice)
 {
     if (index < 0 || index >= factoryCount())
         return PresetResult::failure (ResultCode::notFound, "No such factory preset.");
@@ -231,14 +259,14 @@ void PresetManager::applyPresetData (const PresetData& data)
         productHooks.applyExtras (data.extras.isValid() ? data.extras : juce::ValueTree ("Extras"));
 }
 
-PresetResult PresetManager::loadPreset (const juce::String& key)
+PresetResult PresetManager::loadPresetNow (const juce::String& key)
 {
     if (key.startsWith (factoryKeyPrefix))
     {
         const int index = findFactory (key.fromFirstOccurrenceOf (factoryKeyPrefix, false, false));
         if (index < 0)
             return PresetResult::failure (ResultCode::notFound, "That factory preset no longer exists.");
-        return loadFactory (index);
+        return loadFactoryNow (index, ProgramChoice::plugin);
     }
 
     const auto* entry = findEntry (key);
@@ -386,7 +414,7 @@ void PresetManager::discardPendingEdits()
     pendingEdits.reset();
 }
 
-void PresetManager::restoreUnsavedEdits()
+void PresetManager::restoreUnsavedEditsNow()
 {
     std::optional<PendingEdits> edits;
     {
@@ -459,7 +487,7 @@ void PresetManager::writeToState()
     state.addChild (baseline, position, nullptr);
 }
 
-void PresetManager::restoreFromState()
+void PresetManager::restoreFromState (bool keepPendingEdits)
 {
     const juce::ScopedLock lock (stateLock);
     const auto state = parameters.state;
@@ -514,6 +542,7 @@ void PresetManager::restoreFromState()
     setCurrent (std::move (next));
     program = isFactory ? index : juce::jlimit (0, juce::jmax (0, factoryCount() - 1), storedProgram);
 
-    discardPendingEdits();
+    if (! keepPendingEdits)
+        discardPendingEdits();
 }
 } // namespace tvn::presets

@@ -87,8 +87,9 @@ public:
     juce::String lastMessage() const;
     int currentProgram() const noexcept { return program.load(); }
 
-    // Rebuilds the current preset after the processor replaced its state.
-    void restoreFromState();
+    // Rebuilds the current preset after the processor replaced its state. An undo that
+    // puts the record back keeps the remembered edits; a restored state drops them.
+    void restoreFromState (bool keepPendingEdits = false);
 
     // The ranged parameters, in processor order, that presets of the kind store and set.
     std::vector<juce::RangedAudioParameter*> presetParameters (bool factoryFlag) const;
@@ -141,6 +142,12 @@ public:
 
 private:
     PresetData currentPresetData (const PresetInfo& info);
+    PresetResult loadFactoryNow (int index, ProgramChoice choice);
+    PresetResult loadPresetNow (const juce::String& key);
+    void restoreUnsavedEditsNow();
+    template <typename Change>
+    void asOneStep (const juce::String& name, Change&& change);
+
     PresetResult saveTo (const PresetInfo& info, const juce::File& path);
     PresetResult saveNew (const PresetInfo& info);
     PresetResult saved (const PresetInfo& info, const juce::File& path);

@@ -2,9 +2,13 @@ lirra_add_test(parameter_tests
     framework/ParameterTextTest.cpp)
 
 lirra_add_test(processor_tests
+    framework/HostProgramReportTest.cpp
     framework/ProcessorTest.cpp
     framework/XmlTextTest.cpp
     framework/FileReadingTest.cpp)
+# The fake host is written against the VST3 interfaces (headers only).
+set_source_files_properties(framework/HostProgramReportTest.cpp PROPERTIES  # a system folder: its warnings are not ours
+    COMPILE_OPTIONS "-isystem;${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 
 # Replaces the allocation functions, so it has an executable of its own.
 lirra_add_test(audio_thread_tests

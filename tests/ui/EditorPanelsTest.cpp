@@ -76,11 +76,12 @@ TEST (EditorPanels, WithoutStoredViewStateTheEqPanelShowsBandB1)
     EXPECT_EQ (canvas.getChildComponent (6), &editor.chainStrip());
     EXPECT_EQ (canvas.getChildComponent (7), &editor.learnBar());
     EXPECT_EQ (canvas.getChildComponent (8), &editor.levelMatchButton());
+    EXPECT_EQ (canvas.getChildComponent (9), &editor.undoButtons());
     EXPECT_EQ (canvas.getChildComponent (n - 2), &editor.presets().bar());
     EXPECT_EQ (canvas.getChildComponent (n - 1), &editor.presets().browser());
     EXPECT_FALSE (editor.presets().browser().isVisible());
     for (auto* always : std::initializer_list<juce::Component*> { &editor.abPicker(), &editor.copyButton(), &editor.bypassButton(),
-                                                                  &editor.chainStrip(), &editor.learnBar(), &editor.levelMatchButton(),
+                                                                  &editor.chainStrip(), &editor.learnBar(), &editor.levelMatchButton(), &editor.undoButtons(),
                                                                   &editor.presets().bar() })
         EXPECT_TRUE (always->isVisible());
 
@@ -92,7 +93,7 @@ TEST (EditorPanels, WithoutStoredViewStateTheEqPanelShowsBandB1)
     for (int b = 0; b < LirraEditor::bandCount; ++b)
         for (auto* c : editor.bandControls (b))
             EXPECT_TRUE (owned.insert (c).second);
-    EXPECT_EQ (static_cast<int> (owned.size()) + 3 + 6 + 2, n);
+    EXPECT_EQ (static_cast<int> (owned.size()) + 3 + 7 + 2, n);
 }
 
 TEST (EditorPanels, EachPanelShowsOnlyItsControlsAndTheLearnPanelNoSlot)
