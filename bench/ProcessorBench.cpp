@@ -2,8 +2,8 @@
 // seconds of audio processed per CPU second.
 //
 // fullChain: every module on, on a tone with noise, 512-sample host blocks.
-// typicalVocal / everyModule: a sung passage with sibilants at host blocks of 64
-// and 512 samples. "typicalVocal" is the setting most vocals start from (input
+// typicalVocal / everyModule: a sung passage with sibilants at host blocks of 16,
+// 32, 64 and 512 samples. "typicalVocal" is the setting most vocals start from (input
 // high-pass, two bells, a high shelf, the de-esser and the compressor);
 // "everyModule" adds everything else: both pass filters, the low shelf and third
 // bell, both dynamic bands and automatic makeup.
@@ -153,6 +153,6 @@ void everyModuleChain (benchmark::State& state) { runVocal (state, everyModuleSe
 } // namespace
 
 BENCHMARK (fullChain)->Unit (benchmark::kMillisecond);
-BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Arg (32)->Arg (16)->Unit (benchmark::kMillisecond);
+BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Arg (32)->Arg (16)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

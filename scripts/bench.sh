@@ -43,8 +43,12 @@ describe() {
         fullChain) echo "whole plug-in, every module on: input high-pass, EQ with both pass filters, shelves and bells, both dynamic bands, de-esser, compressor with auto makeup" ;;
         typicalVocalChain/64) echo "whole plug-in on a sung passage, the typical vocal setting (input high-pass 80 Hz, bells 300 Hz -3 dB and 3 kHz +2 dB, high shelf 10 kHz +2 dB, de-esser at 6 kHz, compressor -20 dB 3:1 10/100 ms knee 6 dB makeup +4 dB), 64-sample host blocks" ;;
         typicalVocalChain/512) echo "the same, 512-sample host blocks" ;;
+        typicalVocalChain/32) echo "the same, 32-sample host blocks" ;;
+        typicalVocalChain/16) echo "the same, 16-sample host blocks" ;;
         everyModuleChain/64) echo "whole plug-in on a sung passage, the typical setting with every module on (both pass filters, low shelf and third bell, both dynamic bands, auto makeup), 64-sample host blocks" ;;
         everyModuleChain/512) echo "the same, 512-sample host blocks" ;;
+        everyModuleChain/32) echo "the same, 32-sample host blocks" ;;
+        everyModuleChain/16) echo "the same, 16-sample host blocks" ;;
         eqSectionRealTimeFactor) echo "equaliser alone, every filter and both dynamic bands active, settings moving" ;;
         deEsserLive) echo "de-esser alone, publishing its band" ;;
         deEsserFading) echo "de-esser alone, not publishing" ;;
