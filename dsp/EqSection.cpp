@@ -309,6 +309,17 @@ void EqSection::detect (const float* left, const float* right, int count, bool a
 void EqSection::detectMono (const float* mono, int count, bool active0, bool active1) noexcept
 {
     alignas (16) float body[subBlock];
+    if (active0 && active1)
+    {
+        // Both bands listening: the body reference in a spare lane of their detectors.
+        DynamicBand::BodyReference both { bodyFilter, bodyPower, body };
+        if (DynamicBand::detectWithBody (dynamic[0], dynamic[1], both, mono, count, followers))
+        {
+            filtersRun |= bodyFilterBit;
+            return;
+        }
+    }
+
     BiquadRun reference (bodyFilter, 0);
     float power = bodyPower; // in a register: the arrays are floats too
     for (int i = 0; i < count; ++i)
