@@ -749,6 +749,34 @@ namespace
 {
 #endif
 
+// One filter with a steady mix and nothing to stagger it with: straight over both
+// channels, four samples at a time, without pairing left and right samples first.
+// The operations of runSteady's.
+void runAlone (const Stage& stage, float* left, float* right, int n) noexcept
+{
+    if (stage.mixed)
+    {
+        blocks::filterStereoMixed (*stage.first, left, right, n, stage.steady);
+        return;
+    }
+
+    Biquad& f = *stage.first;
+    const StereoBiquad k (f.c);
+    __m128d s1 = _mm_loadu_pd (f.s1), s2 = _mm_loadu_pd (f.s2);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 yl, yr;
+        blocks::stepFour (k, s1, s2, _mm_loadu_ps (left + i), _mm_loadu_ps (right + i), yl, yr);
+        _mm_storeu_ps (left + i, yl);
+        _mm_storeu_ps (right + i, yr);
+    }
+    for (; i < n; ++i)
+        blocks::stepOne (k, s1, s2, left[i], right[i]);
+    _mm_storeu_pd (f.s1, s1);
+    _mm_storeu_pd (f.s2, s2);
+}
+
 // While a ramp moves (at most one sub-block): the filters staggered over the
 // sub-block, stage k taking pair t - k at step t, so that within a step the stages
 // work on different samples and do not wait for each other, while every sample
@@ -903,7 +931,9 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
         return;
 
 #if LIRRA_SSE2_LOOPS
-    if (pass.perSample)
+    if (pass.numStages == 1 && ! pass.perSample && pass.stages[0].second == nullptr)
+        runAlone (pass.stages[0], left, right, count);
+    else if (pass.perSample)
         runStaggered (pass.stages, pass.numStages, left, right, count);
  #if LIRRA_WIDE_LOOPS
     else if (count >= 4 * subBlock && wideLoops::inUse())
