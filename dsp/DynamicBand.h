@@ -4,6 +4,7 @@
 #include "dsp/LinearRamp.h"
 #include "dsp/ParamSmoother.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lirra
@@ -14,6 +15,8 @@ struct DynamicBandSettings
     bool on = false;
     float freq = 1000.0f, q = 3.0f, range = 4.0f, sens = 0.5f, attack = 5.0f, release = 120.0f;
 };
+static_assert (offsetof (DynamicBandSettings, release) == offsetof (DynamicBandSettings, freq) + 5 * sizeof (float),
+               "the six values follow each other");
 
 // Follower coefficients shared by both bands of a section.
 struct DynamicFollowers

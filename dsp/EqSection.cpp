@@ -67,6 +67,7 @@ void EqSection::reset() noexcept
     bodyPower = 0.0f;
 
     snapAll = true;
+    bandResting[0] = bandResting[1] = false;
 }
 
 bool EqSection::updateFilters() noexcept
@@ -169,9 +170,18 @@ bool EqSection::updateBands() noexcept
 {
     bool changed = false;
     for (int k = 0; k < 2; ++k)
-        changed = dynamic[k].updateCoefficients (dynamicSettings[k], c16, snapAll) || changed;
+    {
+        if (bandResting[k])
+            continue;
+        if (dynamic[k].updateCoefficients (dynamicSettings[k], c16, snapAll))
+        {
+            changed = true;
+            bandQuiet[k] = false;
+        }
+    }
     return changed;
 }
+
 
 bool EqSection::updateSmartBand (int k) noexcept
 {
@@ -251,6 +261,20 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
     dynamic[0].clearBlockMaximum();
     dynamic[1].clearBlockMaximum();
 
+    for (int k = 0; k < 2; ++k)
+    {
+#if LIRRA_SSE2_LOOPS
+        const auto& now = dynamicSettings[k];
+        const auto& then = restingSettings[k];
+        // Bit for bit: the switch, then the six values from freq on.
+        bandResting[k] = bandResting[k] && ! snapAll && now.on == then.on
+                      && std::memcmp (&now.freq, &then.freq, 6 * sizeof (float)) == 0;
+#else
+        bandResting[k] = false; // the plain build takes every step, for the tests to compare
+#endif
+        bandQuiet[k] = ! snapAll && ! dynamicSettings[k].on; // a band that is on never rests
+    }
+
     for (int start = 0; start < n;)
     {
         const bool filtersChanged = updateFilters();
@@ -258,8 +282,8 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
         snapAll = false;
 
         const bool clear0 = dynamic[0].isClear(), clear1 = dynamic[1].isClear();
-        const bool active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
-        const bool active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
+        const bool active0 = beginBand (0);
+        const bool active1 = beginBand (1);
 
 #if LIRRA_SSE2_LOOPS
         // When this update changed none of the filters and no ramp moves, every later
@@ -965,8 +989,8 @@ void EqSection::processAroundBands (float* left, float* right, int n, bool activ
         if (start > 0)
         {
             updateBands();
-            active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
-            active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
+            active0 = beginBand (0);
+            active1 = beginBand (1);
         }
 
         if (active0 || active1)
@@ -1011,8 +1035,14 @@ void EqSection::finishBlock() noexcept
         if ((flushing & (smartBandBit0 << k)) != 0)
             smartBandFilters[k].flush();
 
-    for (auto& band : dynamic)
-        band.finishBlock();
+    for (int k = 0; k < 2; ++k)
+    {
+        if (bandResting[k])
+            continue; // flushed at the end of the chunk it began to rest in
+        dynamic[k].finishBlock();
+        bandResting[k] = bandQuiet[k];
+        restingSettings[k] = dynamicSettings[k];
+    }
 
     if (! std::isfinite (bodyPower) || bodyPower < 1e-30f)
         bodyPower = 0.0f;
