@@ -2,8 +2,8 @@
 // seconds of audio processed per CPU second.
 //
 // fullChain: every module on, on a tone with noise, 512-sample host blocks.
-// typicalVocal / everyModule: a sung passage with sibilants at host blocks of 64
-// and 512 samples. "typicalVocal" is the setting most vocals start from (input
+// typicalVocal / everyModule: a sung passage with sibilants at host blocks of 16,
+// 32, 64 and 512 samples. "typicalVocal" is the setting most vocals start from (input
 // high-pass, two bells, a high shelf, the de-esser and the compressor);
 // "everyModule" adds everything else: both pass filters, the low shelf and third
 // bell, both dynamic bands and automatic makeup.
@@ -175,7 +175,7 @@ void everyModuleChain (benchmark::State& state) { runVocal (state, everyModuleSe
 } // namespace
 
 BENCHMARK (fullChain)->Unit (benchmark::kMillisecond);
-BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (typicalVocalChain)->Arg (64)->Arg (512)->Arg (32)->Arg (16)->Unit (benchmark::kMillisecond);
 // What the audio thread pays for the meter inside every chain above: each chunk of
 // output interleaved into the meter's queue (emptied here as its worker would).
 void loudnessFeed (benchmark::State& state)
@@ -207,5 +207,5 @@ void loudnessFeed (benchmark::State& state)
 BENCHMARK (typicalVocalLevelMatched)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (loudnessMeter)->Unit (benchmark::kMillisecond);
 BENCHMARK (loudnessFeed)->Unit (benchmark::kMillisecond);
-BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK (everyModuleChain)->Arg (64)->Arg (512)->Arg (32)->Arg (16)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,7 +19,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     // filter and followers, the reduction and its averages) run side by side.
     constexpr int run = 32, maxSamples = 512;
     alignas (32) float power[maxSamples], peak[maxSamples], rmsDb[maxSamples], peakDb[maxSamples];
-    alignas (32) float gainDb[maxSamples], gain[maxSamples], squares[4], larger[4];
+    alignas (32) float gainDb[maxSamples], gain[maxSamples];
     n = std::min (n, maxSamples);
     if (n <= 0)
         return;
@@ -32,12 +32,14 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     const __m128 kneeOn = knee > 0.0f ? _mm_castsi128_ps (_mm_set1_epi32 (-1)) : zero;
     const __m128d attackUp = _mm_set1_pd (attackCoeff);
 
-    // The detector's running values, in registers (the followers in the low lanes).
+    // The detector's running values, in registers: the mean square and the peak
+    // envelope side by side in the two low lanes of one.
     const StereoBiquad k (sidechain.c);
     __m128d s1 = _mm_loadu_pd (sidechain.s1), s2 = _mm_loadu_pd (sidechain.s2);
-    __m128 ms = _mm_set_ss (meanSquare), envelope = _mm_set_ss (peakEnvelope);
-    const __m128 msStep = _mm_set_ss (msCoeff), peakStep = _mm_set_ss (peakCoeff);
-    const __m128 powerFloor = _mm_set_ss (1.0e-12f), peakFloor = _mm_set_ss (1.0e-6f);
+    __m128 followers = _mm_setr_ps (meanSquare, peakEnvelope, 0.0f, 0.0f);
+    const __m128 steps = _mm_setr_ps (msCoeff, peakCoeff, 0.0f, 0.0f);
+    const __m128 floors = _mm_setr_ps (1.0e-12f, 1.0e-6f, 0.0f, 0.0f);
+    const __m128 peakLane = _mm_castsi128_ps (_mm_setr_epi32 (0, -1, 0, 0));
 
     // The input's and the output's largest |x|, four lanes at a time.
     __m128 inPeak = _mm_setzero_ps(), outPeak = _mm_setzero_ps();
@@ -46,16 +48,17 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
 #endif
     float inPeakTail = 0.0f, outPeakTail = 0.0f;
 
-    // Instant attack, 60 ms release towards the current magnitude.
-    const auto follow = [&] (int i, int j) noexcept
+    // in: (square, larger magnitude) of sample i in the low lanes. The mean square
+    // steps towards the square; the envelope has an instant attack and a 60 ms
+    // release towards the magnitude.
+    const auto follow = [&] (int i, __m128 in) noexcept
     {
-        ms = _mm_add_ss (ms, _mm_mul_ss (_mm_sub_ss (_mm_load_ss (squares + j), ms), msStep));
-        const __m128 p = _mm_load_ss (larger + j);
-        const __m128 above = _mm_cmpgt_ss (p, envelope);
-        const __m128 relaxed = _mm_add_ss (envelope, _mm_mul_ss (_mm_sub_ss (p, envelope), peakStep));
-        envelope = _mm_or_ps (_mm_and_ps (above, p), _mm_andnot_ps (above, relaxed));
-        _mm_store_ss (power + i, _mm_add_ss (ms, powerFloor));
-        _mm_store_ss (peak + i, _mm_add_ss (envelope, peakFloor));
+        const __m128 above = _mm_and_ps (_mm_cmpgt_ps (in, followers), peakLane);
+        const __m128 relaxed = _mm_add_ps (followers, _mm_mul_ps (_mm_sub_ps (in, followers), steps));
+        followers = _mm_or_ps (_mm_and_ps (above, in), _mm_andnot_ps (above, relaxed));
+        const __m128 out = _mm_add_ps (followers, floors);
+        _mm_store_ss (power + i, out);
+        _mm_store_ss (peak + i, _mm_shuffle_ps (out, out, 1));
     };
 
     // The sidechain four samples at a time, (dL^2 + dR^2) / 2 and max (|dL|, |dR|) of
@@ -68,10 +71,13 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
             inPeak = blocks::keepLarger (blocks::keepLarger (inPeak, blocks::absOf (xl)), blocks::absOf (xr));
             __m128 dl, dr;
             blocks::stepFour (k, s1, s2, xl, xr, dl, dr);
-            _mm_store_ps (squares, _mm_mul_ps (_mm_add_ps (_mm_mul_ps (dl, dl), _mm_mul_ps (dr, dr)), half));
-            _mm_store_ps (larger, _mm_max_ps (blocks::absOf (dr), blocks::absOf (dl)));
-            for (int j = 0; j < 4; ++j)
-                follow (i + j, j);
+            const __m128 squares = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (dl, dl), _mm_mul_ps (dr, dr)), half);
+            const __m128 larger = _mm_max_ps (blocks::absOf (dr), blocks::absOf (dl));
+            const __m128 low = _mm_unpacklo_ps (squares, larger), high = _mm_unpackhi_ps (squares, larger);
+            follow (i, low);
+            follow (i + 1, _mm_movehl_ps (low, low));
+            follow (i + 2, high);
+            follow (i + 3, _mm_movehl_ps (high, high));
             return;
         }
         for (int j = 0; j < count; ++j)
@@ -79,9 +85,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
             float dL = left[i + j], dR = right[i + j];
             inPeakTail = std::max (std::max (inPeakTail, std::abs (dL)), std::abs (dR));
             blocks::stepOne (k, s1, s2, dL, dR);
-            squares[0] = (dL * dL + dR * dR) * 0.5f;
-            larger[0] = std::max (std::abs (dL), std::abs (dR));
-            follow (i + j, 0);
+            follow (i + j, _mm_setr_ps ((dL * dL + dR * dR) * 0.5f, std::max (std::abs (dL), std::abs (dR)), 0.0f, 0.0f));
         }
     };
 
@@ -282,6 +286,8 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
 
     _mm_storeu_pd (sidechain.s1, s1);
     _mm_storeu_pd (sidechain.s2, s2);
-    meanSquare = _mm_cvtss_f32 (ms);
-    peakEnvelope = _mm_cvtss_f32 (envelope);
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, followers);
+    meanSquare = lanes[0];
+    peakEnvelope = lanes[1];
 }

@@ -117,8 +117,6 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
 
     }
 
-    powerToDbWide (levels, levels, 4 * count);
-
 #else
     alignas (16) float mono[run];
     blocks::monoOf (l, r, mono, count);
@@ -201,7 +199,39 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
             return _mm_and_ps (atLeastZero, _mm_min_ps (one, v));
         };
 #if LIRRA_RUN_WIDE
+        // Eight samples at a time: their (band, body, broadband, -) rows turned into
+        // three rows of eight, and only those through the logarithm.
+        const auto rows = [&] (int at, __m128& band, __m128& bodyLevel, __m128& whole) noexcept
+        {
+            band = _mm_load_ps (levels + 4 * at);
+            bodyLevel = _mm_load_ps (levels + 4 * at + 4);
+            whole = _mm_load_ps (levels + 4 * at + 8);
+            __m128 unused = _mm_load_ps (levels + 4 * at + 12);
+            _MM_TRANSPOSE4_PS (band, bodyLevel, whole, unused);
+        };
         int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            __m128 bandLow, bodyLow, wholeLow, bandHigh, bodyHigh, wholeHigh;
+            rows (i, bandLow, bodyLow, wholeLow);
+            rows (i + 4, bandHigh, bodyHigh, wholeHigh);
+            const __m256 band = powerToDbWide (_mm256_set_m128 (bandHigh, bandLow));
+            const __m256 bodyLevel = powerToDbWide (_mm256_set_m128 (bodyHigh, bodyLow));
+            const __m256 whole = powerToDbWide (_mm256_set_m128 (wholeHigh, wholeLow));
+            _mm256_store_ps (broadbandDb + i, whole);
+            _mm256_store_ps (difference + i, _mm256_sub_ps (band, bodyLevel));
+            // Each weight limited to 0 .. 1 as unit () does it.
+            const __m256 zero8 = _mm256_setzero_ps(), one8 = _mm256_set1_ps (1.0f);
+            const __m256 bandRatio = _mm256_div_ps (_mm256_add_ps (_mm256_sub_ps (band, whole), _mm256_set1_ps (30.0f)),
+                                                    _mm256_set1_ps (12.0f));
+            const __m256 bodyRatio = _mm256_div_ps (_mm256_sub_ps (_mm256_sub_ps (whole, bodyLevel), _mm256_set1_ps (3.0f)),
+                                                    _mm256_set1_ps (6.0f));
+            _mm256_store_ps (bandWeight + i, _mm256_and_ps (_mm256_cmp_ps (bandRatio, zero8, _CMP_GE_OS),
+                                                            _mm256_min_ps (one8, bandRatio)));
+            const __m256 bodyWeight = _mm256_and_ps (_mm256_cmp_ps (bodyRatio, zero8, _CMP_GE_OS), _mm256_min_ps (one8, bodyRatio));
+            _mm256_store_ps (bodyShare + i, _mm256_add_ps (_mm256_set1_ps (0.35f), _mm256_mul_ps (_mm256_set1_ps (0.65f), bodyWeight)));
+        }
+        powerToDbWide (levels + 4 * i, levels + 4 * i, 4 * (count - i));
         for (; i + 4 <= count; i += 4)
         {
             // Four samples of (band, body, broadband, -) turned into four rows.

@@ -156,10 +156,10 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
 #if LIRRA_SSE2_LOOPS
  #if LIRRA_WIDE_LOOPS
     if (wideLoops::inUse())
-        detectBothWide (a, b, first, *second, mono, body, n, f);
+        detectBothWide (a, b, first, *second, mono, body, n, f, nullptr);
     else
  #endif
-        detectBothNarrow (a, b, first, *second, mono, body, n, f);
+        detectBothNarrow (a, b, first, *second, mono, body, n, f, nullptr);
 #else
     BiquadRun filterA (first.detector, 0), filterB (second->detector, 0);
     for (int i = 0; i < n; ++i)
@@ -202,6 +202,29 @@ LIRRA_WIDE_BEGIN
 LIRRA_WIDE_END
  #endif
 #endif
+
+bool DynamicBand::detectWithBody (DynamicBand& first, DynamicBand& second, BodyReference& reference,
+                                  const float* mono, int n, const DynamicFollowers& f) noexcept
+{
+#if LIRRA_SSE2_LOOPS && LIRRA_WIDE_LOOPS
+    if (! wideLoops::inUse())
+        return false;
+    n = std::min (n, maxDetectBlock);
+    Detection a (first), b (second);
+    detectBothWide (a, b, first, second, mono, nullptr, n, f, &reference);
+    a.finish();
+    b.finish();
+    return true;
+#else
+    static_cast<void> (first);
+    static_cast<void> (second);
+    static_cast<void> (reference);
+    static_cast<void> (mono);
+    static_cast<void> (n);
+    static_cast<void> (f);
+    return false;
+#endif
+}
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept
 {

@@ -4,6 +4,7 @@
 #include "dsp/LinearRamp.h"
 #include "dsp/ParamSmoother.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lirra
@@ -14,6 +15,8 @@ struct DynamicBandSettings
     bool on = false;
     float freq = 1000.0f, q = 3.0f, range = 4.0f, sens = 0.5f, attack = 5.0f, release = 120.0f;
 };
+static_assert (offsetof (DynamicBandSettings, release) == offsetof (DynamicBandSettings, freq) + 5 * sizeof (float),
+               "the six values follow each other");
 
 // Follower coefficients shared by both bands of a section.
 struct DynamicFollowers
@@ -55,6 +58,21 @@ public:
                         int n, const DynamicFollowers& f) noexcept;
     static constexpr int maxDetectBlock = 16;
 
+    // The body reference the bands compare with: its filter, its follower's power and
+    // where its levels (power + 1e-12 per sample) go.
+    struct BodyReference
+    {
+        Biquad& filter;
+        float& power;
+        float* levels;
+    };
+
+    // detect for both bands, the body reference worked out in the same loop as their
+    // detectors. Only where the wide loops are in use; otherwise returns false and
+    // does nothing.
+    static bool detectWithBody (DynamicBand& first, DynamicBand& second, BodyReference& reference,
+                                const float* mono, int n, const DynamicFollowers& f) noexcept;
+
     LinearRamp& onOffRamp() noexcept { return ramp; }
 
     // The cut filter, for the section's filter pass.
@@ -73,10 +91,13 @@ private:
     struct Detection;
 
     // Both bands in shared lanes (DynamicBandRun.h), for SSE2 and for AVX2.
+    // With a body reference (wide build only), `body` is ignored and its levels used.
     static void detectBothNarrow (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
-                                  const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+                                  const float* mono, const float* body, int n, const DynamicFollowers& f,
+                                  BodyReference* reference) noexcept;
     static void detectBothWide (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
-                                const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept;
+                                const float* mono, const float* body, int n, const DynamicFollowers& f,
+                                BodyReference* reference) noexcept;
     static void decideBothNarrow (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,
                                   int n, const DynamicFollowers& f) noexcept;
     static void decideBothWide (Detection& a, Detection& b, const float* levels, const float* rel, const float* body,

@@ -87,19 +87,73 @@ void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* le
 }
 
 void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
-                                     const float* mono, const float* body, int n, const DynamicFollowers& f) noexcept
+                                     const float* mono, const float* body, int n, const DynamicFollowers& f,
+                                     BodyReference* reference) noexcept
     {
-        // The two detectors in one pair of double lanes, their followers in two float
-        // lanes: the steps of the one-band form, lane by lane.
         auto& da = first.detector;
         auto& db = second.detector;
+        const __m128 rise = _mm_set1_ps (f.rise), fall = _mm_set1_ps (f.fall), floor = _mm_set1_ps (1e-12f);
+        alignas (16) float levels[2 * maxDetectBlock];
+#if LIRRA_RUN_WIDE
+        // The two detectors and the body reference (when asked for) in three double
+        // lanes, their followers in three float lanes: the steps of the one-band form
+        // and of the body reference's, lane by lane. Without a body reference its
+        // lane filters silence.
+        const BiquadCoefficients none { 0.0, 0.0, 0.0, 0.0, 0.0 };
+        const BiquadCoefficients& dr = reference != nullptr ? reference->filter.c : none;
+        const __m256d b0 = _mm256_setr_pd (da.c.b0, db.c.b0, dr.b0, 0.0), b1 = _mm256_setr_pd (da.c.b1, db.c.b1, dr.b1, 0.0),
+                      b2 = _mm256_setr_pd (da.c.b2, db.c.b2, dr.b2, 0.0), a1 = _mm256_setr_pd (da.c.a1, db.c.a1, dr.a1, 0.0),
+                      a2 = _mm256_setr_pd (da.c.a2, db.c.a2, dr.a2, 0.0);
+        const bool withBody = reference != nullptr;
+        __m256d s1 = _mm256_setr_pd (da.s1[0], db.s1[0], withBody ? reference->filter.s1[0] : 0.0, 0.0);
+        __m256d s2 = _mm256_setr_pd (da.s2[0], db.s2[0], withBody ? reference->filter.s2[0] : 0.0, 0.0);
+        __m128 power = _mm_setr_ps (a.power, b.power, withBody ? reference->power : 0.0f, 0.0f);
+        float* const bodyOut = withBody ? reference->levels : nullptr;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const __m256d x = _mm256_cvtps_pd (_mm_set1_ps (mono[i]));
+            const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), s1);
+            s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), s2);
+            s2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
+
+            const __m128 h = _mm256_cvtpd_ps (y);
+            const __m128 h2 = _mm_mul_ps (h, h);
+            const __m128 rising = _mm_cmpgt_ps (h2, power);
+            const __m128 step = _mm_sub_ps (h2, power);
+            power = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, rise))),
+                               _mm_andnot_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, fall))));
+            const __m128 level = _mm_add_ps (power, floor);
+            StereoBiquad::storePair (levels + 2 * i, level);
+            if (withBody)
+                _mm_store_ss (bodyOut + i, _mm_movehl_ps (level, level));
+        }
+
+        alignas (32) double state[2][4];
+        _mm256_store_pd (state[0], s1);
+        _mm256_store_pd (state[1], s2);
+        da.s1[0] = state[0][0];
+        db.s1[0] = state[0][1];
+        da.s2[0] = state[1][0];
+        db.s2[0] = state[1][1];
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, power);
+        if (withBody)
+        {
+            reference->filter.s1[0] = state[0][2];
+            reference->filter.s2[0] = state[1][2];
+            reference->power = lanes[2];
+            body = bodyOut;
+        }
+#else
+        // The two detectors in one pair of double lanes, their followers in two float
+        // lanes: the steps of the one-band form, lane by lane.
+        static_cast<void> (reference); // the wide build only
         const __m128d b0 = _mm_set_pd (db.c.b0, da.c.b0), b1 = _mm_set_pd (db.c.b1, da.c.b1),
                       b2 = _mm_set_pd (db.c.b2, da.c.b2), a1 = _mm_set_pd (db.c.a1, da.c.a1),
                       a2 = _mm_set_pd (db.c.a2, da.c.a2);
         __m128d s1 = _mm_set_pd (db.s1[0], da.s1[0]), s2 = _mm_set_pd (db.s2[0], da.s2[0]);
         __m128 power = _mm_setr_ps (a.power, b.power, 0.0f, 0.0f);
-        const __m128 rise = _mm_set1_ps (f.rise), fall = _mm_set1_ps (f.fall), floor = _mm_set1_ps (1e-12f);
-        alignas (16) float levels[2 * maxDetectBlock];
 
         for (int i = 0; i < n; ++i)
         {
@@ -123,6 +177,7 @@ void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& fi
         db.s2[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, power);
+#endif
         a.power = lanes[0];
         b.power = lanes[1];
 

@@ -67,6 +67,7 @@ void EqSection::reset() noexcept
     bodyPower = 0.0f;
 
     snapAll = true;
+    bandResting[0] = bandResting[1] = false;
 }
 
 bool EqSection::updateFilters() noexcept
@@ -169,9 +170,18 @@ bool EqSection::updateBands() noexcept
 {
     bool changed = false;
     for (int k = 0; k < 2; ++k)
-        changed = dynamic[k].updateCoefficients (dynamicSettings[k], c16, snapAll) || changed;
+    {
+        if (bandResting[k])
+            continue;
+        if (dynamic[k].updateCoefficients (dynamicSettings[k], c16, snapAll))
+        {
+            changed = true;
+            bandQuiet[k] = false;
+        }
+    }
     return changed;
 }
+
 
 bool EqSection::updateSmartBand (int k) noexcept
 {
@@ -251,6 +261,20 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
     dynamic[0].clearBlockMaximum();
     dynamic[1].clearBlockMaximum();
 
+    for (int k = 0; k < 2; ++k)
+    {
+#if LIRRA_SSE2_LOOPS
+        const auto& now = dynamicSettings[k];
+        const auto& then = restingSettings[k];
+        // Bit for bit: the switch, then the six values from freq on.
+        bandResting[k] = bandResting[k] && ! snapAll && now.on == then.on
+                      && std::memcmp (&now.freq, &then.freq, 6 * sizeof (float)) == 0;
+#else
+        bandResting[k] = false; // the plain build takes every step, for the tests to compare
+#endif
+        bandQuiet[k] = ! snapAll && ! dynamicSettings[k].on; // a band that is on never rests
+    }
+
     for (int start = 0; start < n;)
     {
         const bool filtersChanged = updateFilters();
@@ -258,8 +282,8 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
         snapAll = false;
 
         const bool clear0 = dynamic[0].isClear(), clear1 = dynamic[1].isClear();
-        const bool active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
-        const bool active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
+        const bool active0 = beginBand (0);
+        const bool active1 = beginBand (1);
 
 #if LIRRA_SSE2_LOOPS
         // When this update changed none of the filters and no ramp moves, every later
@@ -309,6 +333,17 @@ void EqSection::detect (const float* left, const float* right, int count, bool a
 void EqSection::detectMono (const float* mono, int count, bool active0, bool active1) noexcept
 {
     alignas (16) float body[subBlock];
+    if (active0 && active1)
+    {
+        // Both bands listening: the body reference in a spare lane of their detectors.
+        DynamicBand::BodyReference both { bodyFilter, bodyPower, body };
+        if (DynamicBand::detectWithBody (dynamic[0], dynamic[1], both, mono, count, followers))
+        {
+            filtersRun |= bodyFilterBit;
+            return;
+        }
+    }
+
     BiquadRun reference (bodyFilter, 0);
     float power = bodyPower; // in a register: the arrays are floats too
     for (int i = 0; i < count; ++i)
@@ -738,6 +773,34 @@ namespace
 {
 #endif
 
+// One filter with a steady mix and nothing to stagger it with: straight over both
+// channels, four samples at a time, without pairing left and right samples first.
+// The operations of runSteady's.
+void runAlone (const Stage& stage, float* left, float* right, int n) noexcept
+{
+    if (stage.mixed)
+    {
+        blocks::filterStereoMixed (*stage.first, left, right, n, stage.steady);
+        return;
+    }
+
+    Biquad& f = *stage.first;
+    const StereoBiquad k (f.c);
+    __m128d s1 = _mm_loadu_pd (f.s1), s2 = _mm_loadu_pd (f.s2);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 yl, yr;
+        blocks::stepFour (k, s1, s2, _mm_loadu_ps (left + i), _mm_loadu_ps (right + i), yl, yr);
+        _mm_storeu_ps (left + i, yl);
+        _mm_storeu_ps (right + i, yr);
+    }
+    for (; i < n; ++i)
+        blocks::stepOne (k, s1, s2, left[i], right[i]);
+    _mm_storeu_pd (f.s1, s1);
+    _mm_storeu_pd (f.s2, s2);
+}
+
 // While a ramp moves (at most one sub-block): the filters staggered over the
 // sub-block, stage k taking pair t - k at step t, so that within a step the stages
 // work on different samples and do not wait for each other, while every sample
@@ -892,7 +955,9 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
         return;
 
 #if LIRRA_SSE2_LOOPS
-    if (pass.perSample)
+    if (pass.numStages == 1 && ! pass.perSample && pass.stages[0].second == nullptr)
+        runAlone (pass.stages[0], left, right, count);
+    else if (pass.perSample)
         runStaggered (pass.stages, pass.numStages, left, right, count);
  #if LIRRA_WIDE_LOOPS
     else if (count >= 4 * subBlock && wideLoops::inUse())
@@ -924,8 +989,8 @@ void EqSection::processAroundBands (float* left, float* right, int n, bool activ
         if (start > 0)
         {
             updateBands();
-            active0 = dynamic[0].beginSubBlock (dynamicSettings[0]);
-            active1 = dynamic[1].beginSubBlock (dynamicSettings[1]);
+            active0 = beginBand (0);
+            active1 = beginBand (1);
         }
 
         if (active0 || active1)
@@ -970,8 +1035,14 @@ void EqSection::finishBlock() noexcept
         if ((flushing & (smartBandBit0 << k)) != 0)
             smartBandFilters[k].flush();
 
-    for (auto& band : dynamic)
-        band.finishBlock();
+    for (int k = 0; k < 2; ++k)
+    {
+        if (bandResting[k])
+            continue; // flushed at the end of the chunk it began to rest in
+        dynamic[k].finishBlock();
+        bandResting[k] = bandQuiet[k];
+        restingSettings[k] = dynamicSettings[k];
+    }
 
     if (! std::isfinite (bodyPower) || bodyPower < 1e-30f)
         bodyPower = 0.0f;

@@ -47,6 +47,16 @@ private:
     bool updateEveryFilter() noexcept;
     bool updateSmartBand (int k) noexcept;
     bool updateBands() noexcept;
+    // The band's sub-block start; whether it is active.
+    bool beginBand (int k) noexcept
+    {
+        if (bandResting[k])
+            return false;
+        const bool active = dynamic[k].beginSubBlock (dynamicSettings[k]);
+        if (bandQuiet[k] && (active || ! dynamic[k].isClear()))
+            bandQuiet[k] = false;
+        return active;
+    }
 
     void detect (const float* left, const float* right, int count, bool active0, bool active1) noexcept;
     void detectMono (const float* mono, int count, bool active0, bool active1) noexcept;
@@ -85,6 +95,13 @@ private:
     DynamicFollowers followers;
 
     bool snapAll = true;
+
+    // A dynamic band that is off and clear, whose every update, sub-block start and
+    // chunk end of a whole chunk changed nothing (its state flushed at that chunk's
+    // end) rests: with the same settings, bit for bit, they would change nothing
+    // again, so they are skipped. bandQuiet gathers this chunk's evidence.
+    bool bandResting[2] {}, bandQuiet[2] {};
+    DynamicBandSettings restingSettings[2];
 
     // Which filters ran since the last flush (bits: the static filters by index, then
     // the smart high-pass, the smart bands and the body reference). A filter that did

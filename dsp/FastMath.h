@@ -334,6 +334,23 @@ LIRRA_WIDE inline void powerToDbWide (const float* power, float* db, int n) noex
         fastmath::log2ScaledWide (power, db, n, 3.01029996f);
 }
 
+// Eight values in a register; each lane equals the single form's result.
+LIRRA_WIDE inline __m256 powerToDbWide (__m256 power) noexcept
+{
+    if constexpr (exactForms)
+    {
+        alignas (32) float v[8];
+        _mm256_store_ps (v, power);
+        for (auto& x : v)
+            x = powerToDb (x);
+        return _mm256_load_ps (v);
+    }
+    else
+    {
+        return _mm256_mul_ps (fastmath::log2 (power), _mm256_set1_ps (3.01029996f));
+    }
+}
+
 LIRRA_WIDE inline void amplitudeToDbWide (const float* amplitude, float* db, int n) noexcept
 {
     if constexpr (exactForms)

@@ -12,6 +12,11 @@
 #   LIRRA_BENCH_BEFORE_ONLY  with LIRRA_BENCH_BEFORE: the benchmark executables to
 #                     compare (space-separated; default: all that exist there)
 #   LIRRA_BENCH_ONLY  the benchmark executables to run (space-separated; default: all)
+#   LIRRA_BENCH_INSTRUCTIONS  when 1 (and valgrind is installed): after the table,
+#                     the instructions of one pass of each processor_bench row over
+#                     the sung passage, processBlock only (callgrind), for this build
+#                     and, with LIRRA_BENCH_BEFORE, the earlier one; they hold on a
+#                     busy machine where the times do not
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LIRRA_BUILD_DIR:-$root/build}"
@@ -21,6 +26,7 @@ reps="${LIRRA_BENCH_REPS:-3}"
 before="${LIRRA_BENCH_BEFORE:-}"
 before_only="${LIRRA_BENCH_BEFORE_ONLY:-}"
 only="${LIRRA_BENCH_ONLY:-}"
+instructions="${LIRRA_BENCH_INSTRUCTIONS:-0}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
          analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
@@ -43,8 +49,12 @@ describe() {
         fullChain) echo "whole plug-in, every module on: input high-pass, EQ with both pass filters, shelves and bells, both dynamic bands, de-esser, compressor with auto makeup" ;;
         typicalVocalChain/64) echo "whole plug-in on a sung passage, the typical vocal setting (input high-pass 80 Hz, bells 300 Hz -3 dB and 3 kHz +2 dB, high shelf 10 kHz +2 dB, de-esser at 6 kHz, compressor -20 dB 3:1 10/100 ms knee 6 dB makeup +4 dB), 64-sample host blocks" ;;
         typicalVocalChain/512) echo "the same, 512-sample host blocks" ;;
+        typicalVocalChain/32) echo "the same, 32-sample host blocks" ;;
+        typicalVocalChain/16) echo "the same, 16-sample host blocks" ;;
         everyModuleChain/64) echo "whole plug-in on a sung passage, the typical setting with every module on (both pass filters, low shelf and third bell, both dynamic bands, auto makeup), 64-sample host blocks" ;;
         everyModuleChain/512) echo "the same, 512-sample host blocks" ;;
+        everyModuleChain/32) echo "the same, 32-sample host blocks" ;;
+        everyModuleChain/16) echo "the same, 16-sample host blocks" ;;
         eqSectionRealTimeFactor) echo "equaliser alone, every filter and both dynamic bands active, settings moving" ;;
         deEsserLive) echo "de-esser alone, publishing its band" ;;
         deEsserFading) echo "de-esser alone, not publishing" ;;
@@ -181,3 +191,42 @@ done
 
 echo
 echo "Load after the run: $(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo unknown)"
+
+# Instructions of one pass (one benchmark iteration; a pass under callgrind takes
+# longer than the minimum time, so there is only the one) of processBlock.
+instructions_of() {
+    local out
+    out="$(mktemp)"
+    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*LirraProcessor::processBlock*' \
+        "$1" --benchmark_filter="^$2\$" --benchmark_min_time=0.01 > /dev/null 2>&1 || true
+    awk '/^(summary|totals):/ { printf "%.1f", $2 / 1e6; exit }' "$out"
+    rm -f "$out"
+}
+
+if [ "$instructions" = 1 ] && command -v valgrind > /dev/null; then
+    echo
+    echo "Instructions per pass over 8 s of the sung passage (callgrind, processBlock only):"
+    echo
+    if [ -n "$before" ]; then
+        echo "| setting | block | before | now | before / now |"
+        echo "|---|---|---|---|---|"
+    else
+        echo "| setting | block | instructions |"
+        echo "|---|---|---|"
+    fi
+    for row in typicalVocalChain everyModuleChain; do
+        for block in 512 64 32 16; do
+            name="$row/$block"
+            setting="typical vocal"
+            [ "$row" = everyModuleChain ] && setting="every module on"
+            now="$(instructions_of "$build/bench/processor_bench" "$name")"
+            if [ -n "$before" ] && [ -x "$before/bench/processor_bench" ]; then
+                old="$(instructions_of "$before/bench/processor_bench" "$name")"
+                ratio="$(awk -v a="$old" -v b="$now" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else printf "-" }')"
+                echo "| $setting | $block | ${old:--} million | ${now:--} million | $ratio |"
+            else
+                echo "| $setting | $block | ${now:--} million |"
+            fi
+        done
+    done
+fi
