@@ -16,7 +16,7 @@ inline const Box presetBrowser { 14, 82, 996, 484 };
 inline const Box abPicker { 816, 39, 58, 24 };
 inline const Box copyButton { 878, 39, 48, 24 };
 inline const Box bypass { 946, 39, 50, 24 };
-inline const Box chainStrip { 28, 88, 552, 50 };
+inline const Box chainStrip { 28, 84, 552, 60 };
 inline const Box learnBar { 592, 84, 404, 58 };
 
 // Input panel.
@@ -59,8 +59,8 @@ inline const Box compGrCaption { 634, 152, 32, 14 };
 inline const Box compMeter { 644, 170, 12, 390 };
 inline Box compKnob (int i) { return { 668 + 110 * (i % 3), 150 + 136 * (i / 3), 110, 116 }; }
 // Threshold and ratio stand side by side: each tag keeps to its knob's column,
-// centred under it with a few pixels to spare, so the two texts never touch.
-inline Box compTag (const Box& knob) { return { knob.getX() + 4, knob.getBottom() + 1, knob.getWidth() - 8, 12 }; }
+// centred under it, so the two texts never touch.
+inline Box compTag (const Box& knob) { return { knob.getX() + 1, knob.getBottom() + 1, knob.getWidth() - 2, 12 }; }
 inline const Box autoMakeupCaption { 888, 440, 108, 100 };
 
 // Output panel.

@@ -8,7 +8,9 @@
 #include "widgets/Widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace lirra::ui
 {
@@ -348,7 +350,7 @@ void EqGraph::paintStill (juce::Graphics& g) const
     for (const auto& line : frequencyGrid)
         drawViewTitle (g, line.text, { geo.xOfFrequency (line.hz) - 20.0f, ph + 25.0f, 40.0f, 12.0f },
                        juce::Justification::centred, 0.55f);
-    g.setColour (withAlphaByte (palette::textDim, 128));
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     for (const auto& line : gainGrid)
         drawFittedLine (g, line.text, { 21.0f, geo.yOfGain (line.db) - 12.0f, 30.0f, 11.0f }, labelFont,
                         juce::Justification::left);
@@ -379,6 +381,9 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
     const auto visible = [&g] (juce::Rectangle<float> area)
     { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
 
+    // The total curve's height at each point, for placing the handles' labels clear of it.
+    std::array<float, curvePoints> curveY {};
+    curveY.fill (std::numeric_limits<float>::quiet_NaN());
     {
         // Curves and spectra never leave the plot, however far they reach.
         juce::Graphics::ScopedSaveState clipToPlot (g);
@@ -431,6 +436,7 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
 
             fill.add (x, y);
             total.add (x, y);
+            curveY[static_cast<size_t> (j)] = y;
             if (smart)
             {
                 manualCurve.add (x, geo.yOfGain (c));
@@ -505,9 +511,30 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
             }
         }
 
-        if (const juce::Rectangle<float> area (p.x - 22.0f, p.y - 22.0f, 44.0f, 12.0f); visible (area))
+    }
+
+    // Labels after every handle, each placed clear of the others and of the curve.
+    std::array<juce::Point<float>, G::labelCount> handles {};
+    std::array<float, G::labelCount> widths {};
+    for (int band = 0; band < numGraphBands; ++band)
+    {
+        handles[static_cast<size_t> (band)] = geo.handlePosition (band, manual.eq);
+        widths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
+    }
+    const auto curveAt = [&] (float x)
+    {
+        const auto position = std::clamp ((x - G::left) / std::max (1.0f, pw), 0.0f, 1.0f) * static_cast<float> (curvePoints - 1);
+        const auto j = std::min (static_cast<int> (position), curvePoints - 2);
+        const auto t = position - static_cast<float> (j);
+        return curveY[static_cast<size_t> (j)] * (1.0f - t) + curveY[static_cast<size_t> (j + 1)] * t;
+    };
+    const auto labels = geo.placeLabels (handles, widths, curveAt);
+    for (int band = 0; band < numGraphBands; ++band)
+    {
+        const bool active = band == dragged || band == hovered || band == highlighted;
+        if (const auto area = labels[static_cast<size_t> (band)]; visible (area))
         {
-            g.setColour (withAlphaFactor (palette::textDim, active ? 1.0f : 0.65f));
+            g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (active ? 1.0f : 0.65f)));
             drawFittedLine (g, bandParameters[static_cast<size_t> (band)].label, area, labelFont,
                             juce::Justification::centred);
         }

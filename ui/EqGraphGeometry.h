@@ -4,6 +4,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <functional>
+
 namespace lirra::ui
 {
 // Where everything of the equaliser graph lies: the plot spans 20 Hz .. 20 kHz on
@@ -44,5 +47,19 @@ struct EqGraphGeometry
     // The band whose handle is nearest to the point, closer than the hit radius;
     // the lower index on a tie; -1 when none.
     int hitTest (juce::Point<float> point, const EqSettings& settings) const noexcept;
+
+    // Where each handle's label goes. Labels are placed band by band, each at the
+    // first of these places around its handle that keeps inside the plot and clear
+    // of every handle, of the labels placed before it and of the curve: above,
+    // below, right, left, then the four corners, then one row further above and
+    // below. When none is clear, the place with the fewest conflicts (a handle or
+    // label counting more than the curve) wins. A label of width 0 is not placed.
+    static constexpr int labelCount = 9;
+    static constexpr float labelHeight = 12.0f;
+    static constexpr float handleClearance = 8.0f;  // half the box kept free around a handle
+    using LabelAreas = std::array<juce::Rectangle<float>, labelCount>;
+    LabelAreas placeLabels (const std::array<juce::Point<float>, labelCount>& handles,
+                            const std::array<float, labelCount>& widths,
+                            const std::function<float (float)>& curveYAt) const;
 };
 } // namespace lirra::ui

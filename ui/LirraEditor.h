@@ -192,7 +192,7 @@ private:
     ui::DeEssScope deEssScopeView;
     ui::DeEssBandView deEssBand { processor };
     ui::ReductionMeter deEssReduction { 12.0f };
-    Caption deEssGrCaption { "GR", 8.5f, 0.2f };
+    Caption deEssGrCaption { "GR", 9.0f, 0.2f };
     std::array<Knob, 6> deEssKnobs { {
         { parameters, "dsFreq", "Frequency" }, { parameters, "dsSens", "Sensitivity" },
         { parameters, "dsRange", "Reduction" }, { parameters, "dsAttack", "Attack" },
@@ -206,7 +206,7 @@ private:
     ui::CompCurve compCurveView { processor };
     ui::CompHistory compHistoryView { processor };
     ui::ReductionMeter compReduction { 12.0f };
-    Caption compGrCaption { "GR", 8.5f, 0.2f };
+    Caption compGrCaption { "GR", 9.0f, 0.2f };
     std::array<Knob, 8> compKnobs { {
         { parameters, "cpThresh", "Threshold" }, { parameters, "cpRatio", "Ratio" },
         { parameters, "cpKnee", "Knee" }, { parameters, "cpAttack", "Attack" },

@@ -242,7 +242,7 @@ void QuillmereLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const 
                                                        const juce::String& sectionName)
 {
     const auto a = area.toFloat();
-    g.setColour (palette::muted);
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     drawFittedLine (g, sectionName.toUpperCase(),
                     { a.getX() + 14.0f, a.getY() + 4.0f, std::max (0.0f, a.getWidth() - 14.0f),
                       std::max (0.0f, a.getHeight() - 4.0f) },

@@ -133,7 +133,7 @@ void QuillmerePresetBar::paint (juce::Graphics& g)
 
     if (geo.showsTag() && shownTag.isNotEmpty())
     {
-        g.setColour (shownModified ? palette::accent : palette::muted);
+        g.setColour (shownModified ? palette::accent : withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
         drawFittedLine (g, shownTag, geo.tagArea(), displayFont (9.5f, plainStyle, 0.3f),
                         juce::Justification::centredRight);
     }

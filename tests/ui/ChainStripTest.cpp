@@ -207,14 +207,16 @@ TEST (ChainStrip, PaintsHighlightDotsActivityAndArrowsAtTheirPoints)
         const auto at = [&] (float x, float y) { return colourAt (image, x, y, scale); };
         const auto trace = juce::String ("scale ") + juce::String (scale);
 
-        // Slot fills, left of the texts.
-        const auto plain = over (base, withAlphaFactor (juce::Colours::black, 0.26f));
+        // Slot fills, left of the texts, over the slots' opaque base (what lies behind
+        // the strip never shows through).
+        const auto slotBase = palette::background;
+        const auto plain = over (slotBase, withAlphaFactor (juce::Colours::black, 0.26f));
         EXPECT_LE (colourDistance (at (geo.slotX (0) + 6.0f, 30.0f), plain), 3) << trace;
-        EXPECT_LE (colourDistance (at (geo.slotX (1) + 6.0f, 30.0f), over (base, withAlphaByte (palette::accent, 33))),
+        EXPECT_LE (colourDistance (at (geo.slotX (1) + 6.0f, 30.0f), over (slotBase, withAlphaByte (palette::accent, 33))),
                    3)
             << trace;
         EXPECT_LE (colourDistance (at (geo.slotX (3) + 6.0f, 30.0f),
-                                   over (base, withAlphaFactor (juce::Colours::black, 0.18f))),
+                                   over (slotBase, withAlphaFactor (juce::Colours::black, 0.18f))),
                    3)
             << trace;
 
@@ -233,7 +235,7 @@ TEST (ChainStrip, PaintsHighlightDotsActivityAndArrowsAtTheirPoints)
         EXPECT_LE (colourDistance (at (geo.slotX (0) + 20.0f, barY), palette::accent), 3) << trace;
         EXPECT_LE (colourDistance (at (geo.slotX (2) + 20.0f, barY), palette::accentLight), 3) << trace;
         EXPECT_LE (colourDistance (at (geo.slotX (4) + 20.0f, barY), palette::accentLight), 3) << trace;
-        EXPECT_LE (colourDistance (at (geo.slotX (1) + 20.0f, barY), over (base, withAlphaByte (palette::accent, 33))), 3)
+        EXPECT_LE (colourDistance (at (geo.slotX (1) + 20.0f, barY), over (slotBase, withAlphaByte (palette::accent, 33))), 3)
             << trace;
         // Half a bar: accent up to the middle of the track, the track after it.
         const auto track = geo.activityTrack (3);
@@ -465,7 +467,7 @@ TEST (ChainStrip, AStripWithoutRoomForItsSlotsPaintsNothing)
     EXPECT_TRUE (f.toggled.empty());
 }
 
-TEST (ChainStrip, LongDetailsSplitIntoTwoReadableLinesInTheEditorsStrip)
+TEST (ChainStrip, LongDetailsBreakAtTheirSeparatorsOntoLinesThatKeepTheirSize)
 {
     // The editor's strip is 552 wide: each slot's detail has 68.8 px.
     const auto width = ChainStrip::Geometry { 552.0f, 50.0f }.detailWidth();
@@ -479,18 +481,55 @@ TEST (ChainStrip, LongDetailsSplitIntoTwoReadableLinesInTheEditorsStrip)
     const Case cases[] = {
         { "BYPASSED", { "BYPASSED" } },
         { "+2.0 DB  /  HPF 90 HZ", { "+2.0 DB", "HPF 90 HZ" } },
-        { "+12.0 DB  /  INV  /  HPF 120 HZ", { "+12.0 DB  /  INV", "HPF 120 HZ" } },
-        { "SHAPED + SMART + DYN", { "SHAPED", "+ SMART + DYN" } },
+        { "+12.0 DB  /  INV  /  HPF 120 HZ", { "+12.0 DB", "INV", "HPF 120 HZ" } },
+        { "SHAPED + SMART + DYN", { "SHAPED", "+ SMART", "+ DYN" } },
         { "FLAT + DYN", { "FLAT + DYN" } },
+        { "NATURAL  7.5 DB", { "NATURAL", "7.5 DB" } },
+        { "INTIMATE  3.0:1", { "INTIMATE", "3.0:1" } },
     };
     for (const auto& c : cases)
     {
         const auto layout = ChainStrip::layoutDetail (c.detail, width);
-        EXPECT_EQ (layout.lines, c.lines) << c.detail;
-        EXPECT_GE (layout.fontHeight, 6.5f) << c.detail;
+        EXPECT_EQ (layout.lines, c.lines) << c.detail << " gave " << layout.lines.joinIntoString (" | ");
+        EXPECT_GE (layout.fontHeight, 9.0f) << c.detail;
     }
+
+    // The editor's strip is 60 high and has room for the three lines; a 50-pixel
+    // strip has two, and a detail that needs more is shrunk onto them.
+    EXPECT_EQ ((ChainStrip::Geometry { 552.0f, 60.0f }.detailLines()), 3);
+    EXPECT_EQ ((ChainStrip::Geometry { 552.0f, 50.0f }.detailLines()), 2);
+    const auto squeezed = ChainStrip::layoutDetail ("SHAPED + SMART + DYN", width, 2);
+    EXPECT_EQ (squeezed.lines, juce::StringArray ({ "SHAPED", "+ SMART + DYN" }));
+    EXPECT_LT (squeezed.fontHeight, 9.0f);
 
     // A long detail without separators stays one (shrunk) line.
     const auto single = ChainStrip::layoutDetail ("ABCDEFGHIJKLMNOPQRSTUVWXYZ", width);
     EXPECT_EQ (single.lines.size(), 1);
+}
+
+TEST (ChainStrip, TheFiveTitlesShareOneReadableHeightAndATooLongOneIsAbbreviated)
+{
+    const auto width = ChainStrip::Geometry { 552.0f, 60.0f }.textWidth();
+    struct Case
+    {
+        std::array<juce::String, 5> titles, shown;
+        float lowest, highest;
+    };
+    const Case cases[] = {
+        // The editor's five: "COMPRESS" does not fit at 10 and reads "COMP".
+        { { "INPUT", "EQ", "DE-ESS", "COMPRESS", "OUTPUT" }, { "INPUT", "EQ", "DE-ESS", "COMP", "OUTPUT" }, 10.0f, 12.5f },
+        // Short titles keep the full height.
+        { { "IN", "EQ", "DS", "CP", "OUT" }, { "IN", "EQ", "DS", "CP", "OUT" }, 12.5f, 12.5f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto layout = ChainStrip::layoutTitles (c.titles, width);
+        EXPECT_TRUE (layout.titles == c.shown) << c.titles[3];
+        EXPECT_GE (layout.fontHeight, c.lowest);
+        EXPECT_LE (layout.fontHeight, c.highest);
+        for (const auto& title : layout.titles)
+            EXPECT_LE (tvn::quill::measureLine (title, tvn::quill::displayFont (layout.fontHeight, tvn::quill::plainStyle, 0.3f)),
+                       width)
+                << title;
+    }
 }

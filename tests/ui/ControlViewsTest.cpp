@@ -101,9 +101,10 @@ TEST (SegmentPicker, PaintsTheSelectedSegmentInTheAccentGradientAndTheHoveredOne
     picker.setSelectedItem (1);
     moveTo (picker, { 250.0f, 12.0f });  // hovers B1
 
-    const auto well = over (base, withAlphaByte (juce::Colours::black, 71));
-    const juce::ColourGradient gradient (withAlphaByte (palette::accent, 217), 0.0f, 0.0f, palette::accentDeep, 0.0f,
-                                         24.0f, false);
+    // Over an opaque base: what lies behind the picker never shows through.
+    const auto well = over (palette::background, withAlphaByte (juce::Colours::black, 71));
+    const juce::ColourGradient gradient (tvn::quill::darkened (palette::accentDeep, 0.9f), 0.0f, 0.0f,
+                                         tvn::quill::darkened (palette::accentDeep, 0.6f), 0.0f, 24.0f, false);
     for (float scale : scales)
     {
         const auto image = renderComponent (picker, scale, base);

@@ -3,6 +3,7 @@
 // histories without being repainted.
 
 #include "support/GuiTesting.h"
+#include "ui/EditorLayout.h"
 #include "ui/EditorTesting.h"
 #include "ui/PanelForSlot.h"
 
@@ -165,7 +166,7 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
     EXPECT_LE (chain.tallest, 2);
     rig.set ("dsOn", 0.0f);
     rig.tick();
-    EXPECT_EQ (chain.tallest, 50) << "a slot whose text changed repaints whole";
+    EXPECT_EQ (chain.tallest, lirra::ui::layout::chainStrip.getHeight()) << "a slot whose text changed repaints whole";
     rig.set ("dsOn", 1.0f);
 
     // Their histories are full of the passage.

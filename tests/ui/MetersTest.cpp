@@ -1,4 +1,5 @@
 #include "ui/ViewTesting.h"
+#include "widgets/WidgetTesting.h"
 #include "ui/Views.h"
 #include "widgets/Widgets.h"
 
@@ -346,9 +347,11 @@ TEST (SmartTag, DrawsItsTextOnlyWhenThereIsOneAndNeverTakesAClick)
         const auto ink = strongestInk (image, { 0.0f, 0.0f, 164.0f, 12.0f }, scale, base);
         if (scale == 2.0f)
             EXPECT_LE (colourDistance (ink, over (base, withAlphaByte (palette::accentLight, 230))), 40);
-        // Centred: the ink starts and ends about as far from each edge.
-        EXPECT_FALSE (anyInk (image, { 0.0f, 0.0f, 20.0f, 12.0f }, scale, base));
-        EXPECT_FALSE (anyInk (image, { 144.0f, 0.0f, 20.0f, 12.0f }, scale, base));
+        // Centred: the ink starts and ends about as far from each edge, with room to spare.
+        EXPECT_FALSE (anyInk (image, { 0.0f, 0.0f, 10.0f, 12.0f }, scale, base));
+        EXPECT_FALSE (anyInk (image, { 154.0f, 0.0f, 10.0f, 12.0f }, scale, base));
+        const auto inked = lirra::test::inkBounds (image, base, 40).toFloat() / scale;
+        EXPECT_NEAR (inked.getX(), 164.0f - inked.getRight(), 2.0f) << scale;
     }
 
     // Clicks pass through, with or without text, to whatever lies behind.

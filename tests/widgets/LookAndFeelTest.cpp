@@ -198,7 +198,7 @@ TEST (LookAndFeel, PopupMenuItemsAndHeaders)
         }
     }
 
-    // Section headers in the muted colour, in upper case.
+    // Section headers in the quiet text colour, in upper case.
     canvas.painter = [&] (juce::Graphics& g)
     {
         g.fillAll (base);
@@ -206,7 +206,7 @@ TEST (LookAndFeel, PopupMenuItemsAndHeaders)
     };
     const auto header = renderComponent (canvas, 2.0f);
     EXPECT_LE (colourDistance (lirra::test::strongestInk (header, base, { 14.0f, 4.0f, 60.0f, 20.0f }, 2.0f),
-                               palette::muted),
+                               over (base, withAlphaFactor (palette::textDim, legibleAlpha (0.5f)))),
                16);
 
     // Separators: a crisp divider row, inset 10 on each side.
