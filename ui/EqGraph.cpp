@@ -381,9 +381,10 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
     const auto visible = [&g] (juce::Rectangle<float> area)
     { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
 
-    // The total curve's height at each point, for placing the handles' labels clear of it.
-    std::array<float, curvePoints> curveY {};
-    curveY.fill (std::numeric_limits<float>::quiet_NaN());
+    // The curves' heights at each point, for placing the handles' labels clear of them.
+    std::array<std::array<float, curvePoints>, 4> curveY {};
+    for (auto& curve : curveY)
+        curve.fill (std::numeric_limits<float>::quiet_NaN());
     {
         // Curves and spectra never leave the plot, however far they reach.
         juce::Graphics::ScopedSaveState clipToPlot (g);
@@ -436,14 +437,14 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
 
             fill.add (x, y);
             total.add (x, y);
-            curveY[static_cast<size_t> (j)] = y;
+            curveY[0][static_cast<size_t> (j)] = y;
             if (smart)
             {
-                manualCurve.add (x, geo.yOfGain (c));
-                smartCurve.add (x, geo.yOfGain (d));
+                manualCurve.add (x, curveY[1][static_cast<size_t> (j)] = geo.yOfGain (c));
+                smartCurve.add (x, curveY[2][static_cast<size_t> (j)] = geo.yOfGain (d));
             }
             if (recommended)
-                proposedCurve.add (x, geo.yOfGain (proposedChain.responseDb (at)));
+                proposedCurve.add (x, curveY[3][static_cast<size_t> (j)] = geo.yOfGain (proposedChain.responseDb (at)));
         }
         fill.add (geo.right(), geo.zeroDbY());
 
@@ -521,14 +522,9 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
         handles[static_cast<size_t> (band)] = geo.handlePosition (band, manual.eq);
         widths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
     }
-    const auto curveAt = [&] (float x)
-    {
-        const auto position = std::clamp ((x - G::left) / std::max (1.0f, pw), 0.0f, 1.0f) * static_cast<float> (curvePoints - 1);
-        const auto j = std::min (static_cast<int> (position), curvePoints - 2);
-        const auto t = position - static_cast<float> (j);
-        return curveY[static_cast<size_t> (j)] * (1.0f - t) + curveY[static_cast<size_t> (j + 1)] * t;
-    };
-    const auto labels = geo.placeLabels (handles, widths, curveAt);
+    const auto labels = geo.placeLabels (handles, widths, [&] (juce::Rectangle<float> area) {
+        return std::any_of (curveY.begin(), curveY.end(), [&] (const auto& curve) { return geo.curveCrosses (curve, area); });
+    });
     for (int band = 0; band < numGraphBands; ++band)
     {
         const bool active = band == dragged || band == hovered || band == highlighted;

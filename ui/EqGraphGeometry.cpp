@@ -84,20 +84,11 @@ int EqGraphGeometry::hitTest (juce::Point<float> point, const EqSettings& settin
 }
 EqGraphGeometry::LabelAreas EqGraphGeometry::placeLabels (const std::array<juce::Point<float>, labelCount>& handles,
                                                           const std::array<float, labelCount>& widths,
-                                                          const std::function<float (float)>& curveYAt) const
+                                                          const std::function<bool (juce::Rectangle<float>)>& crossesCurve) const
 {
     LabelAreas placed {};
     const auto handleBox = [] (juce::Point<float> p)
     { return juce::Rectangle<float> (p.x - handleClearance, p.y - handleClearance, 2 * handleClearance, 2 * handleClearance); };
-    const auto crossesCurve = [&] (juce::Rectangle<float> r)
-    {
-        if (curveYAt == nullptr)
-            return false;
-        for (float x = r.getX(); x <= r.getRight(); x += 2.0f)
-            if (const auto y = curveYAt (std::min (x, r.getRight())); y >= r.getY() - 1.0f && y <= r.getBottom() + 1.0f)
-                return true;
-        return false;
-    };
 
     for (int band = 0; band < labelCount; ++band)
     {
@@ -107,9 +98,8 @@ EqGraphGeometry::LabelAreas EqGraphGeometry::placeLabels (const std::array<juce:
         const auto p = handles[static_cast<size_t> (band)];
         const float h = labelHeight;
         const juce::Point<float> offsets[] = {
-            { -w / 2, -22 }, { -w / 2, 10 }, { 10, -h / 2 }, { -10 - w, -h / 2 },
-            { 6, -22 }, { -6 - w, -22 }, { 6, 10 }, { -6 - w, 10 },
-            { -w / 2, -34 }, { -w / 2, 22 },
+            { -w / 2, -22 }, { -w / 2, 10 }, { 6, -22 }, { -6 - w, -22 }, { 6, 10 }, { -6 - w, 10 },
+            { -w / 2, -34 }, { -w / 2, 22 }, { 10, -h / 2 }, { -10 - w, -h / 2 },
         };
         juce::Rectangle<float> best;
         int bestScore = -1;
@@ -124,7 +114,7 @@ EqGraphGeometry::LabelAreas EqGraphGeometry::placeLabels (const std::array<juce:
                 if (other < band && r.intersects (placed[static_cast<size_t> (other)]))
                     score += 10;
             }
-            if (crossesCurve (r))
+            if (crossesCurve != nullptr && crossesCurve (r))
                 score += 3;
             if (bestScore < 0 || score < bestScore)
             {

@@ -30,5 +30,11 @@ TEST (EditorImages, EveryPanelWithASungPassage)
         editor.showBand (band);
         saveEditorImage (editor, "eq-band" + juce::String (band));
     }
+
+    // A program whose handles stack up, for the labels placed around them.
+    ASSERT_TRUE (rig.processor.presetManager()->loadPreset ("factory:Megaphone").ok());
+    rig.play (1.0);
+    saveEditorImage (editor, "eq-megaphone");
+    saveEditorImage (editor, "eq-megaphone", 2.0f);
 }
 } // namespace lirra::test

@@ -57,6 +57,12 @@ std::vector<State> states()
                               editor.showBand (band);
                               rig.play (0.3);
                           } });
+    // A program whose handles stack up: LP and B3 together, D2 and B2 near the curve.
+    table.push_back ({ "megaphone", [] (EditorRig& rig, LirraEditor& editor) {
+                          ASSERT_TRUE (rig.processor.presetManager()->loadPreset ("factory:Megaphone").ok());
+                          editor.showPanel (ui::eqPanel);
+                          rig.play (0.5);
+                      } });
     table.push_back ({ "bypass", [] (EditorRig& rig, LirraEditor& editor) {
                           rig.set ("bypass", 1.0f);
                           editor.showPanel (ui::outputPanel);
@@ -119,6 +125,18 @@ std::vector<State> states()
     return table;
 }
 
+// Pairs of texts whose glyphs overlap: labels printed over each other.
+juce::String overlaps (const std::vector<DrawnText>& texts)
+{
+    juce::String found;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[i].bounds.reduced (0.5f).intersects (texts[j].bounds.reduced (0.5f)))
+                found << "  \"" << texts[i].text << "\" (" << texts[i].view << ") over \"" << texts[j].text << "\" ("
+                      << texts[j].view << ") at " << texts[i].bounds.getSmallestIntegerContainer().toString() << "\n";
+    return found;
+}
+
 std::vector<DrawnText> failures (const std::vector<DrawnText>& texts)
 {
     std::vector<DrawnText> failed;
@@ -168,7 +186,7 @@ TEST (EditorLegibility, TheAuditSeesSizeAndContrastOfWhatIsDrawn)
 TEST (EditorLegibility, EveryTextOnEveryPanelAndStateIsLargeAndClearEnough)
 {
     PlainPainting plain;
-    juce::String table;
+    juce::String table, overlapping;
     int textsSeen = 0;
     for (const auto& state : states())
     {
@@ -184,9 +202,12 @@ TEST (EditorLegibility, EveryTextOnEveryPanelAndStateIsLargeAndClearEnough)
             textsSeen += static_cast<int> (texts.size());
             if (const auto failed = failures (texts); ! failed.empty())
                 table << state.name << " @" << juce::String (scale, 0) << "x:\n" << describe (failed);
+            if (const auto found = overlaps (texts); found.isNotEmpty())
+                overlapping << state.name << " @" << juce::String (scale, 0) << "x:\n" << found;
         }
     }
     EXPECT_GT (textsSeen, 2000);
     EXPECT_TRUE (table.isEmpty()) << "texts below " << minimumHeight << " px or " << namingContrast << ":1\n" << table;
+    EXPECT_TRUE (overlapping.isEmpty()) << "texts drawn over each other\n" << overlapping;
 }
 } // namespace lirra::test

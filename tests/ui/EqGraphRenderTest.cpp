@@ -59,7 +59,10 @@ struct EqGraphRender : ::testing::Test
             handles[static_cast<size_t> (band)] = geo.handlePosition (band, eq);
             widths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
         }
-        const auto labels = geo.placeLabels (handles, widths, [&] (float x) { return geo.yOfGain (totalDb (geo.frequencyAtX (x))); });
+        std::array<float, 320> curve {};
+        for (size_t j = 0; j < curve.size(); ++j)
+            curve[j] = geo.yOfGain (totalDb (geo.frequencyAtX (EqGraphGeometry::left + geo.plotWidth * static_cast<float> (j) / 319.0f)));
+        const auto labels = geo.placeLabels (handles, widths, [&] (juce::Rectangle<float> area) { return geo.curveCrosses (curve, area); });
         int stray = 0;
         for (int x = 24; x < 946; ++x)
         {
