@@ -223,30 +223,64 @@ void ChainStrip::paint (juce::Graphics& g)
             g.drawRoundedRectangle (r, 6.0f, 1.0f);
         }
 
+        // Running: the stage is heard. The Input stage always runs (its dot is the
+        // high-pass); with the chain bypassed no stage does.
+        const bool running = (s.on || s.dotSubject.isNotEmpty()) && ! s.dimmed;
+        const bool lit = s.on && ! s.dimmed;
         if (needs (geo.titleBox (i)))
         {
             // A stage that is off keeps a readable title, quieter than the running ones.
-            g.setColour (withAlphaFactor (s.on ? palette::text : palette::textDim, isHighlighted ? 0.95f : 0.82f));
+            g.setColour (withAlphaFactor (running ? palette::text : palette::textDim, isHighlighted ? 0.95f : 0.82f));
             tvn::quill::drawFittedLine (g, titles.titles[static_cast<size_t> (i)], geo.titleBox (i),
                                         titleFont (titles.fontHeight), juce::Justification::centredLeft);
         }
 
         if (needs (geo.detailLineBox (i, 0).getUnion (geo.detailLineBox (i, geo.detailLines() - 1)).getUnion (geo.detailBox (i))))
         {
-            g.setColour (s.on ? palette::textDim : withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.7f)));
+            const auto quiet = running ? palette::textDim : withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.7f));
+            const auto subject = s.dotSubject.toUpperCase();
+            // The badge takes the last lines; the detail keeps the ones above.
+            const auto badge = layoutDetail (s.badge.toUpperCase(), geo.detailWidth(), geo.detailLines());
+            const auto badgeLines = s.badge.isEmpty() ? 0 : badge.lines.size();
             const auto detail = layoutDetail ((s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailWidth(),
-                                              geo.detailLines());
-            if (detail.lines.size() == 1)
+                                              std::max (1, geo.detailLines() - badgeLines));
+            const auto colourOf = [&] (const juce::String& line)
+            {
+                // The line naming what the dot switches shares the dot's colour.
+                if (subject.isNotEmpty() && line.startsWith (subject))
+                    return lit ? palette::accentLight : quiet;
+                return quiet;
+            };
+            if (detail.lines.size() == 1 && badgeLines == 0)
+            {
+                g.setColour (colourOf (detail.lines[0]));
                 tvn::quill::drawFittedLine (g, detail.lines[0], geo.detailBox (i), detailFont (detailHeight),
                                             juce::Justification::centredLeft);
+            }
             else
+            {
                 for (int line = 0; line < detail.lines.size(); ++line)
+                {
+                    g.setColour (colourOf (detail.lines[line]));
                     tvn::quill::drawFittedLine (g, detail.lines[line], geo.detailLineBox (i, line),
                                                 detailFont (detail.fontHeight), juce::Justification::centredLeft);
+                }
+            }
+            if (badgeLines > 0)
+            {
+                const auto first = geo.detailLines() - badgeLines;
+                const auto area = geo.detailLineBox (i, first).getUnion (geo.detailLineBox (i, geo.detailLines() - 1));
+                g.setColour (withAlphaByte (palette::accent, 51));
+                g.fillRoundedRectangle (area.expanded (3.0f, 0.0f), 3.0f);
+                g.setColour (palette::accentLight);
+                for (int line = 0; line < badgeLines; ++line)
+                    tvn::quill::drawFittedLine (g, badge.lines[line], geo.detailLineBox (i, first + line),
+                                                detailFont (badge.fontHeight), juce::Justification::centredLeft);
+            }
         }
 
         const auto px = geo.dotX (i);
-        if (s.on)
+        if (lit)
         {
             g.setColour (withAlphaByte (palette::accent, 64));
             g.fillEllipse (px - 3.0f, 4.0f, 18.0f, 18.0f);
@@ -263,7 +297,7 @@ void ChainStrip::paint (juce::Graphics& g)
         {
             g.setColour (withAlphaByte (palette::track, 153));
             g.fillRect (geo.activityTrack (i));
-            g.setColour (s.activity > 0.97f ? palette::accentLight : palette::accent);
+            g.setColour (s.dimmed ? palette::outline : s.activity > 0.97f ? palette::accentLight : palette::accent);
             g.fillRect (geo.activityBar (i, s.activity));
         }
 

@@ -533,3 +533,76 @@ TEST (ChainStrip, TheFiveTitlesShareOneReadableHeightAndATooLongOneIsAbbreviated
                 << title;
     }
 }
+
+TEST_F (ChainSlotRulesTest, BypassMonitorAndTheInputDotAreMarkedOnTheSlots)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> parameters;
+        bool dimmed;        // slots 0 to 3
+        const char* badge;  // on the Output slot
+    };
+    const Case cases[] = {
+        { "as it opens", {}, false, "" },
+        { "bypassed", { { "bypass", 1.0f } }, true, "" },
+        { "monitoring the input", { { "monitor", 1.0f } }, false, "Monitor  Input" },
+        { "monitoring the de-ess band, bypassed", { { "monitor", 2.0f }, { "bypass", 1.0f } }, true,
+          "Monitor  De-ess Band" },
+    };
+    for (const auto& c : cases)
+    {
+        lirra::LirraProcessor fresh;
+        for (const auto& [id, value] : c.parameters)
+            tvn::quill::setParameterValue (fresh.parameterState(), id, value);
+        const auto s = lirra::ui::buildChainSlots (fresh.effectiveParamsForDisplay(), fresh.parameterState(), {});
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (s[static_cast<size_t> (i)].dimmed, c.dimmed) << c.what << " slot " << i;
+        EXPECT_FALSE (s[4].dimmed) << c.what << ": the Output slot says Bypassed itself";
+        EXPECT_EQ (s[4].badge, juce::String (c.badge)) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE (s[static_cast<size_t> (i)].badge.isEmpty()) << c.what;
+        // Only the Input slot's dot is a part of its stage.
+        EXPECT_EQ (s[0].dotSubject, "HPF");
+        for (int i = 1; i < 5; ++i)
+            EXPECT_TRUE (s[static_cast<size_t> (i)].dotSubject.isEmpty());
+    }
+}
+
+TEST (ChainStrip, DrawsDimmedSlotsUnlitTheBadgeInTheAccentAndTheInputDotWithItsLine)
+{
+    StripFixture f;
+    f.strip.setSize (552, 60);
+    auto input = slotWith ("INPUT", "0.0 dB  /  HPF 80 Hz", true, 0.5f);
+    input.dotSubject = "HPF";
+    auto eq = slotWith ("EQ", "Flat", true, -1.0f);
+    auto dimmedEq = eq;
+    dimmedEq.dimmed = true;
+    auto output = slotWith ("OUTPUT", "0.0 dB", true, 0.5f);
+    output.badge = "Monitor  Input";
+    f.strip.setSlot (0, input);
+    f.strip.setSlot (1, eq);
+    f.strip.setSlot (2, dimmedEq);
+    f.strip.setSlot (4, output);
+    f.strip.setHighlightedSlot (-1);
+    const auto geo = f.strip.geometry();
+    for (float scale : scales)
+    {
+        const auto image = renderComponent (f.strip, scale, base);
+        const auto at = [&] (juce::Point<float> p) { return colourAt (image, p.x, p.y, scale); };
+        // The running slot's dot is lit, the dimmed one's is only a ring.
+        EXPECT_LE (colourDistance (at (geo.dot (1).getCentre()), palette::accentLight), 3) << scale;
+        EXPECT_GT (colourDistance (at (geo.dot (2).getCentre()), palette::accentLight), 100) << scale;
+        // The dimmed slot's title is quieter than the running one's.
+        const auto title = [&] (int i) { return strongestInk (image, geo.titleBox (i), scale, base); };
+        EXPECT_LT (title (2).getPerceivedBrightness(), title (1).getPerceivedBrightness() - 0.05f) << scale;
+        // The Input slot's high-pass line is drawn in the colour of its lit dot.
+        const auto hpfLine = strongestInk (image, geo.detailLineBox (0, 1), scale, base);
+        EXPECT_LE (colourDistance (hpfLine, palette::accentLight), 40) << scale;
+        // The badge lies on an accent chip on the last two lines of the Output slot.
+        const auto chip = at ({ geo.textX (4) - 1.5f, geo.detailLineBox (4, 2).getCentreY() });
+        EXPECT_GT (chip.getRed() - chip.getBlue(), 10) << scale << " " << chip.toDisplayString (true);
+        EXPECT_LE (colourDistance (strongestInk (image, geo.detailLineBox (4, 2), scale, base), palette::accentLight), 40)
+            << scale;
+    }
+}

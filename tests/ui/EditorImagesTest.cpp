@@ -31,6 +31,17 @@ TEST (EditorImages, EveryPanelWithASungPassage)
         saveEditorImage (editor, "eq-band" + juce::String (band));
     }
 
+    // The states the strip marks: the plug-in bypassed, the monitor on the input.
+    rig.set ("bypass", 1.0f);
+    rig.play (0.5);
+    saveEditorImage (editor, "state-bypass");
+    rig.set ("bypass", 0.0f);
+    rig.set ("monitor", 2.0f);
+    rig.play (0.5);
+    saveEditorImage (editor, "state-monitor-deess-band");
+    saveEditorImage (editor, "state-monitor-deess-band", 2.0f);
+    rig.set ("monitor", 0.0f);
+
     // A program whose handles stack up, for the labels placed around them.
     ASSERT_TRUE (rig.processor.presetManager()->loadPreset ("factory:Megaphone").ok());
     rig.play (1.0);
