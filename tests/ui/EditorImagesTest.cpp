@@ -41,6 +41,11 @@ TEST (EditorImages, EveryPanelWithASungPassage)
     saveEditorImage (editor, "state-monitor-deess-band");
     saveEditorImage (editor, "state-monitor-deess-band", 2.0f);
     rig.set ("monitor", 0.0f);
+    editor.presets().view().search = "rap";
+    editor.presets().bar().refresh();
+    saveEditorImage (editor, "state-filtered", 2.0f);
+    editor.presets().view() = {};
+    editor.presets().bar().refresh();
 
     // A program whose handles stack up, for the labels placed around them.
     ASSERT_TRUE (rig.processor.presetManager()->loadPreset ("factory:Megaphone").ok());

@@ -111,6 +111,11 @@ std::vector<State> states()
                           editor.showPanel (ui::learnPanel);
                           rig.tick (3);
                       } });
+    table.push_back ({ "filtered", [] (EditorRig& rig, LirraEditor& editor) {
+                          editor.presets().view().search = "rap";
+                          editor.presets().bar().refresh();
+                          rig.tick (2);
+                      } });
     table.push_back ({ "browser", [] (EditorRig& rig, LirraEditor& editor) {
                           editor.presets().browser().openBrowser();
                           rig.tick (2);
