@@ -38,11 +38,22 @@ void LearnBar::buttonClicked()
         onOpen();
 }
 
+juce::String LearnBar::proposalsLine (int count)
+{
+    return juce::String (count) + (count == 1 ? " proposal to review" : " proposals to review");
+}
+
+juce::String LearnBar::correctionsLine (int count)
+{
+    return juce::String (count) + (count == 1 ? " correction x intensity" : " corrections x intensity");
+}
+
 void LearnBar::refresh()
 {
     const auto s = processor.learnStatus();
     juce::String text;
     float fraction = -1.0f;
+    bool failed = false;
 
     switch (s)
     {
@@ -68,13 +79,18 @@ void LearnBar::refresh()
         {
             const auto result = processor.learnResult();
             if (result != nullptr && result->ok)
-                text << static_cast<int> (result->proposals.size()) << " proposals to review";
+            {
+                text = proposalsLine (static_cast<int> (result->proposals.size()));
+            }
             else
+            {
                 text = "Not enough audio";
+                failed = true;
+            }
             break;
         }
         case LearnStatus::Applied:
-            text << processor.reportCopy().titles.size() << " corrections x intensity";
+            text = correctionsLine (processor.reportCopy().titles.size());
             break;
         case LearnStatus::Ready:
             text = "Play the vocal, then learn";
@@ -86,10 +102,11 @@ void LearnBar::refresh()
     button.setLit (! busy);
 
     const bool progressMoved = (fraction < 0.0f) != (shownProgress < 0.0f) || std::abs (fraction - shownProgress) > 0.002f;
-    if (! shownOnce || s != shownStatus || text != shownLine || progressMoved)
+    if (! shownOnce || s != shownStatus || text != shownLine || progressMoved || failed != shownFailed)
     {
         shownOnce = true;
         shownStatus = s;
+        shownFailed = failed;
         shownLine = text;
         shownProgress = fraction;
         requestRepaint();
@@ -110,7 +127,8 @@ void LearnBar::paint (juce::Graphics& g)
     const auto geo = geometry();
     const auto left = juce::Justification::centredLeft;
 
-    g.setColour (shownStatus == LearnStatus::Ready ? palette::textDim : palette::accentLight);
+    // A failed analysis is not lit like a result.
+    g.setColour (shownStatus == LearnStatus::Ready ? palette::textDim : shownFailed ? palette::text : palette::accentLight);
     tvn::quill::drawFittedLine (g, statusWord().toUpperCase(), geo.statusArea(),
                                 tvn::quill::displayFont (9.5f, tvn::quill::boldStyle, 0.14f), left);
 

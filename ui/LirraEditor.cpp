@@ -399,7 +399,9 @@ void LirraEditor::tick()
     compHistoryView.push (levelDb (compIn), levelDb (compOut), compGr);
     repaintIfShown (compHistoryView);
     compReduction.setReduction (compGr);
-    compCurveView.setLiveInputLevel (read (meters.compLevel));
+    // The level block starts at 0, which is no level: the live dot waits for audio.
+    compressorMeasured = compressorMeasured || compIn > 0.0f;
+    compCurveView.setLiveInputLevel (compressorMeasured ? read (meters.compLevel) : -120.0f);
     repaintIfShown (compCurveView);
 
     // 6. and 7. Captions.

@@ -235,6 +235,7 @@ private:
     int panel = 1;
     int band = 2;
     int lastLearnStatus = 0;
+    bool compressorMeasured = false;  // the compressor has seen audio: its level block holds a level
 
     std::array<std::vector<juce::Component*>, panelCount> panels;
     std::array<std::vector<juce::Component*>, bandCount> bands;

@@ -215,3 +215,20 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
     rig.set ("monitor", 0.0f);
 }
 } // namespace lirra::test
+
+namespace lirra::test
+{
+TEST (EditorTimer, TheCompressorCurvesLiveDotWaitsForMeasuredAudio)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    editor.showPanel (ui::compressPanel);
+    // Ticks without audio: the level block's 0 is no level, and no dot is drawn.
+    rig.tick (5);
+    EXPECT_LE (editor.compCurve().liveInputLevel(), -60.0f);
+    // With the passage playing the dot follows the detector.
+    rig.play (1.0);
+    EXPECT_GT (editor.compCurve().liveInputLevel(), -60.0f);
+    EXPECT_LT (editor.compCurve().liveInputLevel(), 0.0f);
+}
+} // namespace lirra::test
