@@ -327,9 +327,10 @@ void QuillmereLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int, int
     g.fillAll (palette::background);
 }
 
-void QuillmereLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor&)
+void QuillmereLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    g.setColour (palette::accent);
+    // The accent marks the field that has the keyboard focus, and only that one.
+    g.setColour (editor.hasKeyboardFocus (true) ? palette::accent : palette::outline);
     g.drawRect (0, 0, width, height, 1);
 }
 

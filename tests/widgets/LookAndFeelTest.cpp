@@ -95,14 +95,15 @@ TEST (LookAndFeel, TextFieldsAndTheirFieldLook)
         field.setLookAndFeel (&look);
         auto image = renderComponent (field, scale, base);
         EXPECT_LE (colourDistance (colourAt (image, 60.0f, 14.0f, scale), palette::background), 1) << scale;
-        EXPECT_LE (colourDistance (colourAt (image, 60.0f, 0.2f, scale), palette::accent), 2) << scale;
+        // Without the keyboard focus the outline is the quiet one in both looks: the
+        // accent marks only the focused field (two fields of a dialog never both).
+        EXPECT_LE (colourDistance (colourAt (image, 60.0f, 0.2f, scale), palette::outline), 2) << scale;
 
         field.setLookAndFeel (&fieldLook);
         image = renderComponent (field, scale, base);
         EXPECT_LE (colourDistance (colourAt (image, 60.0f, 14.0f, scale), darkened (palette::background, 0.8333333f)),
                    1)
             << scale;
-        // Without the keyboard focus the field's outline is the quiet one.
         EXPECT_LE (colourDistance (colourAt (image, 0.2f, 14.0f, scale), palette::outline), 2) << scale;
     }
     field.setLookAndFeel (nullptr);
