@@ -7,6 +7,7 @@
 #include "widgets/Palette.h"
 
 #include <cmath>
+#include <utility>
 
 namespace lirra::ui
 {
@@ -129,8 +130,16 @@ void LearnBar::paint (juce::Graphics& g)
 
     // A failed analysis is not lit like a result.
     g.setColour (shownStatus == LearnStatus::Ready ? palette::textDim : shownFailed ? palette::text : palette::accentLight);
-    tvn::quill::drawFittedLine (g, statusWord().toUpperCase(), geo.statusArea(),
-                                tvn::quill::displayFont (9.5f, tvn::quill::boldStyle, 0.14f), left);
+    // A long word gives up its letter spacing, then half a pixel of size, before it shrinks.
+    const auto word = statusWord().toUpperCase();
+    auto wordFont = tvn::quill::displayFont (9.5f, tvn::quill::boldStyle, 0.14f);
+    for (const auto& [height, kerning] : { std::pair { 9.5f, 0.0f }, std::pair { tvn::quill::minimumTextHeight, 0.0f } })
+    {
+        if (tvn::quill::measureLine (word, wordFont) <= geo.statusArea().getWidth())
+            break;
+        wordFont = tvn::quill::displayFont (height, tvn::quill::boldStyle, kerning);
+    }
+    tvn::quill::drawFittedLine (g, word, geo.statusArea(), wordFont, left);
 
     g.setColour (tvn::quill::withAlphaByte (palette::textDim, 230));
     tvn::quill::drawFittedLine (g, shownLine, geo.lineArea(), tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.1f),

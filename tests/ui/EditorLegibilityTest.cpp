@@ -33,7 +33,21 @@ struct State
     std::function<void (EditorRig&, LirraEditor&)> setUp;
     // What is measured: the whole editor, or a view that covers most of it.
     std::function<juce::Component& (LirraEditor&)> root = [] (LirraEditor& editor) -> juce::Component& { return editor; };
+    // Whether the rig's smart correction is applied first.
+    bool corrected = true;
 };
+
+// The Learn bar and panel poll on timers of their own, which a headless test does not run.
+void refreshLearnViews (LirraEditor& editor)
+{
+    editor.learnBar().refresh();
+    editor.learnPanel().refresh();
+}
+
+juce::Component& editorItself (LirraEditor& editor)
+{
+    return editor;
+}
 
 juce::Component& browserOf (LirraEditor& editor)
 {
@@ -85,6 +99,7 @@ std::vector<State> states()
                           ASSERT_TRUE (waitFor ([&] { return rig.processor.learn().capturingFlag().load(); }));
                           editor.showPanel (ui::learnPanel);
                           rig.play (2.0);
+                          refreshLearnViews (editor);
                       } });
     table.push_back ({ "learn-proposals", [] (EditorRig& rig, LirraEditor& editor) {
                           rig.processor.setLearnSeconds (10.0);
@@ -97,12 +112,15 @@ std::vector<State> states()
                           }));
                           editor.showPanel (ui::learnPanel);
                           rig.tick (3);
+                          refreshLearnViews (editor);
                       } });
     table.push_back ({ "learn-too-short", [] (EditorRig& rig, LirraEditor& editor) {
                           rig.processor.setLearnSeconds (0.0);
                           rig.processor.startLearn();
                           ASSERT_TRUE (waitFor ([&] { return rig.processor.learn().capturingFlag().load(); }));
-                          rig.play (0.5);
+                          rig.play (1.5);
+                          // The worker has taken what was played before the stop.
+                          ASSERT_TRUE (waitFor ([&] { return rig.processor.learn().capturedSeconds() >= 1.4; }));
                           rig.processor.stopLearn();
                           ASSERT_TRUE (waitFor ([&] {
                               rig.tick();
@@ -110,7 +128,10 @@ std::vector<State> states()
                           }));
                           editor.showPanel (ui::learnPanel);
                           rig.tick (3);
-                      } });
+                          refreshLearnViews (editor);
+                          ASSERT_TRUE (editor.learnBar().showsFailure());
+                      },
+                       editorItself, false });
     table.push_back ({ "filtered", [] (EditorRig& rig, LirraEditor& editor) {
                           editor.presets().view().search = "rap";
                           editor.presets().bar().refresh();
@@ -196,7 +217,8 @@ TEST (EditorLegibility, EveryTextOnEveryPanelAndStateIsLargeAndClearEnough)
     for (const auto& state : states())
     {
         EditorRig rig;
-        rig.applyCorrection();
+        if (state.corrected)
+            rig.applyCorrection();
         rig.set ("d1On", 1.0f);
         rig.set ("cpAuto", 1.0f);
         auto& editor = rig.open();
@@ -209,6 +231,10 @@ TEST (EditorLegibility, EveryTextOnEveryPanelAndStateIsLargeAndClearEnough)
                 table << state.name << " @" << juce::String (scale, 0) << "x:\n" << describe (failed);
             if (const auto found = overlaps (texts); found.isNotEmpty())
                 overlapping << state.name << " @" << juce::String (scale, 0) << "x:\n" << found;
+            // What was measured, for looking at (build/test-images).
+            savePng (renderComponent (state.root (editor), scale),
+                     testImageFolder().getChildFile ("legibility-" + juce::String (state.name) + "@"
+                                                     + juce::String (juce::roundToInt (scale)) + "x.png"));
         }
     }
     EXPECT_GT (textsSeen, 2000);
