@@ -187,10 +187,17 @@ void ChainStrip::paint (juce::Graphics& g)
     if (! geo.hasSlots())
         return;
 
+    // The titles' layout is made again only when a title or the width changed.
     std::array<juce::String, slotCount> titleTexts;
     for (int i = 0; i < slotCount; ++i)
         titleTexts[static_cast<size_t> (i)] = slots[static_cast<size_t> (i)].title;
-    const auto titles = layoutTitles (titleTexts, geo.textWidth());
+    if (titleTexts != titlesLaidOut || geo.textWidth() != titleWidthLaidOut)
+    {
+        titlesLaidOut = titleTexts;
+        titleWidthLaidOut = geo.textWidth();
+        titleLayout = layoutTitles (titleTexts, titleWidthLaidOut);
+    }
+    const auto& titles = titleLayout;
 
     for (int i = 0; i < slotCount; ++i)
     {
@@ -205,11 +212,10 @@ void ChainStrip::paint (juce::Graphics& g)
         const auto isHovered = i == hovered;
         const juce::Rectangle<float> r (x0 + 0.5f, 0.5f, sw - 1.0f, h - 1.0f);
 
-        // An opaque base keeps the artwork out from under the texts.
-        g.setColour (palette::background);
-        g.fillRoundedRectangle (r, 6.0f);
-        g.setColour (isHighlighted ? withAlphaByte (palette::accent, 33)
-                                   : withAlphaFactor (juce::Colours::black, isHovered ? 0.18f : 0.26f));
+        // On an opaque base, which keeps the artwork out from under the texts.
+        g.setColour (palette::background.overlaidWith (isHighlighted ? withAlphaByte (palette::accent, 33)
+                                                                     : withAlphaFactor (juce::Colours::black,
+                                                                                        isHovered ? 0.18f : 0.26f)));
         g.fillRoundedRectangle (r, 6.0f);
 
         if (isHighlighted)

@@ -101,6 +101,10 @@ private:
     std::array<ChainSlot, slotCount> slots {};
     int highlighted = 1;
     int hovered = -1;
+    // The titles as last laid out, for the width and texts they were laid out for.
+    TitleLayout titleLayout;
+    std::array<juce::String, slotCount> titlesLaidOut;
+    float titleWidthLaidOut = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainStrip)
 };

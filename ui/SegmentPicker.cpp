@@ -56,10 +56,8 @@ void SegmentPicker::paint (juce::Graphics& g)
         return;
 
     const juce::Rectangle<float> r (0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    // An opaque base keeps the artwork out from under the items.
-    g.setColour (palette::background);
-    g.fillRoundedRectangle (r, 5.0f);
-    g.setColour (withAlphaByte (juce::Colours::black, 71));
+    // On an opaque base, which keeps the artwork out from under the items.
+    g.setColour (palette::background.overlaidWith (withAlphaByte (juce::Colours::black, 71)));
     g.fillRoundedRectangle (r, 5.0f);
     g.setColour (withAlphaByte (palette::outline, 191));
     g.drawRoundedRectangle (r, 5.0f, 1.0f);

@@ -51,9 +51,9 @@ float legibleAlpha (float opacity) noexcept
 
 void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
 {
-    g.setColour (withAlphaFactor (palette::background, opacity));
-    g.fillRoundedRectangle (area, 6.0f);
-    g.setColour (withAlphaFactor (juce::Colours::black, 0.22f * opacity));
+    // The faint dark fill over the opaque base, in one fill.
+    g.setColour (palette::background.overlaidWith (withAlphaFactor (juce::Colours::black, 0.22f * opacity))
+                     .withAlpha (alphaByte (opacity)));
     g.fillRoundedRectangle (area, 6.0f);
 
     const juce::Rectangle<float> edge (area.getX() + 0.5f, area.getY() + 0.5f,

@@ -74,10 +74,8 @@ void QuillmereModeSelector::paint (juce::Graphics& g)
     const auto c = std::min (0.3f * hh, 7.0f);
 
     const juce::Rectangle<float> frame (0.5f, 0.5f, std::max (0.0f, w - 1.0f), hh);
-    // An opaque base keeps the artwork out from under the names.
-    g.setColour (palette::background);
-    g.fillRoundedRectangle (frame, c);
-    g.setColour (withAlphaByte (juce::Colours::black, 71));
+    // On an opaque base, which keeps the artwork out from under the names.
+    g.setColour (palette::background.overlaidWith (withAlphaByte (juce::Colours::black, 71)));
     g.fillRoundedRectangle (frame, c);
     g.setColour (withAlphaByte (palette::outline, 191));
     g.drawRoundedRectangle (frame, c, 1.0f);

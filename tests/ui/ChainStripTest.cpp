@@ -241,7 +241,7 @@ TEST (ChainStrip, PaintsHighlightDotsActivityAndArrowsAtTheirPoints)
         const auto track = geo.activityTrack (3);
         EXPECT_LE (colourDistance (at (track.getX() + track.getWidth() * 0.45f, barY), palette::accent), 3) << trace;
         EXPECT_LE (colourDistance (at (track.getX() + track.getWidth() * 0.55f, barY),
-                                   over (over (base, withAlphaFactor (juce::Colours::black, 0.18f)),
+                                   over (over (slotBase, withAlphaFactor (juce::Colours::black, 0.18f)),
                                          withAlphaByte (palette::track, 153))),
                    3)
             << trace;
