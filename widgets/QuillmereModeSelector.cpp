@@ -80,15 +80,23 @@ void QuillmereModeSelector::paint (juce::Graphics& g)
     g.setColour (withAlphaByte (palette::outline, 191));
     g.drawRoundedRectangle (frame, c, 1.0f);
 
-    // Long names give up their letter spacing before their size.
-    auto font = displayFont (fontHeight, plainStyle, choices.size() < 4 ? 0.24f : 0.1f);
+    // Long names give up their letter spacing before their size (fitted again only
+    // when the room or the height changes).
     const auto room = std::max (0.0f, sw - 8.0f);
-    for (const float kerning : { 0.1f, 0.0f })
+    if (room != fittedRoom || fontHeight != fittedHeight)
     {
-        if (std::all_of (choices.begin(), choices.end(), [&] (const juce::String& c) { return measureLine (c, font) <= room; }))
-            break;
-        font = displayFont (fontHeight, plainStyle, std::min (kerning, font.getExtraKerningFactor()));
+        fittedRoom = room;
+        fittedHeight = fontHeight;
+        fittedFont = displayFont (fontHeight, plainStyle, choices.size() < 4 ? 0.24f : 0.1f);
+        for (const float kerning : { 0.1f, 0.0f })
+        {
+            if (std::all_of (choices.begin(), choices.end(),
+                             [&] (const juce::String& c) { return measureLine (c, fittedFont) <= room; }))
+                break;
+            fittedFont = displayFont (fontHeight, plainStyle, std::min (kerning, fittedFont.getExtraKerningFactor()));
+        }
     }
+    const auto& font = fittedFont;
     const bool enabled = isEnabled();
     for (int i = 0; i < n; ++i)
     {
