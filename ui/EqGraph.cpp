@@ -154,6 +154,8 @@ EqGraph::EqGraph (LirraProcessor& p)
       analyserB (p.engine().postEqQueue()),
       labelFont (displayFont (9.0f, plainStyle, 0.25f))
 {
+    for (int band = 0; band < numGraphBands; ++band)
+        handleLabelWidths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
     startTimer (timerMs);
 }
 
@@ -516,12 +518,9 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
 
     // Labels after every handle, each placed clear of the others and of the curve.
     std::array<juce::Point<float>, G::labelCount> handles {};
-    std::array<float, G::labelCount> widths {};
     for (int band = 0; band < numGraphBands; ++band)
-    {
         handles[static_cast<size_t> (band)] = geo.handlePosition (band, manual.eq);
-        widths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
-    }
+    const auto& widths = handleLabelWidths;
     const auto labels = geo.placeLabels (handles, widths, [&] (juce::Rectangle<float> area) {
         return std::any_of (curveY.begin(), curveY.end(), [&] (const auto& curve) { return geo.curveCrosses (curve, area); });
     });
