@@ -56,6 +56,11 @@ juce::Point<float> RotaryGeometry::pointAt (float radius, float a) const
 QuillmereLookAndFeel::QuillmereLookAndFeel()
 {
     using namespace palette;
+    // The framework's own windows (the file browser that stands in where the platform
+    // has no file dialog, alert windows) take the palette instead of the stock
+    // grey-blue; the colours registered below then override it control by control.
+    setColourScheme ({ background, knobFace, panel, outline, text, accentDeep, text,
+                       darkened (accentDeep, 0.8f), text });
     struct Entry
     {
         int id;

@@ -286,3 +286,29 @@ TEST (LookAndFeel, RotarySlidersGetTheValueBoxAndTheirLayout)
     for (auto* slider : { &rotary, &linear })
         slider->setLookAndFeel (nullptr);
 }
+
+TEST (LookAndFeel, TheFrameworksOwnWindowsTakeThePalette)
+{
+    // The file browser that stands in for a missing platform dialog, and alert windows.
+    QuillmereLookAndFeel look;
+    struct Case
+    {
+        const char* what;
+        int id;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        { "alert window", juce::AlertWindow::backgroundColourId, palette::knobFace },
+        { "alert text", juce::AlertWindow::textColourId, palette::text },
+        { "dialog title", juce::FileChooserDialogBox::titleTextColourId, palette::text },
+        { "file list", juce::ListBox::backgroundColourId, palette::knobFace },
+        { "file list text", juce::DirectoryContentsDisplayComponent::textColourId, palette::text },
+        { "file selected", juce::DirectoryContentsDisplayComponent::highlightColourId, darkened (palette::accentDeep, 0.8f) },
+        { "button", juce::TextButton::buttonColourId, palette::knobFace },
+        // What is registered control by control stays.
+        { "text field", juce::TextEditor::backgroundColourId, palette::background },
+        { "label", juce::Label::textColourId, palette::textDim },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (look.findColour (c.id), c.expected) << c.what << " " << look.findColour (c.id).toDisplayString (true);
+}
