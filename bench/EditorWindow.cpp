@@ -378,6 +378,19 @@ int takeScreenshots (const juce::File& folder)
     editor->showPanel (lirra::ui::eqPanel);
     editor->presets().browser().openBrowser();
     shoot ("preset-browser", 800);
+    // The import chooser: the platform's dialog, or where there is none (no zenity
+    // or kdialog) the framework's file browser in the palette.
+    if (auto& import = editor->presets().browser().button (tvn::quill::QuillmerePresetBrowser::Button::importPreset);
+        import.onClick != nullptr)
+    {
+        import.onClick();
+        pump (800);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* top = desktop.getComponent (i); top != window.get() && top->isShowing())
+                if (save (*top, folder.getChildFile ("import-chooser.png")))
+                    std::printf ("%s\n", folder.getChildFile ("import-chooser.png").getFullPathName().toRawUTF8());
+    }
     editor->presets().browser().closeBrowser();
 
     // The window made larger by the user, and at display scale 2.

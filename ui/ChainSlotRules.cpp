@@ -24,6 +24,7 @@ ChainSlot inputSlot (const juce::AudioProcessorValueTreeState& parameters, const
     slot.detail = beginning + "  /  HPF " + parameterText (parameters, "inHpf");
     slot.offDetail = beginning + "  /  HPF off";
     slot.on = parameterIsOn (parameters, "inHpfOn");
+    slot.dotSubject = "HPF";  // the input stage always runs; its dot is the high-pass
     slot.activity = levelActivity (meters.inputLevelDb);
     return slot;
 }
@@ -76,6 +77,9 @@ ChainSlot outputSlot (const juce::AudioProcessorValueTreeState& parameters, cons
     slot.detail = (output > 0.0f ? "+" : "") + oneDecimalText (output) + " dB";
     slot.on = ! parameterIsOn (parameters, "bypass");
     slot.activity = levelActivity (meters.outputLevelDb);
+    // What is heard when it is not the output: the strip says so.
+    if (juce::roundToInt (parameterValue (parameters, "monitor")) != 0)
+        slot.badge = "Monitor  " + parameterText (parameters, "monitor");
     return slot;
 }
 } // namespace
@@ -95,6 +99,10 @@ std::array<ChainSlot, 5> buildChainSlots (const ParameterSnapshot& effective,
                                                                : compressSlot (effective, parameters, meters);
     }
     slots[4] = outputSlot (parameters, meters);
+    // With the plug-in bypassed nothing of the chain is heard.
+    if (parameterIsOn (parameters, "bypass"))
+        for (int i = 0; i < 4; ++i)
+            slots[static_cast<size_t> (i)].dimmed = true;
     return slots;
 }
 

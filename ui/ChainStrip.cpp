@@ -5,6 +5,7 @@
 #include "widgets/Palette.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lirra::ui
 {
@@ -20,7 +21,8 @@ juce::Rectangle<float> ChainStrip::Geometry::powerDotBox (int i) const noexcept
 
 float ChainStrip::Geometry::textWidth() const noexcept
 {
-    return std::max (0.0f, std::max (0.0f, slotWidth() - 24.0f) - 16.0f);
+    // Up to the power dot's glow, with two pixels to spare.
+    return std::max (0.0f, slotWidth() - 36.0f);
 }
 
 juce::Rectangle<float> ChainStrip::Geometry::activityTrack (int i) const noexcept
@@ -92,51 +94,89 @@ void ChainStrip::setHoveredSlot (int index)
 
 namespace
 {
-const float detailHeight = 9.0f;
-
 juce::Font detailFont (float height)
 {
     return tvn::quill::displayFont (height, tvn::quill::plainStyle, 0.12f);
 }
 
+juce::Font titleFont (float height)
+{
+    return tvn::quill::displayFont (height, tvn::quill::plainStyle, 0.3f);
+}
+
 // The height a line is drawn at when fitted to the width.
 float fittedHeight (const juce::String& line, float width)
 {
-    const auto w = tvn::quill::measureLine (line, detailFont (detailHeight));
-    return w > width && w > 0.0f ? detailHeight * width / w : detailHeight;
+    const auto height = ChainStrip::detailHeight;
+    const auto w = tvn::quill::measureLine (line, detailFont (height));
+    return w > width && w > 0.0f ? height * width / w : height;
 }
 } // namespace
 
-ChainStrip::DetailLayout ChainStrip::layoutDetail (const juce::String& detail, float width)
+ChainStrip::DetailLayout ChainStrip::layoutDetail (const juce::String& detail, float width, int maxLines)
 {
-    DetailLayout layout { { detail }, fittedHeight (detail, width) };
-    if (layout.fontHeight >= smallestReadableDetail)
-        return layout;
+    if (fittedHeight (detail, width) >= detailHeight || maxLines <= 1)
+        return { { detail }, fittedHeight (detail, width) };
 
-    // Split at the separator nearest the middle; keep the one line if that reads no better.
-    int bestSplit = -1;
-    int bestLength = 0;
-    for (const auto* separator : { "  /  ", " + " })
+    // The pieces between separators, each with the text that joins it to the one before.
+    struct Piece
     {
-        for (int at = detail.indexOf (separator); at > 0; at = detail.indexOf (at + 1, separator))
-            if (bestSplit < 0 || std::abs (at - detail.length() / 2) < std::abs (bestSplit - detail.length() / 2))
+        juce::String joiner, text;
+    };
+    std::vector<Piece> pieces;
+    juce::String rest = detail, joiner;
+    while (rest.isNotEmpty())
+    {
+        int at = -1;
+        juce::String found;
+        for (const auto* separator : { "  /  ", " + ", "  " })
+            if (const auto i = rest.indexOf (separator); i > 0 && (at < 0 || i < at))
             {
-                bestSplit = at;
-                bestLength = juce::String (separator).length();
+                at = i;
+                found = separator;
             }
-        if (bestSplit > 0)
+        pieces.push_back ({ joiner, (at < 0 ? rest : rest.substring (0, at)).trim() });
+        if (at < 0)
             break;
+        joiner = found;
+        rest = rest.substring (at + found.length());
     }
-    if (bestSplit <= 0)
-        return layout;
 
-    const auto first = detail.substring (0, bestSplit).trim();
-    // A " + " separator stays with the second line; "  /  " is dropped.
-    const auto second = detail.substring (bestSplit + (bestLength == 3 ? 1 : bestLength)).trim();
-    const auto height = std::min (fittedHeight (first, width), fittedHeight (second, width));
-    if (height <= layout.fontHeight)
-        return layout;
-    return { { first, second }, height };
+    juce::StringArray lines;
+    for (const auto& piece : pieces)
+    {
+        const auto opening = piece.joiner == " + " ? "+ " + piece.text : piece.text;
+        if (lines.isEmpty())
+            lines.add (opening);
+        else if (const auto joined = lines[lines.size() - 1] + piece.joiner + piece.text; fittedHeight (joined, width) >= detailHeight)
+            lines.set (lines.size() - 1, joined);
+        else
+            lines.add (opening);
+    }
+    while (lines.size() > maxLines)
+    {
+        lines.set (maxLines - 1, lines[maxLines - 1] + " " + lines[maxLines]);
+        lines.remove (maxLines);
+    }
+    float height = detailHeight;
+    for (const auto& line : lines)
+        height = std::min (height, fittedHeight (line, width));
+    return { lines, height };
+}
+
+ChainStrip::TitleLayout ChainStrip::layoutTitles (const std::array<juce::String, 5>& titles, float width)
+{
+    TitleLayout layout { titles, 12.5f };
+    const auto fits = [width] (const juce::String& title, float height)
+    { return tvn::quill::measureLine (title, titleFont (height)) <= width; };
+    for (auto& title : layout.titles)
+        if (! fits (title, 10.0f))
+            title = title.substring (0, 4);
+    for (; layout.fontHeight > 10.0f; layout.fontHeight -= 0.5f)
+        if (std::all_of (layout.titles.begin(), layout.titles.end(),
+                         [&] (const juce::String& t) { return fits (t, layout.fontHeight); }))
+            break;
+    return layout;
 }
 
 void ChainStrip::paint (juce::Graphics& g)
@@ -147,7 +187,17 @@ void ChainStrip::paint (juce::Graphics& g)
     if (! geo.hasSlots())
         return;
 
-    const auto titleFont = tvn::quill::displayFont (12.5f, tvn::quill::plainStyle, 0.3f);
+    // The titles' layout is made again only when a title or the width changed.
+    std::array<juce::String, slotCount> titleTexts;
+    for (int i = 0; i < slotCount; ++i)
+        titleTexts[static_cast<size_t> (i)] = slots[static_cast<size_t> (i)].title;
+    if (titleTexts != titlesLaidOut || geo.textWidth() != titleWidthLaidOut)
+    {
+        titlesLaidOut = titleTexts;
+        titleWidthLaidOut = geo.textWidth();
+        titleLayout = layoutTitles (titleTexts, titleWidthLaidOut);
+    }
+    const auto& titles = titleLayout;
 
     for (int i = 0; i < slotCount; ++i)
     {
@@ -162,8 +212,10 @@ void ChainStrip::paint (juce::Graphics& g)
         const auto isHovered = i == hovered;
         const juce::Rectangle<float> r (x0 + 0.5f, 0.5f, sw - 1.0f, h - 1.0f);
 
-        g.setColour (isHighlighted ? withAlphaByte (palette::accent, 33)
-                                   : withAlphaFactor (juce::Colours::black, isHovered ? 0.18f : 0.26f));
+        // On an opaque base, which keeps the artwork out from under the texts.
+        g.setColour (palette::background.overlaidWith (isHighlighted ? withAlphaByte (palette::accent, 33)
+                                                                     : withAlphaFactor (juce::Colours::black,
+                                                                                        isHovered ? 0.18f : 0.26f)));
         g.fillRoundedRectangle (r, 6.0f);
 
         if (isHighlighted)
@@ -177,27 +229,64 @@ void ChainStrip::paint (juce::Graphics& g)
             g.drawRoundedRectangle (r, 6.0f, 1.0f);
         }
 
+        // Running: the stage is heard. The Input stage always runs (its dot is the
+        // high-pass); with the chain bypassed no stage does.
+        const bool running = (s.on || s.dotSubject.isNotEmpty()) && ! s.dimmed;
+        const bool lit = s.on && ! s.dimmed;
         if (needs (geo.titleBox (i)))
         {
-            g.setColour (withAlphaFactor (s.on ? palette::text : palette::muted, isHighlighted ? 0.95f : 0.82f));
-            tvn::quill::drawFittedLine (g, s.title, geo.titleBox (i), titleFont, juce::Justification::centredLeft);
+            // A stage that is off keeps a readable title, quieter than the running ones.
+            g.setColour (withAlphaFactor (running ? palette::text : palette::textDim, isHighlighted ? 0.95f : 0.82f));
+            tvn::quill::drawFittedLine (g, titles.titles[static_cast<size_t> (i)], geo.titleBox (i),
+                                        titleFont (titles.fontHeight), juce::Justification::centredLeft);
         }
 
-        if (needs (geo.detailLineBox (i, 0).getUnion (geo.detailLineBox (i, 1)).getUnion (geo.detailBox (i))))
+        if (needs (geo.detailLineBox (i, 0).getUnion (geo.detailLineBox (i, geo.detailLines() - 1)).getUnion (geo.detailBox (i))))
         {
-            g.setColour (s.on ? palette::textDim : withAlphaByte (palette::muted, 178));
-            const auto detail = layoutDetail ((s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailWidth());
-            if (detail.lines.size() == 1)
+            const auto quiet = running ? palette::textDim : withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.7f));
+            const auto subject = s.dotSubject.toUpperCase();
+            // The badge takes the last lines; the detail keeps the ones above.
+            const auto badge = layoutDetail (s.badge.toUpperCase(), geo.detailWidth(), geo.detailLines());
+            const auto badgeLines = s.badge.isEmpty() ? 0 : badge.lines.size();
+            const auto detail = layoutDetail ((s.on ? s.detail : s.offDetail).toUpperCase(), geo.detailWidth(),
+                                              std::max (1, geo.detailLines() - badgeLines));
+            const auto colourOf = [&] (const juce::String& line)
+            {
+                // The line naming what the dot switches shares the dot's colour.
+                if (subject.isNotEmpty() && line.startsWith (subject))
+                    return lit ? palette::accentLight : quiet;
+                return quiet;
+            };
+            if (detail.lines.size() == 1 && badgeLines == 0)
+            {
+                g.setColour (colourOf (detail.lines[0]));
                 tvn::quill::drawFittedLine (g, detail.lines[0], geo.detailBox (i), detailFont (detailHeight),
                                             juce::Justification::centredLeft);
+            }
             else
+            {
                 for (int line = 0; line < detail.lines.size(); ++line)
+                {
+                    g.setColour (colourOf (detail.lines[line]));
                     tvn::quill::drawFittedLine (g, detail.lines[line], geo.detailLineBox (i, line),
                                                 detailFont (detail.fontHeight), juce::Justification::centredLeft);
+                }
+            }
+            if (badgeLines > 0)
+            {
+                const auto first = geo.detailLines() - badgeLines;
+                const auto area = geo.detailLineBox (i, first).getUnion (geo.detailLineBox (i, geo.detailLines() - 1));
+                g.setColour (withAlphaByte (palette::accent, 51));
+                g.fillRoundedRectangle (area.expanded (3.0f, 0.0f), 3.0f);
+                g.setColour (palette::accentLight);
+                for (int line = 0; line < badgeLines; ++line)
+                    tvn::quill::drawFittedLine (g, badge.lines[line], geo.detailLineBox (i, first + line),
+                                                detailFont (badge.fontHeight), juce::Justification::centredLeft);
+            }
         }
 
         const auto px = geo.dotX (i);
-        if (s.on)
+        if (lit)
         {
             g.setColour (withAlphaByte (palette::accent, 64));
             g.fillEllipse (px - 3.0f, 4.0f, 18.0f, 18.0f);
@@ -214,7 +303,7 @@ void ChainStrip::paint (juce::Graphics& g)
         {
             g.setColour (withAlphaByte (palette::track, 153));
             g.fillRect (geo.activityTrack (i));
-            g.setColour (s.activity > 0.97f ? palette::accentLight : palette::accent);
+            g.setColour (s.dimmed ? palette::outline : s.activity > 0.97f ? palette::accentLight : palette::accent);
             g.fillRect (geo.activityBar (i, s.activity));
         }
 

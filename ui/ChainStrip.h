@@ -31,14 +31,20 @@ public:
         // Left edge of the title and detail, and their width.
         float textX (int i) const noexcept { return slotX (i) + 12.0f; }
         float textWidth() const noexcept;
-        juce::Rectangle<float> titleBox (int i) const noexcept { return { textX (i), 6.0f, textWidth(), 18.0f }; }
+        juce::Rectangle<float> titleBox (int i) const noexcept { return { textX (i), 5.0f, textWidth(), 18.0f }; }
         // The detail runs under the dot, so it takes the slot's whole inner width.
         float detailWidth() const noexcept { return std::max (0.0f, slotWidth() - 24.0f); }
-        juce::Rectangle<float> detailBox (int i) const noexcept { return { textX (i), 25.0f, detailWidth(), 14.0f }; }
-        // Two detail lines between the title and the activity bar.
+        juce::Rectangle<float> detailBox (int i) const noexcept { return { textX (i), 24.0f, detailWidth(), 14.0f }; }
+        // Detail lines between the title and the activity bar: two in a 50-pixel
+        // strip, three in the editor's 60-pixel one.
+        static constexpr float detailLineHeight = 10.0f;
+        int detailLines() const noexcept
+        {
+            return std::clamp (static_cast<int> ((height - 29.0f) / detailLineHeight), 1, 3);
+        }
         juce::Rectangle<float> detailLineBox (int i, int line) const noexcept
         {
-            return { textX (i), 23.0f + 9.5f * static_cast<float> (line), detailWidth(), 9.5f };
+            return { textX (i), 22.0f + detailLineHeight * static_cast<float> (line), detailWidth(), detailLineHeight };
         }
         float dotX (int i) const noexcept { return slotX (i) + slotWidth() - 19.0f; }
         juce::Rectangle<float> dot (int i) const noexcept { return { dotX (i) + 2.0f, 9.0f, 8.0f, 8.0f }; }
@@ -48,15 +54,27 @@ public:
         int slotAt (juce::Point<float> p) const noexcept;
     };
 
-    // How a slot's detail is drawn: one line, or two split at the separator
-    // nearest the middle when one line would shrink below a readable height.
+    // How a slot's detail is drawn: one line at the detail height when it fits,
+    // otherwise broken at its separators ("  /  " and "  " are dropped, " + "
+    // starts the next line) onto as few lines as keep every line at that height,
+    // at most maxLines; only a detail that needs more lines is shrunk.
     struct DetailLayout
     {
         juce::StringArray lines;
         float fontHeight = 0.0f;  // the height the longest line is drawn at
     };
-    static constexpr float smallestReadableDetail = 7.5f;
-    static DetailLayout layoutDetail (const juce::String& detail, float width);
+    static constexpr float detailHeight = 9.0f;
+    static DetailLayout layoutDetail (const juce::String& detail, float width, int maxLines = 3);
+
+    // The five titles share one height, the largest from 12.5 down to 10 at which
+    // each fits its box; a title too wide even at 10 is shown as its first four
+    // letters ("COMPRESS" reads "COMP", as in the module-order names).
+    struct TitleLayout
+    {
+        std::array<juce::String, 5> titles;
+        float fontHeight = 12.5f;
+    };
+    static TitleLayout layoutTitles (const std::array<juce::String, 5>& titles, float width);
 
     ChainStrip();
 
@@ -83,6 +101,10 @@ private:
     std::array<ChainSlot, slotCount> slots {};
     int highlighted = 1;
     int hovered = -1;
+    // The titles as last laid out, for the width and texts they were laid out for.
+    TitleLayout titleLayout;
+    std::array<juce::String, slotCount> titlesLaidOut;
+    float titleWidthLaidOut = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChainStrip)
 };

@@ -42,8 +42,9 @@ void CompHistory::paintStill (juce::Graphics& g) const
     if (pw <= 0.0f || ph <= 0.0f)
         return;
 
-    drawViewTitle (g, "Dynamic envelope  /  faint = input, line = output, bars = reduction", { geo.left, 6.0f, pw, 13.0f },
-                   juce::Justification::left, 0.7f);
+    drawViewTitle (g, "Dynamic envelope", { geo.left, 6.0f, pw, 13.0f }, juce::Justification::left, 0.7f);
+    drawViewLegend (g, "faint = input, line = output, bars = reduction", { geo.left, geo.bottom() + 2.0f, pw, 22.0f },
+                    juce::Justification::left, 0.7f);
 
     g.setColour (withAlphaByte (palette::divider, 153));
     for (float v : { -48.0f, -36.0f, -24.0f, -12.0f })
@@ -109,6 +110,10 @@ void CompHistory::paintLive (Backdrop::Frame& frame) const
     juce::PathStrokeType (1.0f).createDashedStroke (dashed, threshold, dashes, 2);
     g.setColour (withAlphaByte (palette::accentLight, 153));
     g.fillPath (dashed);
-    drawViewTitle (g, "threshold", { geo.right() - 80.0f, y - 13.0f, 80.0f, 11.0f }, juce::Justification::right, 0.6f);
+    // The label sits on a dark chip: the curves pass behind it.
+    const auto label = displayFont (minimumTextHeight, plainStyle, 0.25f);
+    const auto labelWidth = measureLine ("THRESHOLD", label) + 8.0f;
+    fillLabelChip (g, { geo.right() - labelWidth, y - 13.0f, labelWidth, 12.0f });
+    drawViewTitle (g, "threshold", { geo.right() - labelWidth, y - 13.0f, labelWidth - 4.0f, 12.0f }, juce::Justification::right, 0.6f);
 }
 } // namespace lirra::ui

@@ -114,7 +114,7 @@ void DeEssBandView::paintStill (juce::Graphics& g, const ParameterSnapshot& effe
         const auto x = geo.xOfFrequency (line.hz);
         g.setColour (withAlphaByte (palette::divider, 153));
         g.fillRect (juce::Rectangle<float> (x, 22.0f, 0.6f, ph));
-        g.setColour (withAlphaByte (palette::textDim, 128));
+        g.setColour (withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.5f)));
         tvn::quill::drawFittedLine (g, line.label, { x - 15.0f, ph + 25.0f, 30.0f, 11.0f }, labelFont,
                                     juce::Justification::centred);
     }

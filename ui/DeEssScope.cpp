@@ -42,9 +42,10 @@ void DeEssScope::paintStill (juce::Graphics& g) const
     const auto pw = geo.plotWidth();
 
     tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
-    tvn::quill::drawViewTitle (
-        g, "Sibilance activity  /  line = sibilance band vs voice body, dashed = adaptive threshold, bars = reduction",
-        { 16.0f, 6.0f, pw, 13.0f }, juce::Justification::centredLeft, 0.7f);
+    tvn::quill::drawViewTitle (g, "Sibilance activity", { 16.0f, 6.0f, pw, 13.0f }, juce::Justification::centredLeft, 0.7f);
+    tvn::quill::drawViewLegend (g, "line = sibilance band vs voice body, dashed = adaptive threshold, bars = reduction",
+                                { 16.0f, geo.bottom() + 2.0f, pw, 22.0f },
+                                juce::Justification::centredLeft, 0.7f);
 
     const auto labelFont = tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.25f);
     for (int v : { -40, -20, 0, 10 })
@@ -52,7 +53,7 @@ void DeEssScope::paintStill (juce::Graphics& g) const
         const auto y = geo.yOfLevel (static_cast<float> (v));
         g.setColour (withAlphaByte (palette::divider, 153));
         g.fillRect (juce::Rectangle<float> (16.0f, y, pw, 0.6f));
-        g.setColour (withAlphaByte (palette::textDim, 115));
+        g.setColour (tvn::quill::withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.45f)));
         tvn::quill::drawFittedLine (g, (v > 0 ? "+" : "") + juce::String (v), { 18.0f, y - 12.0f, 40.0f, 11.0f },
                                     labelFont, juce::Justification::centredLeft);
     }
@@ -72,7 +73,6 @@ void DeEssScope::paintLive (tvn::quill::Backdrop::Frame& frame) const
     auto& g = frame.graphics;
     const auto geo = geometry();
     const auto pw = geo.plotWidth();
-    const auto ph = geo.plotHeight();
 
     // One path for all bars: neighbours share edges, and separate fills would
     // leave light seams between them.
@@ -102,7 +102,8 @@ void DeEssScope::paintLive (tvn::quill::Backdrop::Frame& frame) const
     g.setColour (withAlphaByte (palette::accentLight, 204));
     g.fillPath (dashed);
 
-    tvn::quill::drawViewTitle (g, readoutText(), { 16.0f + pw - 200.0f, ph + 28.0f, 200.0f, 13.0f },
+    // The readout shares the title's row, on the right.
+    tvn::quill::drawViewTitle (g, readoutText(), { 16.0f + pw - 200.0f, 6.0f, 200.0f, 13.0f },
                                juce::Justification::centredRight, 0.9f);
 }
 } // namespace lirra::ui

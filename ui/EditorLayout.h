@@ -18,7 +18,7 @@ inline const Box copyButton { 878, 39, 48, 24 };
 inline const Box bypass { 946, 39, 50, 24 };
 inline const Box levelMatch { 946, 64, 50, 14 };  // under Bypass
 inline const Box undoButtons { 500, 39, 96, 24 };
-inline const Box chainStrip { 28, 88, 552, 50 };
+inline const Box chainStrip { 28, 84, 552, 60 };
 inline const Box learnBar { 592, 84, 404, 58 };
 
 // Input panel.
@@ -48,7 +48,8 @@ inline const Box deEssModeSelector { 28, 152, 420, 26 };
 inline const Box deEssScope { 28, 188, 560, 236 };
 inline const Box deEssBandView { 28, 432, 560, 128 };
 inline const Box deEssGrCaption { 592, 152, 32, 14 };
-inline const Box deEssMeter { 602, 170, 12, 390 };
+inline const Box deEssGrValue { 588, 167, 40, 14 };  // the present reduction in dB
+inline const Box deEssMeter { 602, 184, 12, 376 };
 inline Box deEssKnob (int i) { return { 624 + 124 * (i % 3), 166 + 196 * (i / 3), 124, 150 }; }
 inline Box deEssTag (const Box& reductionKnob) { return { reductionKnob.getX() - 20, reductionKnob.getBottom() + 2, 164, 12 }; }
 
@@ -58,11 +59,12 @@ inline const Box autoMakeupToggle { 466, 153, 120, 24 };
 inline const Box compCurve { 28, 188, 300, 372 };
 inline const Box compHistory { 338, 188, 290, 372 };
 inline const Box compGrCaption { 634, 152, 32, 14 };
-inline const Box compMeter { 644, 170, 12, 390 };
+inline const Box compGrValue { 629, 167, 39, 14 };
+inline const Box compMeter { 644, 184, 12, 376 };
 inline Box compKnob (int i) { return { 668 + 110 * (i % 3), 150 + 136 * (i / 3), 110, 116 }; }
 // Threshold and ratio stand side by side: each tag keeps to its knob's column,
-// centred under it with a few pixels to spare, so the two texts never touch.
-inline Box compTag (const Box& knob) { return { knob.getX() + 4, knob.getBottom() + 1, knob.getWidth() - 8, 12 }; }
+// centred under it, so the two texts never touch.
+inline Box compTag (const Box& knob) { return { knob.getX() + 1, knob.getBottom() + 1, knob.getWidth() - 2, 12 }; }
 inline const Box autoMakeupCaption { 888, 440, 108, 100 };
 
 // Output panel.

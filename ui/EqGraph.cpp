@@ -10,7 +10,9 @@
 #include "widgets/Widgets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace lirra::ui
 {
@@ -154,6 +156,8 @@ EqGraph::EqGraph (LirraProcessor& p)
       analyserB (p.engine().postEqQueue()),
       labelFont (displayFont (9.0f, plainStyle, 0.25f))
 {
+    for (int band = 0; band < numGraphBands; ++band)
+        handleLabelWidths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
     startTimer (timerMs);
 }
 
@@ -350,7 +354,7 @@ void EqGraph::paintStill (juce::Graphics& g) const
     for (const auto& line : frequencyGrid)
         drawViewTitle (g, line.text, { geo.xOfFrequency (line.hz) - 20.0f, ph + 25.0f, 40.0f, 12.0f },
                        juce::Justification::centred, 0.55f);
-    g.setColour (withAlphaByte (palette::textDim, 128));
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     for (const auto& line : gainGrid)
         drawFittedLine (g, line.text, { 21.0f, geo.yOfGain (line.db) - 12.0f, 30.0f, 11.0f }, labelFont,
                         juce::Justification::left);
@@ -381,6 +385,10 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
     const auto visible = [&g] (juce::Rectangle<float> area)
     { return g.clipRegionIntersects (area.getSmallestIntegerContainer()); };
 
+    // The curves' heights at each point, for placing the handles' labels clear of them.
+    std::array<std::array<float, curvePoints>, 4> curveY {};
+    for (auto& curve : curveY)
+        curve.fill (std::numeric_limits<float>::quiet_NaN());
     {
         // Curves and spectra never leave the plot, however far they reach.
         juce::Graphics::ScopedSaveState clipToPlot (g);
@@ -433,13 +441,14 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
 
             fill.add (x, y);
             total.add (x, y);
+            curveY[0][static_cast<size_t> (j)] = y;
             if (smart)
             {
-                manualCurve.add (x, geo.yOfGain (c));
-                smartCurve.add (x, geo.yOfGain (d));
+                manualCurve.add (x, curveY[1][static_cast<size_t> (j)] = geo.yOfGain (c));
+                smartCurve.add (x, curveY[2][static_cast<size_t> (j)] = geo.yOfGain (d));
             }
             if (recommended)
-                proposedCurve.add (x, geo.yOfGain (proposedChain.responseDb (at)));
+                proposedCurve.add (x, curveY[3][static_cast<size_t> (j)] = geo.yOfGain (proposedChain.responseDb (at)));
         }
         fill.add (geo.right(), geo.zeroDbY());
 
@@ -507,9 +516,22 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
             }
         }
 
-        if (const juce::Rectangle<float> area (p.x - 22.0f, p.y - 22.0f, 44.0f, 12.0f); visible (area))
+    }
+
+    // Labels after every handle, each placed clear of the others and of the curve.
+    std::array<juce::Point<float>, G::labelCount> handles {};
+    for (int band = 0; band < numGraphBands; ++band)
+        handles[static_cast<size_t> (band)] = geo.handlePosition (band, manual.eq);
+    const auto& widths = handleLabelWidths;
+    const auto labels = geo.placeLabels (handles, widths, [&] (juce::Rectangle<float> area) {
+        return std::any_of (curveY.begin(), curveY.end(), [&] (const auto& curve) { return geo.curveCrosses (curve, area); });
+    });
+    for (int band = 0; band < numGraphBands; ++band)
+    {
+        const bool active = band == dragged || band == hovered || band == highlighted;
+        if (const auto area = labels[static_cast<size_t> (band)]; visible (area))
         {
-            g.setColour (withAlphaFactor (palette::textDim, active ? 1.0f : 0.65f));
+            g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (active ? 1.0f : 0.65f)));
             drawFittedLine (g, bandParameters[static_cast<size_t> (band)].label, area, labelFont,
                             juce::Justification::centred);
         }

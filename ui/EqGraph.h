@@ -134,6 +134,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     SpectrumAnalyser analyserA, analyserB;
     const juce::Font labelFont; // gain and handle labels
+    std::array<float, EqGraphGeometry::labelCount> handleLabelWidths {};  // measured once, with 4 px to spare
     bool spectrumAvailable = false;
     std::array<float, 2> activity {};
     int dragged = -1;

@@ -82,4 +82,50 @@ int EqGraphGeometry::hitTest (juce::Point<float> point, const EqSettings& settin
     }
     return nearest;
 }
+EqGraphGeometry::LabelAreas EqGraphGeometry::placeLabels (const std::array<juce::Point<float>, labelCount>& handles,
+                                                          const std::array<float, labelCount>& widths,
+                                                          const std::function<bool (juce::Rectangle<float>)>& crossesCurve) const
+{
+    LabelAreas placed {};
+    const auto handleBox = [] (juce::Point<float> p)
+    { return juce::Rectangle<float> (p.x - handleClearance, p.y - handleClearance, 2 * handleClearance, 2 * handleClearance); };
+
+    for (int band = 0; band < labelCount; ++band)
+    {
+        const auto w = widths[static_cast<size_t> (band)];
+        if (! (w > 0.0f))
+            continue;
+        const auto p = handles[static_cast<size_t> (band)];
+        const float h = labelHeight;
+        const juce::Point<float> offsets[] = {
+            { -w / 2, -22 }, { -w / 2, 10 }, { 6, -22 }, { -6 - w, -22 }, { 6, 10 }, { -6 - w, 10 },
+            { -w / 2, -34 }, { -w / 2, 22 }, { 10, -h / 2 }, { -10 - w, -h / 2 },
+        };
+        juce::Rectangle<float> best;
+        int bestScore = -1;
+        for (const auto& offset : offsets)
+        {
+            const juce::Rectangle<float> r (p.x + offset.x, p.y + offset.y, w, h);
+            int score = plot().contains (r) ? 0 : 100;
+            for (int other = 0; other < labelCount; ++other)
+            {
+                if (widths[static_cast<size_t> (other)] > 0.0f && r.intersects (handleBox (handles[static_cast<size_t> (other)])))
+                    score += 10;
+                if (other < band && r.intersects (placed[static_cast<size_t> (other)]))
+                    score += 10;
+            }
+            if (crossesCurve != nullptr && crossesCurve (r))
+                score += 3;
+            if (bestScore < 0 || score < bestScore)
+            {
+                best = r;
+                bestScore = score;
+            }
+            if (score == 0)
+                break;
+        }
+        placed[static_cast<size_t> (band)] = best;
+    }
+    return placed;
+}
 } // namespace lirra::ui

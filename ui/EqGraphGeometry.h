@@ -4,6 +4,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 namespace lirra::ui
 {
 // Where everything of the equaliser graph lies: the plot spans 20 Hz .. 20 kHz on
@@ -44,5 +48,38 @@ struct EqGraphGeometry
     // The band whose handle is nearest to the point, closer than the hit radius;
     // the lower index on a tie; -1 when none.
     int hitTest (juce::Point<float> point, const EqSettings& settings) const noexcept;
+
+    // Where each handle's label goes. Labels are placed band by band, each at the
+    // first of these places around its handle that keeps inside the plot and clear
+    // of every handle, of the labels placed before it and of the curves: above,
+    // below, the four corners, one row further above and below, then right and
+    // left (last, as a handle's own row often carries a line). When none is clear,
+    // the place with the fewest conflicts (a handle or label counting more than a
+    // curve) wins. A label of width 0 is not placed.
+    static constexpr int labelCount = 9;
+    static constexpr float labelHeight = 12.0f;
+    static constexpr float handleClearance = 8.0f;  // half the box kept free around a handle
+    using LabelAreas = std::array<juce::Rectangle<float>, labelCount>;
+    LabelAreas placeLabels (const std::array<juce::Point<float>, labelCount>& handles,
+                            const std::array<float, labelCount>& widths,
+                            const std::function<bool (juce::Rectangle<float>)>& crossesCurve) const;
+
+    // Whether a curve sampled at evenly spaced x across the plot (NaN where there is
+    // none) passes through the area, with a pixel to spare.
+    template <size_t points>
+    bool curveCrosses (const std::array<float, points>& y, juce::Rectangle<float> area) const noexcept
+    {
+        for (float x = area.getX(); x <= area.getRight() + 1.0f; x += 2.0f)
+        {
+            const auto position = std::clamp ((std::min (x, area.getRight()) - left) / std::max (1.0f, plotWidth), 0.0f, 1.0f)
+                                  * static_cast<float> (points - 1);
+            const auto j = std::min (static_cast<size_t> (position), points - 2);
+            const auto t = position - static_cast<float> (j);
+            const auto at = y[j] * (1.0f - t) + y[j + 1] * t;
+            if (at >= area.getY() - 1.0f && at <= area.getBottom() + 1.0f)
+                return true;
+        }
+        return false;
+    }
 };
 } // namespace lirra::ui

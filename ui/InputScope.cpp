@@ -34,8 +34,9 @@ void InputScope::paintStill (juce::Graphics& g) const
     const auto pw = geo.plotWidth();
 
     tvn::quill::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
-    tvn::quill::drawViewTitle (g, "Input level  /  line = peak, fill = RMS (after input gain, polarity and high-pass)",
-                               { 16.0f, 6.0f, pw, 13.0f }, juce::Justification::centredLeft, 0.7f);
+    tvn::quill::drawViewTitle (g, "Input level", { 16.0f, 6.0f, pw, 13.0f }, juce::Justification::centredLeft, 0.7f);
+    tvn::quill::drawViewLegend (g, "line = peak, fill = RMS (after input gain, polarity and high-pass)",
+                                { 16.0f, geo.bottom() + 2.0f, pw, 22.0f }, juce::Justification::centredLeft, 0.7f);
 
     const auto labelFont = tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.25f);
     for (int v : { -48, -36, -24, -18, -12, -6 })
@@ -43,7 +44,7 @@ void InputScope::paintStill (juce::Graphics& g) const
         const auto y = geo.yOfLevel (static_cast<float> (v));
         g.setColour (withAlphaByte (palette::divider, 153));
         g.fillRect (juce::Rectangle<float> (16.0f, y, pw, 0.6f));
-        g.setColour (withAlphaByte (palette::textDim, 115));
+        g.setColour (tvn::quill::withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.45f)));
         tvn::quill::drawFittedLine (g, juce::String (v), { 18.0f, y - 12.0f, 30.0f, 11.0f }, labelFont,
                                     juce::Justification::centredLeft);
     }

@@ -7,6 +7,7 @@
 #include "widgets/Palette.h"
 
 #include <cmath>
+#include <utility>
 
 namespace lirra::ui
 {
@@ -38,11 +39,22 @@ void LearnBar::buttonClicked()
         onOpen();
 }
 
+juce::String LearnBar::proposalsLine (int count)
+{
+    return juce::String (count) + (count == 1 ? " proposal to review" : " proposals to review");
+}
+
+juce::String LearnBar::correctionsLine (int count)
+{
+    return juce::String (count) + (count == 1 ? " correction x intensity" : " corrections x intensity");
+}
+
 void LearnBar::refresh()
 {
     const auto s = processor.learnStatus();
     juce::String text;
     float fraction = -1.0f;
+    bool failed = false;
 
     switch (s)
     {
@@ -68,13 +80,18 @@ void LearnBar::refresh()
         {
             const auto result = processor.learnResult();
             if (result != nullptr && result->ok)
-                text << static_cast<int> (result->proposals.size()) << " proposals to review";
+            {
+                text = proposalsLine (static_cast<int> (result->proposals.size()));
+            }
             else
+            {
                 text = "Not enough audio";
+                failed = true;
+            }
             break;
         }
         case LearnStatus::Applied:
-            text << processor.reportCopy().titles.size() << " corrections x intensity";
+            text = correctionsLine (processor.reportCopy().titles.size());
             break;
         case LearnStatus::Ready:
             text = "Play the vocal, then learn";
@@ -86,10 +103,11 @@ void LearnBar::refresh()
     button.setLit (! busy);
 
     const bool progressMoved = (fraction < 0.0f) != (shownProgress < 0.0f) || std::abs (fraction - shownProgress) > 0.002f;
-    if (! shownOnce || s != shownStatus || text != shownLine || progressMoved)
+    if (! shownOnce || s != shownStatus || text != shownLine || progressMoved || failed != shownFailed)
     {
         shownOnce = true;
         shownStatus = s;
+        shownFailed = failed;
         shownLine = text;
         shownProgress = fraction;
         requestRepaint();
@@ -110,9 +128,18 @@ void LearnBar::paint (juce::Graphics& g)
     const auto geo = geometry();
     const auto left = juce::Justification::centredLeft;
 
-    g.setColour (shownStatus == LearnStatus::Ready ? palette::textDim : palette::accentLight);
-    tvn::quill::drawFittedLine (g, statusWord().toUpperCase(), geo.statusArea(),
-                                tvn::quill::displayFont (9.5f, tvn::quill::boldStyle, 0.14f), left);
+    // A failed analysis is not lit like a result.
+    g.setColour (shownStatus == LearnStatus::Ready ? palette::textDim : shownFailed ? palette::text : palette::accentLight);
+    // A long word gives up its letter spacing, then half a pixel of size, before it shrinks.
+    const auto word = statusWord().toUpperCase();
+    auto wordFont = tvn::quill::displayFont (9.5f, tvn::quill::boldStyle, 0.14f);
+    for (const auto& [height, kerning] : { std::pair { 9.5f, 0.0f }, std::pair { tvn::quill::minimumTextHeight, 0.0f } })
+    {
+        if (tvn::quill::measureLine (word, wordFont) <= geo.statusArea().getWidth())
+            break;
+        wordFont = tvn::quill::displayFont (height, tvn::quill::boldStyle, kerning);
+    }
+    tvn::quill::drawFittedLine (g, word, geo.statusArea(), wordFont, left);
 
     g.setColour (tvn::quill::withAlphaByte (palette::textDim, 230));
     tvn::quill::drawFittedLine (g, shownLine, geo.lineArea(), tvn::quill::displayFont (9.0f, tvn::quill::plainStyle, 0.1f),

@@ -57,7 +57,13 @@ public:
     void tick() { refresh(); }
 
     smart::LearnStatus status() const noexcept { return shownStatus; }
-    juce::String statusWord() const { return smart::learnStatusText (shownStatus); }
+    // The status word; a failed analysis has its own, not the word of a result.
+    static constexpr const char* failedWord = "Analysis failed";
+    juce::String statusWord() const { return shownFailed ? juce::String (failedWord) : smart::learnStatusText (shownStatus); }
+    bool showsFailure() const noexcept { return shownFailed; }
+    // The line's counts, singular for one: "1 proposal to review", "2 corrections x intensity".
+    static juce::String proposalsLine (int count);
+    static juce::String correctionsLine (int count);
     const juce::String& line() const noexcept { return shownLine; }
     // The capture's progress 0..1, or -1 when no bar is shown.
     float progress() const noexcept { return shownProgress; }
@@ -82,6 +88,7 @@ private:
     juce::String shownLine;
     float shownProgress = -1.0f;
     bool shownOnce = false;
+    bool shownFailed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LearnBar)
 };

@@ -3,6 +3,7 @@
 #include "plugin/ApplyRecommendation.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/ReportText.h"
+#include "ui/LearnBar.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
 #include "widgets/Palette.h"
@@ -221,7 +222,8 @@ LearnPanel::Content LearnPanel::buildContent() const
 {
     const auto geo = geometry();
     Content c;
-    c.heading = juce::String ("Learn  /  ") + smart::learnStatusText (shownStatus);
+    c.heading = juce::String ("Learn  /  ")
+                + (shownView == View::Failed ? juce::String (LearnBar::failedWord) : smart::learnStatusText (shownStatus));
 
     switch (shownView)
     {

@@ -1,6 +1,8 @@
 #include "ui/LevelMeter.h"
 
 #include "ui/PlotScale.h"
+#include "widgets/DisplayFont.h"
+#include "widgets/Drawing.h"
 #include "widgets/Palette.h"
 
 #include <algorithm>
@@ -13,7 +15,8 @@ using tvn::quill::withAlphaByte;
 
 float LevelMeter::Geometry::yOfLevel (float db) const noexcept
 {
-    return height - height * clampedFraction (db, floorDb, -floorDb);
+    const auto span = std::max (0.0f, height - top);
+    return top + span - span * clampedFraction (db, floorDb, -floorDb);
 }
 
 float LevelMeter::levelDb (float linear) noexcept
@@ -30,6 +33,8 @@ void LevelMeter::setLevel (int channel, float linear)
 
     auto& c = channels[static_cast<size_t> (channel)];
     const auto a = levelDb (linear);
+    if (linear >= clipLevel && std::isfinite (linear))
+        clipped = true;
     c.displayed = std::max (c.displayed - fallPerUpdateDb, a);
     if (a >= c.peak)
     {
@@ -44,6 +49,36 @@ void LevelMeter::setLevel (int channel, float linear)
     requestRepaint();
 }
 
+juce::String LevelMeter::peakText (float peakDb)
+{
+    const auto shown = displayableOneDecimal (peakDb);
+    if (! std::isfinite (peakDb) || shown <= floorDb + 0.1f)
+        return "-INF";
+    return (shown > 0.0f ? "+" : "") + juce::String (shown, 1);
+}
+
+void LevelMeter::setReadoutShown (bool shown)
+{
+    if (shown == readout)
+        return;
+    readout = shown;
+    setInterceptsMouseClicks (readout, false);
+    requestRepaint();
+}
+
+void LevelMeter::clearClip()
+{
+    if (! clipped)
+        return;
+    clipped = false;
+    requestRepaint();
+}
+
+void LevelMeter::mouseDown (const juce::MouseEvent&)
+{
+    clearClip();
+}
+
 float LevelMeter::largestDisplayedLevel() const noexcept
 {
     return std::max (channels[0].displayed, channels[1].displayed);
@@ -56,19 +91,43 @@ void LevelMeter::paint (juce::Graphics& g)
     if (w <= 0.0f || h <= 0.0f)
         return;
 
+    if (readout)
+    {
+        const auto font = tvn::quill::displayFont (tvn::quill::minimumTextHeight, tvn::quill::plainStyle, 0.05f);
+        const auto clipBox = geo.clipRow().reduced (0.5f);
+        if (clipped)
+        {
+            g.setColour (tvn::quill::darkened (palette::accentDeep, 0.75f));
+            g.fillRoundedRectangle (clipBox, 2.0f);
+            g.setColour (palette::accentLight);
+            g.drawRoundedRectangle (clipBox, 2.0f, 1.0f);
+            g.setColour (palette::text);
+        }
+        else
+        {
+            g.setColour (withAlphaByte (palette::outline, 178));
+            g.drawRoundedRectangle (clipBox, 2.0f, 1.0f);
+            g.setColour (tvn::quill::withAlphaFactor (palette::textDim, tvn::quill::legibleAlpha (0.5f)));
+        }
+        tvn::quill::drawFittedLine (g, "CLIP", clipBox, font, juce::Justification::centred);
+        g.setColour (palette::text);
+        tvn::quill::drawFittedLine (g, peakText (largestHeldPeak()), geo.peakRow(), font, juce::Justification::centred);
+    }
+
     const auto bw = geo.barWidth();
-    const juce::ColourGradient barFill (palette::accentDeep, 0.0f, h, palette::accentLight, 0.0f, 0.0f, false);
+    const auto top = geo.top;
+    const juce::ColourGradient barFill (palette::accentDeep, 0.0f, h, palette::accentLight, 0.0f, top, false);
     for (int i = 0; i < channelCount; ++i)
     {
         const auto x = geo.barX (i);
         const auto& c = channels[static_cast<size_t> (i)];
 
         g.setColour (withAlphaByte (juce::Colours::black, 89));
-        g.fillRoundedRectangle (x, 0.0f, bw, h, 2.0f);
+        g.fillRoundedRectangle (x, top, bw, h - top, 2.0f);
 
-        const auto top = geo.yOfLevel (c.displayed);
+        const auto barTop = geo.yOfLevel (c.displayed);
         g.setGradientFill (barFill);
-        g.fillRoundedRectangle (x, top, bw, std::max (0.0f, h - top), 2.0f);
+        g.fillRoundedRectangle (x, barTop, bw, std::max (0.0f, h - barTop), 2.0f);
 
         g.setColour (c.peak > -0.5f ? juce::Colours::white : withAlphaByte (palette::text, 204));
         g.fillRect (juce::Rectangle<float> (x, geo.yOfLevel (c.peak), bw, 1.5f));

@@ -66,6 +66,7 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     wireCallbacks();
     for (auto* selector : { &monitorSelector, &routingSelector, &deEssModeSelector, &compModeSelector })
         selector->setFontHeight (10.0f);
+    outputLevels.setReadoutShown (true);
     collectPanelsAndBands();
     addChildren();
 
@@ -129,13 +130,13 @@ void LirraEditor::collectPanelsAndBands()
     deEss = { &deEssModeSelector, &deEssScopeView, &deEssBand, &deEssGrCaption, &deEssReduction };
     for (auto& knob : deEssKnobs)
         deEss.push_back (&knob);
-    deEss.push_back (&deEssSmartTag);
+    deEss.insert (deEss.end(), { &deEssSmartTag, &deEssGrValue });
 
     auto& compress = panels[ui::compressPanel];
     compress = { &compModeSelector, &autoMakeupToggle, &compCurveView, &compHistoryView, &compGrCaption, &compReduction };
     for (auto& knob : compKnobs)
         compress.push_back (&knob);
-    compress.insert (compress.end(), { &thresholdSmartTag, &ratioSmartTag, &autoMakeupText });
+    compress.insert (compress.end(), { &thresholdSmartTag, &ratioSmartTag, &autoMakeupText, &compGrValue });
 
     panels[ui::outputPanel] = { &outputLevels, &outputKnob, &intensityKnob, status.get(), &loudness };
     panels[ui::learnPanel] = { &learnPanelView };
@@ -254,6 +255,7 @@ void LirraEditor::layoutContent()
     deEssScopeView.setBounds (L::deEssScope);
     deEssBand.setBounds (L::deEssBandView);
     deEssGrCaption.setBounds (L::deEssGrCaption);
+    deEssGrValue.setBounds (L::deEssGrValue);
     deEssReduction.setBounds (L::deEssMeter);
     for (size_t i = 0; i < deEssKnobs.size(); ++i)
         deEssKnobs[i].setBounds (L::deEssKnob (static_cast<int> (i)));
@@ -264,6 +266,7 @@ void LirraEditor::layoutContent()
     compCurveView.setBounds (L::compCurve);
     compHistoryView.setBounds (L::compHistory);
     compGrCaption.setBounds (L::compGrCaption);
+    compGrValue.setBounds (L::compGrValue);
     compReduction.setBounds (L::compMeter);
     for (size_t i = 0; i < compKnobs.size(); ++i)
         compKnobs[i].setBounds (L::compKnob (static_cast<int> (i)));
@@ -389,6 +392,12 @@ juce::String LirraEditor::peakCaptionText (float peakDb)
     return "INPUT PEAK " + number + " DBFS";
 }
 
+juce::String LirraEditor::reductionText (float reductionDb)
+{
+    return juce::String (ui::displayableOneDecimal (std::isfinite (reductionDb) ? std::max (0.0f, reductionDb) : 0.0f), 1)
+           + " dB";
+}
+
 void LirraEditor::tick()
 {
     auto& meters = processor.engine().meters();
@@ -443,11 +452,15 @@ void LirraEditor::tick()
     compHistoryView.push (levelDb (compIn), levelDb (compOut), compGr);
     repaintIfShown (compHistoryView);
     compReduction.setReduction (compGr);
-    compCurveView.setLiveInputLevel (read (meters.compLevel));
+    // The level block starts at 0, which is no level: the live dot waits for audio.
+    compressorMeasured = compressorMeasured || compIn > 0.0f;
+    compCurveView.setLiveInputLevel (compressorMeasured ? read (meters.compLevel) : -120.0f);
     repaintIfShown (compCurveView);
 
     // 6. and 7. Captions.
-    peakText.setText (peakCaptionText (inputLevels.largestDisplayedLevel()));
+    peakText.setText (peakCaptionText (inputLevels.largestHeldPeak()));
+    deEssGrValue.setText (reductionText (deEssReduction.displayedReduction()));
+    compGrValue.setText (reductionText (compReduction.displayedReduction()));
     const auto* autoMakeup = parameters.getRawParameterValue ("cpAuto");
     autoMakeupText.setText (autoMakeup != nullptr && autoMakeup->load() >= 0.5f
                                 ? "AUTO +" + juce::String (ui::displayableOneDecimal (read (meters.compAutoMakeup)), 1) + " DB"

@@ -116,6 +116,11 @@ public:
     ui::SmartTag& thresholdTag() noexcept { return thresholdSmartTag; }
     ui::SmartTag& ratioTag() noexcept { return ratioSmartTag; }
     tvn::quill::QuillmereCaption& autoMakeupCaption() noexcept { return autoMakeupText; }
+    // The present reductions, in dB, over the two reduction meters.
+    tvn::quill::QuillmereCaption& deEssReductionValue() noexcept { return deEssGrValue; }
+    tvn::quill::QuillmereCaption& compReductionValue() noexcept { return compGrValue; }
+    // The reduction caption's text: one decimal and " dB".
+    static juce::String reductionText (float reductionDb);
     ui::LevelMeter& outputMeter() noexcept { return outputLevels; }
     StatusView& statusView() noexcept { return *status; }
     ui::LoudnessView& loudnessView() noexcept { return loudness; }
@@ -210,7 +215,8 @@ private:
     ui::DeEssScope deEssScopeView;
     ui::DeEssBandView deEssBand { processor };
     ui::ReductionMeter deEssReduction { 12.0f };
-    Caption deEssGrCaption { "GR", 8.5f, 0.2f };
+    Caption deEssGrCaption { "GR", 9.0f, 0.2f };
+    Caption deEssGrValue { "0.0 dB", 9.0f, 0.02f };
     std::array<Knob, 6> deEssKnobs { {
         { parameters, "dsFreq", "Frequency" }, { parameters, "dsSens", "Sensitivity" },
         { parameters, "dsRange", "Reduction" }, { parameters, "dsAttack", "Attack" },
@@ -224,7 +230,8 @@ private:
     ui::CompCurve compCurveView { processor };
     ui::CompHistory compHistoryView { processor };
     ui::ReductionMeter compReduction { 12.0f };
-    Caption compGrCaption { "GR", 8.5f, 0.2f };
+    Caption compGrCaption { "GR", 9.0f, 0.2f };
+    Caption compGrValue { "0.0 dB", 9.0f, 0.02f };
     std::array<Knob, 8> compKnobs { {
         { parameters, "cpThresh", "Threshold" }, { parameters, "cpRatio", "Ratio" },
         { parameters, "cpKnee", "Knee" }, { parameters, "cpAttack", "Attack" },
@@ -251,6 +258,7 @@ private:
     int panel = 1;
     int band = 2;
     int lastLearnStatus = 0;
+    bool compressorMeasured = false;  // the compressor has seen audio: its level block holds a level
 
     std::array<std::vector<juce::Component*>, panelCount> panels;
     std::array<std::vector<juce::Component*>, bandCount> bands;

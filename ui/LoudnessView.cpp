@@ -176,9 +176,9 @@ void LoudnessView::paint (juce::Graphics& g)
             g.setColour (q::withAlphaByte (palette::accentLight, 150));
             g.fillRect (juce::Rectangle<float> (box.getX(), yOf (figures.integrated) - 0.5f, box.getWidth(), 1.0f));
         }
-        g.setColour (palette::muted);
+        g.setColour (palette::textDim);
         q::drawFittedLine (g, "SHORT-TERM, 10 S", { box.getX() + 4.0f, box.getY() + 2.0f, box.getWidth() - 8.0f, 12.0f },
-                           q::displayFont (8.5f, q::plainStyle, 0.2f), juce::Justification::centredLeft);
+                           q::displayFont (q::minimumTextHeight, q::plainStyle, 0.2f), juce::Justification::centredLeft);
     }
 
     // True peak: the recent peak as a bar, the hold as a tick, the ceiling as a mark.
@@ -189,12 +189,12 @@ void LoudnessView::paint (juce::Graphics& g)
     };
     g.setColour (palette::textDim);
     q::drawFittedLine (g, "TRUE PEAK", { bar.getX(), bar.getY() - 15.0f, bar.getWidth() * 0.5f, 12.0f },
-                       q::displayFont (8.5f, q::plainStyle, 0.2f), juce::Justification::centredLeft);
+                       q::displayFont (q::minimumTextHeight, q::plainStyle, 0.2f), juce::Justification::centredLeft);
     if (over)
     {
         g.setColour (palette::accentLight);
         q::drawFittedLine (g, "OVER " + juce::String (ceiling, 1) + " DBTP", { bar.getCentreX(), bar.getY() - 15.0f, bar.getWidth() * 0.5f, 12.0f },
-                           q::displayFont (8.5f, q::plainStyle, 0.2f), juce::Justification::centredRight);
+                           q::displayFont (q::minimumTextHeight, q::plainStyle, 0.2f), juce::Justification::centredRight);
     }
     g.setColour (palette::track);
     g.fillRect (bar);

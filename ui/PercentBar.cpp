@@ -71,7 +71,8 @@ void PercentBar::paint (juce::Graphics& g)
 
     g.setColour (palette::text);
     const auto centre = geo.thumbCentre (plainValue);
-    g.fillEllipse (centre.x - 5.0f, centre.y - 5.0f, 10.0f, 10.0f);
+    const auto r = Geometry::thumbRadius;
+    g.fillEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
 }
 
 void PercentBar::mouseDown (const juce::MouseEvent& e)

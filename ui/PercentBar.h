@@ -23,7 +23,14 @@ public:
         float trackTop() const noexcept { return labelHeight() + (height - labelHeight() - 6.0f) / 2.0f; }
         juce::Rectangle<float> track() const noexcept { return { 0.0f, trackTop(), width, 6.0f }; }
         float xOfValue (float percent) const noexcept { return width * percent * 0.01f; }
-        juce::Point<float> thumbCentre (float percent) const noexcept { return { xOfValue (percent), trackTop() + 3.0f }; }
+        // The thumb (radius 5) stays inside the bar at both ends: its centre follows
+        // the value from one radius in to one radius short of the end.
+        static constexpr float thumbRadius = 5.0f;
+        juce::Point<float> thumbCentre (float percent) const noexcept
+        {
+            const auto low = std::min (thumbRadius, width / 2.0f), high = std::max (width - thumbRadius, width / 2.0f);
+            return { std::clamp (xOfValue (percent), low, high), trackTop() + 3.0f };
+        }
         // The percentage for a pointer position: clamped to the bar, in steps of 0.1.
         float valueForX (float x) const noexcept;
     };

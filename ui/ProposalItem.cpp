@@ -40,7 +40,7 @@ void ProposalItem::paint (juce::Graphics& g, juce::Rectangle<float> box, bool wi
     {
         g.setColour (withAlphaFactor (palette::accentLight, f * 0.9f));
         tvn::quill::drawFittedLine (g, detail.toUpperCase(), geo.detailArea(),
-                                    tvn::quill::displayFont (8.5f, tvn::quill::plainStyle, 0.12f), left);
+                                    tvn::quill::displayFont (tvn::quill::minimumTextHeight, tvn::quill::plainStyle, 0.12f), left);
     }
     if (const auto area = geo.reasonArea(); ! area.isEmpty())
     {

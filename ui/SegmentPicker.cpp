@@ -56,7 +56,8 @@ void SegmentPicker::paint (juce::Graphics& g)
         return;
 
     const juce::Rectangle<float> r (0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    g.setColour (withAlphaByte (juce::Colours::black, 71));
+    // On an opaque base, which keeps the artwork out from under the items.
+    g.setColour (palette::background.overlaidWith (withAlphaByte (juce::Colours::black, 71)));
     g.fillRoundedRectangle (r, 5.0f);
     g.setColour (withAlphaByte (palette::outline, 191));
     g.drawRoundedRectangle (r, 5.0f, 1.0f);
@@ -69,9 +70,13 @@ void SegmentPicker::paint (juce::Graphics& g)
         const juce::Rectangle<float> q (x0 + 1.5f, 1.5f, sw - 3.0f, h - 3.0f);
         if (i == selected)
         {
-            g.setGradientFill (juce::ColourGradient (withAlphaByte (palette::accent, 217), 0.0f, 0.0f,
-                                                     palette::accentDeep, 0.0f, h, false));
+            // A deep rose, dark enough for the light item on it to read at 4.5:1,
+            // lit by its accent outline.
+            g.setGradientFill (juce::ColourGradient (tvn::quill::darkened (palette::accentDeep, 0.9f), 0.0f, 0.0f,
+                                                     tvn::quill::darkened (palette::accentDeep, 0.6f), 0.0f, h, false));
             g.fillRoundedRectangle (q, 4.0f);
+            g.setColour (withAlphaByte (palette::accentLight, 140));
+            g.drawRoundedRectangle (q, 4.0f, 1.0f);
         }
         else if (i == hovered)
         {

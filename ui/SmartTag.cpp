@@ -24,8 +24,11 @@ void SmartTag::paint (juce::Graphics& g)
     if (tagText.isEmpty() || getWidth() <= 0 || getHeight() <= 0)
         return;
     g.setColour (tvn::quill::withAlphaByte (tvn::quill::palette::accentLight, 230));
-    tvn::quill::drawFittedLine (g, tagText, getLocalBounds().toFloat(),
-                                tvn::quill::displayFont (8.5f, tvn::quill::plainStyle, 0.14f),
-                                juce::Justification::centred);
+    // A long tag gives up its letter spacing before its size.
+    const auto area = getLocalBounds().toFloat();
+    auto font = tvn::quill::displayFont (tvn::quill::minimumTextHeight, tvn::quill::plainStyle, 0.14f);
+    if (tvn::quill::measureLine (tagText, font) > area.getWidth())
+        font = tvn::quill::displayFont (tvn::quill::minimumTextHeight, tvn::quill::plainStyle, 0.0f);
+    tvn::quill::drawFittedLine (g, tagText, area, font, juce::Justification::centred);
 }
 } // namespace lirra::ui

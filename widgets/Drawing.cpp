@@ -44,9 +44,16 @@ void drawFittedLine (juce::Graphics& g, const juce::String& text, juce::Rectangl
                           juce::Justification::left);
 }
 
+float legibleAlpha (float opacity) noexcept
+{
+    return 0.7f + 0.3f * std::clamp (opacity, 0.5f, 1.0f);
+}
+
 void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
 {
-    g.setColour (withAlphaFactor (juce::Colours::black, 0.22f * opacity));
+    // The faint dark fill over the opaque base, in one fill.
+    g.setColour (palette::background.overlaidWith (withAlphaFactor (juce::Colours::black, 0.22f * opacity))
+                     .withAlpha (alphaByte (opacity)));
     g.fillRoundedRectangle (area, 6.0f);
 
     const juce::Rectangle<float> edge (area.getX() + 0.5f, area.getY() + 0.5f,
@@ -59,8 +66,53 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, float opaci
 void drawViewTitle (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                     juce::Justification justification, float opacity)
 {
-    g.setColour (withAlphaFactor (palette::textDim, opacity));
-    drawFittedLine (g, text.toUpperCase(), area, displayFont (9.0f, plainStyle, 0.25f), justification);
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (opacity)));
+    drawFittedLine (g, text.toUpperCase(), area, displayFont (minimumTextHeight, plainStyle, 0.25f), justification);
+}
+
+void drawViewLegend (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                     juce::Justification justification, float opacity)
+{
+    static constexpr float lineHeight = 11.0f;
+    const auto font = displayFont (minimumTextHeight, plainStyle, 0.25f);
+    const auto maxLines = std::max (1, static_cast<int> (area.getHeight() / lineHeight));
+    juce::StringArray parts;
+    parts.addTokens (text.toUpperCase(), ",", {});
+    parts.trim();
+
+    // Greedy: each line takes parts while they fit the width.
+    juce::StringArray lines;
+    for (const auto& part : parts)
+    {
+        if (! lines.isEmpty() && lines.size() <= maxLines)
+        {
+            const auto joined = lines[lines.size() - 1] + ", " + part;
+            if (measureLine (joined, font) <= area.getWidth())
+            {
+                lines.set (lines.size() - 1, joined);
+                continue;
+            }
+        }
+        lines.add (part);
+    }
+    while (lines.size() > maxLines)
+    {
+        lines.set (maxLines - 1, lines[maxLines - 1] + ", " + lines[maxLines]);
+        lines.remove (maxLines);
+    }
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (opacity)));
+        drawFittedLine (g, lines[i] + (i < lines.size() - 1 ? "," : ""),
+                        { area.getX(), area.getY() + lineHeight * static_cast<float> (i), area.getWidth(), lineHeight },
+                        font, justification);
+    }
+}
+
+void fillLabelChip (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (withAlphaByte (palette::background, 230));
+    g.fillRoundedRectangle (area, 3.0f);
 }
 
 void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width, float opacity)

@@ -29,7 +29,7 @@ void QuillmereFooter::paint (juce::Graphics& g)
     g.setColour (palette::divider);
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.0f));
 
-    const auto quiet = withAlphaByte (palette::muted, 217);
+    const auto quiet = withAlphaFactor (palette::textDim, legibleAlpha (0.7f));
     g.setColour (quiet);
     drawFittedLine (g, "v" + version, { 0.0f, 4.0f, w, th }, displayFont (10.0f, plainStyle, 0.2f),
                     juce::Justification::centredRight);
@@ -40,7 +40,7 @@ void QuillmereFooter::paint (juce::Graphics& g)
     g.setFont (brandFont);
     g.drawSingleLineText ("QUILLMERE", 0, baseline);
 
-    g.setColour (withAlphaByte (palette::muted, 153));
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.6f)));
     g.setFont (displayFont (9.5f, italicStyle, 0.04f));
     g.drawSingleLineText ("by Torvane", static_cast<int> (std::lround (measureLine ("QUILLMERE", brandFont) + 7.0f)),
                           baseline);

@@ -57,6 +57,11 @@ juce::Point<float> RotaryGeometry::pointAt (float radius, float a) const
 QuillmereLookAndFeel::QuillmereLookAndFeel()
 {
     using namespace palette;
+    // The framework's own windows (the file browser that stands in where the platform
+    // has no file dialog, alert windows) take the palette instead of the stock
+    // grey-blue; the colours registered below then override it control by control.
+    setColourScheme ({ background, knobFace, panel, outline, text, accentDeep, text,
+                       darkened (accentDeep, 0.8f), text });
     struct Entry
     {
         int id;
@@ -251,7 +256,7 @@ void QuillmereLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const 
                                                        const juce::String& sectionName)
 {
     const auto a = area.toFloat();
-    g.setColour (palette::muted);
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     drawFittedLine (g, sectionName.toUpperCase(),
                     { a.getX() + 14.0f, a.getY() + 4.0f, std::max (0.0f, a.getWidth() - 14.0f),
                       std::max (0.0f, a.getHeight() - 4.0f) },
@@ -336,9 +341,10 @@ void QuillmereLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int, int
     g.fillAll (palette::background);
 }
 
-void QuillmereLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor&)
+void QuillmereLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
-    g.setColour (palette::accent);
+    // The accent marks the field that has the keyboard focus, and only that one.
+    g.setColour (editor.hasKeyboardFocus (true) ? palette::accent : palette::outline);
     g.drawRect (0, 0, width, height, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "widgets/Drawing.h"
 #include "widgets/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvn::quill
@@ -73,12 +74,29 @@ void QuillmereModeSelector::paint (juce::Graphics& g)
     const auto c = std::min (0.3f * hh, 7.0f);
 
     const juce::Rectangle<float> frame (0.5f, 0.5f, std::max (0.0f, w - 1.0f), hh);
-    g.setColour (withAlphaByte (juce::Colours::black, 71));
+    // On an opaque base, which keeps the artwork out from under the names.
+    g.setColour (palette::background.overlaidWith (withAlphaByte (juce::Colours::black, 71)));
     g.fillRoundedRectangle (frame, c);
     g.setColour (withAlphaByte (palette::outline, 191));
     g.drawRoundedRectangle (frame, c, 1.0f);
 
-    const auto font = displayFont (fontHeight, plainStyle, choices.size() < 4 ? 0.24f : 0.1f);
+    // Long names give up their letter spacing before their size (fitted again only
+    // when the room or the height changes).
+    const auto room = std::max (0.0f, sw - 8.0f);
+    if (room != fittedRoom || fontHeight != fittedHeight)
+    {
+        fittedRoom = room;
+        fittedHeight = fontHeight;
+        fittedFont = displayFont (fontHeight, plainStyle, choices.size() < 4 ? 0.24f : 0.1f);
+        for (const float kerning : { 0.1f, 0.0f })
+        {
+            if (std::all_of (choices.begin(), choices.end(),
+                             [&] (const juce::String& choice) { return measureLine (choice, fittedFont) <= room; }))
+                break;
+            fittedFont = displayFont (fontHeight, plainStyle, std::min (kerning, fittedFont.getExtraKerningFactor()));
+        }
+    }
+    const auto& font = fittedFont;
     const bool enabled = isEnabled();
     for (int i = 0; i < n; ++i)
     {
@@ -89,8 +107,9 @@ void QuillmereModeSelector::paint (juce::Graphics& g)
         {
             g.setColour (withAlphaByte (palette::accent, 41));
             g.fillRoundedRectangle (q.expanded (2.0f), c + 1.0f);
-            g.setGradientFill (juce::ColourGradient (withAlphaByte (palette::accent, 235), 0.0f, 1.5f,
-                                                     palette::accentDeep, 0.0f, h - 1.5f, false));
+            // A deep rose, dark enough for the light name on it to read at 4.5:1.
+            g.setGradientFill (juce::ColourGradient (darkened (palette::accentDeep, 0.9f), 0.0f, 1.5f,
+                                                     darkened (palette::accentDeep, 0.6f), 0.0f, h - 1.5f, false));
             g.fillRoundedRectangle (q, std::max (0.0f, c - 1.0f));
             g.setColour (withAlphaByte (palette::accentLight, 140));
             g.drawRoundedRectangle (q, std::max (0.0f, c - 1.0f), 1.0f);

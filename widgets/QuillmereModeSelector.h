@@ -47,6 +47,9 @@ private:
     int hoveredIndex = -1;
     float fontHeight = 10.5f;
     std::unique_ptr<juce::ParameterAttachment> attachment;
+    // The names' font as last fitted, and the segment room and height it was fitted for.
+    juce::Font fittedFont;
+    float fittedRoom = -1.0f, fittedHeight = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereModeSelector)
 };

@@ -52,9 +52,11 @@ void QuillmerePresetBar::refresh()
         tagText = manager.factoryPresets()[static_cast<size_t> (current.factoryIndex)].category.toUpperCase();
 
     const auto titleText = modified ? name + " *" : name;
-    if (titleText == shownTitle && tagText == shownTag && modified == shownModified)
+    const auto filter = filterText (view);
+    if (titleText == shownTitle && tagText == shownTag && modified == shownModified && filter == shownFilter)
         return;
 
+    shownFilter = filter;
     shownName = name;
     shownTitle = titleText;
     shownTag = tagText;
@@ -102,6 +104,43 @@ PresetResult QuillmerePresetBar::step (int direction)
     return result;
 }
 
+juce::String QuillmerePresetBar::filterText (const PresetView& v)
+{
+    juce::StringArray parts;
+    if (v.search.trim().isNotEmpty())
+        parts.add (v.search.trim());
+    if (v.category.isNotEmpty())
+        parts.add (v.category);
+    if (v.scope == PresetManager::Scope::factory)
+        parts.add ("factory");
+    else if (v.scope == PresetManager::Scope::user)
+        parts.add ("user");
+    else if (v.scope == PresetManager::Scope::favourites)
+        parts.add ("favourites");
+    return parts.isEmpty() ? juce::String() : ("Filter: " + parts.joinIntoString (", ")).toUpperCase();
+}
+
+juce::Rectangle<float> QuillmerePresetBar::filterArea() const
+{
+    const auto geo = geometry();
+    if (shownFilter.isEmpty() || ! geo.showsTag())
+        return {};
+    // Left of the tag, with a gap.
+    const auto tagWidth = shownTag.isEmpty() ? 0.0f : measureLine (shownTag, displayFont (9.5f, plainStyle, 0.3f)) + 8.0f;
+    const auto row = geo.tagArea();
+    return row.withWidth (std::max (0.0f, row.getWidth() - tagWidth));
+}
+
+void QuillmerePresetBar::clearFilter()
+{
+    if (shownFilter.isEmpty() && filterText (view).isEmpty())
+        return;
+    view = PresetView {};
+    if (onStatus != nullptr)
+        onStatus ("Filter cleared: the arrows step through every preset.");
+    refresh();
+}
+
 void QuillmerePresetBar::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
@@ -131,9 +170,23 @@ void QuillmerePresetBar::paint (juce::Graphics& g)
     g.setColour (palette::textDim);
     detail::drawChevron (g, geo.chevronCentre(), detail::ChevronDirection::down);
 
+    if (const auto box = filterArea(); ! box.isEmpty())
+    {
+        // The text, then a cross that clears the filter; a text too long for the
+        // room keeps the word and the cross.
+        const auto filterFont = displayFont (minimumTextHeight, plainStyle, 0.2f);
+        const auto room = std::max (0.0f, box.getWidth() - 12.0f);
+        const auto text = measureLine (shownFilter, filterFont) <= room ? shownFilter : juce::String ("FILTER");
+        g.setColour (palette::accentLight);
+        drawFittedLine (g, text, box.withWidth (room), filterFont, juce::Justification::centredLeft);
+        const auto cx = box.getX() + std::min (room, measureLine (text, filterFont)) + 7.0f, cy = box.getCentreY();
+        g.drawLine (cx - 2.5f, cy - 2.5f, cx + 2.5f, cy + 2.5f, 1.2f);
+        g.drawLine (cx - 2.5f, cy + 2.5f, cx + 2.5f, cy - 2.5f, 1.2f);
+    }
+
     if (geo.showsTag() && shownTag.isNotEmpty())
     {
-        g.setColour (shownModified ? palette::accent : palette::muted);
+        g.setColour (shownModified ? palette::accent : withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
         drawFittedLine (g, shownTag, geo.tagArea(), displayFont (9.5f, plainStyle, 0.3f),
                         juce::Justification::centredRight);
     }
@@ -169,6 +222,8 @@ void QuillmerePresetBar::mouseUp (const juce::MouseEvent& e)
     const auto area = geometry().nameArea();
     if (area.contains (e.position) && area.contains (e.mouseDownPosition) && onOpen != nullptr)
         onOpen();
+    else if (const auto filter = filterArea(); filter.contains (e.position) && filter.contains (e.mouseDownPosition))
+        clearFilter();
 }
 
 void QuillmerePresetBar::setHovered (bool shouldBeHovered)

@@ -74,6 +74,13 @@ public:
 
     const juce::String& title() const noexcept { return shownTitle; }
     const juce::String& tag() const noexcept { return shownTag; }
+    // While the browser's filter limits what the arrows step through, the tag row
+    // says so on the left ("FILTER: RAP" and a cross); a click there clears it.
+    // Empty while nothing is filtered.
+    const juce::String& filterMark() const noexcept { return shownFilter; }
+    static juce::String filterText (const PresetView& view);
+    juce::Rectangle<float> filterArea() const;
+    void clearFilter();
     bool isModified() const noexcept { return shownModified; }
     bool isHovered() const noexcept { return hovered; }
     int repaintCount() const noexcept { return repaints; }
@@ -103,6 +110,7 @@ private:
     juce::String shownName;   // the title without its " *"
     juce::String shownTitle;
     juce::String shownTag;
+    juce::String shownFilter;
     bool shownModified = false;
     bool hovered = false;
     int repaints = 0;

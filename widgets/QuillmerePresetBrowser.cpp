@@ -145,8 +145,8 @@ public:
         float right = user ? w - 40.0f : w - 6.0f;
         if (user)
         {
-            g.setColour (palette::muted);
-            drawFittedLine (g, "USER", { w - 40.0f, 0.0f, 34.0f, h }, displayFont (8.5f, plainStyle, 0.3f),
+            g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
+            drawFittedLine (g, "USER", { w - 40.0f, 0.0f, 34.0f, h }, displayFont (minimumTextHeight, plainStyle, 0.3f),
                             juce::Justification::centredRight);
         }
 
@@ -204,7 +204,7 @@ QuillmerePresetBrowser::QuillmerePresetBrowser (PresetManager& presetManager, Pr
     setUpField (searchEditor, 14.0f);
     searchEditor.setLookAndFeel (&fieldLook);
     searchEditor.setTitle ("Search presets");
-    searchEditor.setTextToShowWhenEmpty ("Search presets", palette::muted);
+    searchEditor.setTextToShowWhenEmpty ("Search presets", withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     searchEditor.onTextChange = [this]
     {
         view.search = searchEditor.getText();
@@ -286,7 +286,7 @@ QuillmerePresetBrowser::QuillmerePresetBrowser (PresetManager& presetManager, Pr
     nameEditor.setLookAndFeel (&fieldLook);
     nameEditor.setTitle ("Preset name");
     nameEditor.setInputRestrictions (tvn::presets::maxPresetTextLength);
-    nameEditor.setTextToShowWhenEmpty ("Preset name", palette::muted);
+    nameEditor.setTextToShowWhenEmpty ("Preset name", withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     nameEditor.onReturnKey = [this] { confirmDialog(); };
     nameEditor.onEscapeKey = [this] { setMode (BrowserMode::browse); };
     addChildComponent (nameEditor);
@@ -303,7 +303,7 @@ QuillmerePresetBrowser::QuillmerePresetBrowser (PresetManager& presetManager, Pr
     descriptionEditor.setFont (displayFont (13.0f));
     descriptionEditor.setIndents (8, 6);
     descriptionEditor.setInputRestrictions (600);
-    descriptionEditor.setTextToShowWhenEmpty ("Description (optional)", palette::muted);
+    descriptionEditor.setTextToShowWhenEmpty ("Description (optional)", withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     descriptionEditor.onEscapeKey = [this] { setMode (BrowserMode::browse); };
     addChildComponent (descriptionEditor);
 
@@ -831,7 +831,7 @@ void QuillmerePresetBrowser::paint (juce::Graphics& g)
                                         dividerHeight));
 
     const auto headerFont = displayFont (9.5f, plainStyle, 0.3f);
-    g.setColour (palette::muted);
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     if (clip.intersects (geo.categoryHeader()))
         drawFittedLine (g, "CATEGORY", geo.categoryHeader().toFloat(), headerFont, juce::Justification::centredLeft);
     if (clip.intersects (geo.presetHeader()))
@@ -866,7 +866,7 @@ void QuillmerePresetBrowser::paintDetail (juce::Graphics& g, const Geometry& geo
     const bool user = entry->kind == PresetKind::user;
     const auto& info = entry->info;
 
-    g.setColour (palette::muted);
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     drawFittedLine (g, user ? "USER PRESET" : "FACTORY PRESET", geo.detailKind().toFloat(),
                     displayFont (9.5f, plainStyle, 0.3f), juce::Justification::centredLeft);
 
@@ -912,7 +912,7 @@ void QuillmerePresetBrowser::paintDialog (juce::Graphics& g, const Geometry& geo
                         : currentMode == BrowserMode::remove    ? "DELETE USER PRESET"
                         : currentMode == BrowserMode::overwrite ? "OVERWRITE USER PRESET"
                                                                 : "SAVE AS NEW USER PRESET";
-    g.setColour (palette::muted);
+    g.setColour (withAlphaFactor (palette::textDim, legibleAlpha (0.5f)));
     drawFittedLine (g, title, geo.dialogTitle().toFloat(), displayFont (9.5f, plainStyle, 0.3f),
                     juce::Justification::centredLeft);
 

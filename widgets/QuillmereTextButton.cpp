@@ -68,7 +68,7 @@ void QuillmereTextButton::paint (juce::Graphics& g)
     }
 
     if (! enabled)
-        g.setColour (withAlphaByte (palette::muted, 128));
+        g.setColour (palette::muted);  // unavailable: quieter than any enabled text, still 4:1
     else if (active)
         g.setColour (palette::accentLight);
     else if (hovered)

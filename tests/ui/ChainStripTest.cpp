@@ -207,14 +207,16 @@ TEST (ChainStrip, PaintsHighlightDotsActivityAndArrowsAtTheirPoints)
         const auto at = [&] (float x, float y) { return colourAt (image, x, y, scale); };
         const auto trace = juce::String ("scale ") + juce::String (scale);
 
-        // Slot fills, left of the texts.
-        const auto plain = over (base, withAlphaFactor (juce::Colours::black, 0.26f));
+        // Slot fills, left of the texts, over the slots' opaque base (what lies behind
+        // the strip never shows through).
+        const auto slotBase = palette::background;
+        const auto plain = over (slotBase, withAlphaFactor (juce::Colours::black, 0.26f));
         EXPECT_LE (colourDistance (at (geo.slotX (0) + 6.0f, 30.0f), plain), 3) << trace;
-        EXPECT_LE (colourDistance (at (geo.slotX (1) + 6.0f, 30.0f), over (base, withAlphaByte (palette::accent, 33))),
+        EXPECT_LE (colourDistance (at (geo.slotX (1) + 6.0f, 30.0f), over (slotBase, withAlphaByte (palette::accent, 33))),
                    3)
             << trace;
         EXPECT_LE (colourDistance (at (geo.slotX (3) + 6.0f, 30.0f),
-                                   over (base, withAlphaFactor (juce::Colours::black, 0.18f))),
+                                   over (slotBase, withAlphaFactor (juce::Colours::black, 0.18f))),
                    3)
             << trace;
 
@@ -233,13 +235,13 @@ TEST (ChainStrip, PaintsHighlightDotsActivityAndArrowsAtTheirPoints)
         EXPECT_LE (colourDistance (at (geo.slotX (0) + 20.0f, barY), palette::accent), 3) << trace;
         EXPECT_LE (colourDistance (at (geo.slotX (2) + 20.0f, barY), palette::accentLight), 3) << trace;
         EXPECT_LE (colourDistance (at (geo.slotX (4) + 20.0f, barY), palette::accentLight), 3) << trace;
-        EXPECT_LE (colourDistance (at (geo.slotX (1) + 20.0f, barY), over (base, withAlphaByte (palette::accent, 33))), 3)
+        EXPECT_LE (colourDistance (at (geo.slotX (1) + 20.0f, barY), over (slotBase, withAlphaByte (palette::accent, 33))), 3)
             << trace;
         // Half a bar: accent up to the middle of the track, the track after it.
         const auto track = geo.activityTrack (3);
         EXPECT_LE (colourDistance (at (track.getX() + track.getWidth() * 0.45f, barY), palette::accent), 3) << trace;
         EXPECT_LE (colourDistance (at (track.getX() + track.getWidth() * 0.55f, barY),
-                                   over (over (base, withAlphaFactor (juce::Colours::black, 0.18f)),
+                                   over (over (slotBase, withAlphaFactor (juce::Colours::black, 0.18f)),
                                          withAlphaByte (palette::track, 153))),
                    3)
             << trace;
@@ -465,7 +467,7 @@ TEST (ChainStrip, AStripWithoutRoomForItsSlotsPaintsNothing)
     EXPECT_TRUE (f.toggled.empty());
 }
 
-TEST (ChainStrip, LongDetailsSplitIntoTwoReadableLinesInTheEditorsStrip)
+TEST (ChainStrip, LongDetailsBreakAtTheirSeparatorsOntoLinesThatKeepTheirSize)
 {
     // The editor's strip is 552 wide: each slot's detail has 68.8 px.
     const auto width = ChainStrip::Geometry { 552.0f, 50.0f }.detailWidth();
@@ -479,18 +481,128 @@ TEST (ChainStrip, LongDetailsSplitIntoTwoReadableLinesInTheEditorsStrip)
     const Case cases[] = {
         { "BYPASSED", { "BYPASSED" } },
         { "+2.0 DB  /  HPF 90 HZ", { "+2.0 DB", "HPF 90 HZ" } },
-        { "+12.0 DB  /  INV  /  HPF 120 HZ", { "+12.0 DB  /  INV", "HPF 120 HZ" } },
-        { "SHAPED + SMART + DYN", { "SHAPED", "+ SMART + DYN" } },
+        { "+12.0 DB  /  INV  /  HPF 120 HZ", { "+12.0 DB", "INV", "HPF 120 HZ" } },
+        { "SHAPED + SMART + DYN", { "SHAPED", "+ SMART", "+ DYN" } },
         { "FLAT + DYN", { "FLAT + DYN" } },
+        { "NATURAL  7.5 DB", { "NATURAL", "7.5 DB" } },
+        { "INTIMATE  3.0:1", { "INTIMATE", "3.0:1" } },
     };
     for (const auto& c : cases)
     {
         const auto layout = ChainStrip::layoutDetail (c.detail, width);
-        EXPECT_EQ (layout.lines, c.lines) << c.detail;
-        EXPECT_GE (layout.fontHeight, 6.5f) << c.detail;
+        EXPECT_EQ (layout.lines, c.lines) << c.detail << " gave " << layout.lines.joinIntoString (" | ");
+        EXPECT_GE (layout.fontHeight, 9.0f) << c.detail;
     }
+
+    // The editor's strip is 60 high and has room for the three lines; a 50-pixel
+    // strip has two, and a detail that needs more is shrunk onto them.
+    EXPECT_EQ ((ChainStrip::Geometry { 552.0f, 60.0f }.detailLines()), 3);
+    EXPECT_EQ ((ChainStrip::Geometry { 552.0f, 50.0f }.detailLines()), 2);
+    const auto squeezed = ChainStrip::layoutDetail ("SHAPED + SMART + DYN", width, 2);
+    EXPECT_EQ (squeezed.lines, juce::StringArray ({ "SHAPED", "+ SMART + DYN" }));
+    EXPECT_LT (squeezed.fontHeight, 9.0f);
 
     // A long detail without separators stays one (shrunk) line.
     const auto single = ChainStrip::layoutDetail ("ABCDEFGHIJKLMNOPQRSTUVWXYZ", width);
     EXPECT_EQ (single.lines.size(), 1);
+}
+
+TEST (ChainStrip, TheFiveTitlesShareOneReadableHeightAndATooLongOneIsAbbreviated)
+{
+    const auto width = ChainStrip::Geometry { 552.0f, 60.0f }.textWidth();
+    struct Case
+    {
+        std::array<juce::String, 5> titles, shown;
+        float lowest, highest;
+    };
+    const Case cases[] = {
+        // The editor's five: "COMPRESS" does not fit at 10 and reads "COMP".
+        { { "INPUT", "EQ", "DE-ESS", "COMPRESS", "OUTPUT" }, { "INPUT", "EQ", "DE-ESS", "COMP", "OUTPUT" }, 10.0f, 12.5f },
+        // Short titles keep the full height.
+        { { "IN", "EQ", "DS", "CP", "OUT" }, { "IN", "EQ", "DS", "CP", "OUT" }, 12.5f, 12.5f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto layout = ChainStrip::layoutTitles (c.titles, width);
+        EXPECT_TRUE (layout.titles == c.shown) << c.titles[3];
+        EXPECT_GE (layout.fontHeight, c.lowest);
+        EXPECT_LE (layout.fontHeight, c.highest);
+        for (const auto& title : layout.titles)
+            EXPECT_LE (tvn::quill::measureLine (title, tvn::quill::displayFont (layout.fontHeight, tvn::quill::plainStyle, 0.3f)),
+                       width)
+                << title;
+    }
+}
+
+TEST_F (ChainSlotRulesTest, BypassMonitorAndTheInputDotAreMarkedOnTheSlots)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> parameters;
+        bool dimmed;        // slots 0 to 3
+        const char* badge;  // on the Output slot
+    };
+    const Case cases[] = {
+        { "as it opens", {}, false, "" },
+        { "bypassed", { { "bypass", 1.0f } }, true, "" },
+        { "monitoring the input", { { "monitor", 1.0f } }, false, "Monitor  Input" },
+        { "monitoring the de-ess band, bypassed", { { "monitor", 2.0f }, { "bypass", 1.0f } }, true,
+          "Monitor  De-ess Band" },
+    };
+    for (const auto& c : cases)
+    {
+        lirra::LirraProcessor fresh;
+        for (const auto& [id, value] : c.parameters)
+            tvn::quill::setParameterValue (fresh.parameterState(), id, value);
+        const auto s = lirra::ui::buildChainSlots (fresh.effectiveParamsForDisplay(), fresh.parameterState(), {});
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (s[static_cast<size_t> (i)].dimmed, c.dimmed) << c.what << " slot " << i;
+        EXPECT_FALSE (s[4].dimmed) << c.what << ": the Output slot says Bypassed itself";
+        EXPECT_EQ (s[4].badge, juce::String (c.badge)) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE (s[static_cast<size_t> (i)].badge.isEmpty()) << c.what;
+        // Only the Input slot's dot is a part of its stage.
+        EXPECT_EQ (s[0].dotSubject, "HPF");
+        for (int i = 1; i < 5; ++i)
+            EXPECT_TRUE (s[static_cast<size_t> (i)].dotSubject.isEmpty());
+    }
+}
+
+TEST (ChainStrip, DrawsDimmedSlotsUnlitTheBadgeInTheAccentAndTheInputDotWithItsLine)
+{
+    StripFixture f;
+    f.strip.setSize (552, 60);
+    auto input = slotWith ("INPUT", "0.0 dB  /  HPF 80 Hz", true, 0.5f);
+    input.dotSubject = "HPF";
+    auto eq = slotWith ("EQ", "Flat", true, -1.0f);
+    auto dimmedEq = eq;
+    dimmedEq.dimmed = true;
+    auto output = slotWith ("OUTPUT", "0.0 dB", true, 0.5f);
+    output.badge = "Monitor  Input";
+    f.strip.setSlot (0, input);
+    f.strip.setSlot (1, eq);
+    f.strip.setSlot (2, dimmedEq);
+    f.strip.setSlot (4, output);
+    f.strip.setHighlightedSlot (-1);
+    const auto geo = f.strip.geometry();
+    for (float scale : scales)
+    {
+        const auto image = renderComponent (f.strip, scale, base);
+        const auto at = [&] (juce::Point<float> p) { return colourAt (image, p.x, p.y, scale); };
+        // The running slot's dot is lit, the dimmed one's is only a ring.
+        EXPECT_LE (colourDistance (at (geo.dot (1).getCentre()), palette::accentLight), 3) << scale;
+        EXPECT_GT (colourDistance (at (geo.dot (2).getCentre()), palette::accentLight), 100) << scale;
+        // The dimmed slot's title is quieter than the running one's.
+        const auto title = [&] (int i) { return strongestInk (image, geo.titleBox (i), scale, base); };
+        EXPECT_LT (title (2).getPerceivedBrightness(), title (1).getPerceivedBrightness() - 0.05f) << scale;
+        // The Input slot's high-pass line is drawn in the colour of its lit dot.
+        const auto hpfLine = strongestInk (image, geo.detailLineBox (0, 1), scale, base);
+        EXPECT_LE (colourDistance (hpfLine, palette::accentLight), 40) << scale;
+        // The badge lies on an accent chip on the last two lines of the Output slot.
+        const auto chip = at ({ geo.textX (4) - 1.5f, geo.detailLineBox (4, 2).getCentreY() });
+        EXPECT_GT (chip.getRed() - chip.getBlue(), 10) << scale << " " << chip.toDisplayString (true);
+        EXPECT_LE (colourDistance (strongestInk (image, geo.detailLineBox (4, 2), scale, base), palette::accentLight), 40)
+            << scale;
+    }
 }

@@ -101,9 +101,10 @@ TEST (SegmentPicker, PaintsTheSelectedSegmentInTheAccentGradientAndTheHoveredOne
     picker.setSelectedItem (1);
     moveTo (picker, { 250.0f, 12.0f });  // hovers B1
 
-    const auto well = over (base, withAlphaByte (juce::Colours::black, 71));
-    const juce::ColourGradient gradient (withAlphaByte (palette::accent, 217), 0.0f, 0.0f, palette::accentDeep, 0.0f,
-                                         24.0f, false);
+    // Over an opaque base: what lies behind the picker never shows through.
+    const auto well = over (palette::background, withAlphaByte (juce::Colours::black, 71));
+    const juce::ColourGradient gradient (tvn::quill::darkened (palette::accentDeep, 0.9f), 0.0f, 0.0f,
+                                         tvn::quill::darkened (palette::accentDeep, 0.6f), 0.0f, 24.0f, false);
     for (float scale : scales)
     {
         const auto image = renderComponent (picker, scale, base);
@@ -354,6 +355,30 @@ TEST_F (PercentBarTest, PaintsTrackFillThumbAndValueText)
     const auto image = renderComponent (bar, 2.0f, base);
     EXPECT_LE (colourDistance (colourAt (image, 20.0f, geo.trackTop() + 3.0f, 2.0f), trackColour), 3);
     EXPECT_LE (colourDistance (colourAt (image, 1.0f, geo.trackTop() + 3.0f, 2.0f), palette::text), 40);
+
+    // At either end the whole thumb stays inside the bar, its centre a radius in.
+    struct Case
+    {
+        float percent, centre;
+    };
+    for (const auto& c : { Case { 0.0f, 5.0f }, Case { 1.0f, 5.0f }, Case { 50.0f, 150.0f }, Case { 99.0f, 295.0f },
+                           Case { 100.0f, 295.0f } })
+        EXPECT_FLOAT_EQ (geo.thumbCentre (c.percent).x, c.centre) << c.percent;
+    for (const float percent : { 0.0f, 100.0f })
+    {
+        setIntensity (percent);
+        juce::Component holder;
+        holder.setSize (320, 30);
+        holder.addAndMakeVisible (bar);
+        bar.setTopLeftPosition (10, 0);
+        const auto wide = renderComponent (holder, 2.0f, base);
+        const auto thumbInk = lirra::test::strongestInk (wide, { 0.0f, geo.trackTop() - 3.0f, 10.0f, 12.0f }, 2.0f, base);
+        const auto beyond = lirra::test::strongestInk (wide, { 310.0f, geo.trackTop() - 3.0f, 10.0f, 12.0f }, 2.0f, base);
+        EXPECT_LE (colourDistance (thumbInk, base), 0) << percent << ": nothing left of the bar";
+        EXPECT_LE (colourDistance (beyond, base), 0) << percent << ": nothing right of the bar";
+        holder.removeChildComponent (&bar);
+        bar.setTopLeftPosition (0, 0);
+    }
 }
 
 // ---------------------------------------------------------------- shared bad input

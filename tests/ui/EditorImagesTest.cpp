@@ -30,5 +30,27 @@ TEST (EditorImages, EveryPanelWithASungPassage)
         editor.showBand (band);
         saveEditorImage (editor, "eq-band" + juce::String (band));
     }
+
+    // The states the strip marks: the plug-in bypassed, the monitor on the input.
+    rig.set ("bypass", 1.0f);
+    rig.play (0.5);
+    saveEditorImage (editor, "state-bypass");
+    rig.set ("bypass", 0.0f);
+    rig.set ("monitor", 2.0f);
+    rig.play (0.5);
+    saveEditorImage (editor, "state-monitor-deess-band");
+    saveEditorImage (editor, "state-monitor-deess-band", 2.0f);
+    rig.set ("monitor", 0.0f);
+    editor.presets().view().search = "rap";
+    editor.presets().bar().refresh();
+    saveEditorImage (editor, "state-filtered", 2.0f);
+    editor.presets().view() = {};
+    editor.presets().bar().refresh();
+
+    // A program whose handles stack up, for the labels placed around them.
+    ASSERT_TRUE (rig.processor.presetManager()->loadPreset ("factory:Megaphone").ok());
+    rig.play (1.0);
+    saveEditorImage (editor, "eq-megaphone");
+    saveEditorImage (editor, "eq-megaphone", 2.0f);
 }
 } // namespace lirra::test

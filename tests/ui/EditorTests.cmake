@@ -6,5 +6,8 @@ lirra_add_test(ui_editor_tests
     ui/EditorStateTest.cpp
     ui/EditorTesting.cpp
     ui/EditorTesting.h
+    ui/EditorLegibilityTest.cpp
     ui/EditorTextsTest.cpp
-    ui/EditorTimerTest.cpp)
+    ui/EditorTimerTest.cpp
+    ui/TextAudit.cpp
+    ui/TextAudit.h)

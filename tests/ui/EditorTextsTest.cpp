@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 namespace lirra::test
@@ -182,6 +184,11 @@ TEST (EditorTexts, StatusRowsAndSmartTagsForTheStatedCases)
                            PeakCase { -7.94f, "INPUT PEAK -7.9 DBFS" }, PeakCase { -0.02f, "INPUT PEAK 0.0 DBFS" },
                            PeakCase { 0.0f, "INPUT PEAK 0.0 DBFS" } })
         EXPECT_EQ (LirraEditor::peakCaptionText (p.db), juce::String (p.expected)) << p.db;
+
+    // The present reductions over the two reduction meters.
+    for (const auto& p : { PeakCase { 0.0f, "0.0 dB" }, PeakCase { 3.24f, "3.2 dB" }, PeakCase { 12.06f, "12.1 dB" },
+                           PeakCase { -0.3f, "0.0 dB" }, PeakCase { std::numeric_limits<float>::quiet_NaN(), "0.0 dB" } })
+        EXPECT_EQ (LirraEditor::reductionText (p.db), juce::String (p.expected)) << p.db;
 }
 
 TEST (EditorTexts, TheOpenEditorShowsTheTagsOfTheAppliedCorrection)
@@ -207,14 +214,23 @@ TEST (EditorTexts, TheOpenEditorShowsTheTagsOfTheAppliedCorrection)
     EXPECT_EQ (editor.dynamicTag (0).text(), "Smart +1.0 dB  >  5.0 dB");
     EXPECT_EQ (editor.ratioTag().text(), "Smart x1.22  >  2.4:1");
 
-    // A peak of -59.9 dB reads as no level.
+    // A peak of -59.9 dB reads as no level. The caption shows the held peak: it
+    // stands for 45 ticks, then falls 1 dB a tick.
     auto& meters = rig.processor.engine().meters();
-    rig.tick (60);  // the meter falls to the floor
+    rig.tick (45 + 61);  // the held peak falls to the floor
     MeterBlock::raise (meters.inPeakL, juce::Decibels::decibelsToGain (-59.9f));
     rig.tick();
     EXPECT_EQ (editor.peakCaption().getText(), "INPUT PEAK -INF DBFS");
     MeterBlock::raise (meters.inPeakR, juce::Decibels::decibelsToGain (-12.34f));
     rig.tick();
     EXPECT_EQ (editor.peakCaption().getText(), "INPUT PEAK -12.3 DBFS");
+
+    // Over the reduction meters, what they show now; the output meter shows its readout.
+    rig.play (1.0);
+    EXPECT_GT (editor.compMeter().displayedReduction(), 0.1f);
+    EXPECT_EQ (editor.compReductionValue().getText(), LirraEditor::reductionText (editor.compMeter().displayedReduction()));
+    EXPECT_EQ (editor.deEssReductionValue().getText(), LirraEditor::reductionText (editor.deEssMeter().displayedReduction()));
+    EXPECT_TRUE (editor.outputMeter().isReadoutShown());
+    EXPECT_FALSE (editor.inputMeter().isReadoutShown());
 }
 } // namespace lirra::test

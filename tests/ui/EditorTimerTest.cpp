@@ -3,6 +3,7 @@
 // histories without being repainted.
 
 #include "support/GuiTesting.h"
+#include "ui/EditorLayout.h"
 #include "ui/EditorTesting.h"
 #include "ui/PanelForSlot.h"
 
@@ -165,7 +166,7 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
     EXPECT_LE (chain.tallest, 2);
     rig.set ("dsOn", 0.0f);
     rig.tick();
-    EXPECT_EQ (chain.tallest, 50) << "a slot whose text changed repaints whole";
+    EXPECT_EQ (chain.tallest, lirra::ui::layout::chainStrip.getHeight()) << "a slot whose text changed repaints whole";
     rig.set ("dsOn", 1.0f);
 
     // Their histories are full of the passage.
@@ -212,5 +213,22 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
     rig.tick();
     EXPECT_EQ (editor.statusView().repaintCount(), statusBefore + 1);
     rig.set ("monitor", 0.0f);
+}
+} // namespace lirra::test
+
+namespace lirra::test
+{
+TEST (EditorTimer, TheCompressorCurvesLiveDotWaitsForMeasuredAudio)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    editor.showPanel (ui::compressPanel);
+    // Ticks without audio: the level block's 0 is no level, and no dot is drawn.
+    rig.tick (5);
+    EXPECT_LE (editor.compCurve().liveInputLevel(), -60.0f);
+    // With the passage playing the dot follows the detector.
+    rig.play (1.0);
+    EXPECT_GT (editor.compCurve().liveInputLevel(), -60.0f);
+    EXPECT_LT (editor.compCurve().liveInputLevel(), 0.0f);
 }
 } // namespace lirra::test

@@ -162,5 +162,74 @@ TEST (EqGraphGeometry, ZeroSizeHasNoPlotAndStillAnswers)
         EXPECT_EQ (none.hitTest ({ 18.0f, 22.0f }, EqSettings {}), 0);
     }
 }
+TEST (EqGraphGeometry, HandleLabelsNeverOverlapEachOtherTheHandlesOrTheCurve)
+{
+    using Handles = std::array<juce::Point<float>, EqGraphGeometry::labelCount>;
+    using Widths = std::array<float, EqGraphGeometry::labelCount>;
+    struct Case
+    {
+        const char* name;
+        Handles handles;
+        Widths widths;
+        float curveY;  // a flat curve through the plot at this height
+    };
+    const auto at = [] (float x, float y) { return juce::Point<float> (x, y); };
+    // Bands not in a case sit far apart along the bottom, unlabelled (width 0).
+    const auto with = [&] (std::initializer_list<juce::Point<float>> points, float width)
+    {
+        Handles h {};
+        Widths w {};
+        int i = 0;
+        for (auto& p : h)
+            p = at (40.0f + 100.0f * static_cast<float> (i++), 230.0f);
+        i = 0;
+        for (const auto& p : points)
+        {
+            h[static_cast<size_t> (i)] = p;
+            w[static_cast<size_t> (i++)] = width;
+        }
+        return std::pair { h, w };
+    };
+    std::vector<Case> cases;
+    const auto add = [&] (const char* name, std::initializer_list<juce::Point<float>> points, float width, float curve)
+    {
+        const auto [h, w] = with (points, width);
+        cases.push_back ({ name, h, w, curve });
+    };
+    add ("three on one point, on the curve", { at (500, 130), at (500, 130), at (500, 130) }, 16.0f, 130.0f);
+    add ("two a few pixels apart", { at (500, 130), at (505, 128) }, 16.0f, 130.0f);
+    add ("the curve right above them", { at (500, 130), at (503, 131) }, 16.0f, 114.0f);
+    add ("at the top of the plot", { at (300, 23), at (302, 23) }, 26.0f, 70.0f);
+    add ("at the right edge", { at (948, 130), at (945, 130) }, 16.0f, 130.0f);
+
+    for (const auto& c : cases)
+    {
+        const auto labels = panel.placeLabels (c.handles, c.widths, [&] (juce::Rectangle<float> r) {
+            return c.curveY >= r.getY() - 1.0f && c.curveY <= r.getBottom() + 1.0f;
+        });
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            if (c.widths[i] <= 0.0f)
+            {
+                EXPECT_TRUE (labels[i].isEmpty()) << c.name;
+                continue;
+            }
+            const auto& r = labels[i];
+            EXPECT_FLOAT_EQ (r.getWidth(), c.widths[i]) << c.name;
+            EXPECT_TRUE (panel.plot().contains (r)) << c.name << " label " << i << " " << r.toString();
+            EXPECT_FALSE (c.curveY >= r.getY() - 1.0f && c.curveY <= r.getBottom() + 1.0f)
+                << c.name << " label " << i << " on the curve";
+            for (size_t j = 0; j < labels.size(); ++j)
+            {
+                if (j != i && c.widths[j] > 0.0f)
+                    EXPECT_FALSE (r.intersects (labels[j])) << c.name << " labels " << i << " and " << j;
+                const auto& p = c.handles[j];
+                const juce::Rectangle<float> handle (p.x - 8.0f, p.y - 8.0f, 16.0f, 16.0f);
+                if (c.widths[j] > 0.0f)
+                    EXPECT_FALSE (r.intersects (handle)) << c.name << " label " << i << " on handle " << j;
+            }
+        }
+    }
+}
 } // namespace
 } // namespace lirra::ui

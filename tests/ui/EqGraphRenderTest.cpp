@@ -1,11 +1,13 @@
 #include "dsp/EqResponse.h"
 #include "support/GuiTesting.h"
+#include "ui/BandParameters.h"
 #include "tests/ui/RenderChecks.h"
 #include "tests/ui/GraphsTestSupport.h"
 #include "widgets/Widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +50,19 @@ struct EqGraphRender : ::testing::Test
         const auto geo = graph.geometry();
         const auto eq = processor.manualSnapshot().eq;
         const auto fill = over (plain, withAlphaFactor (palette::accent, 0.11f));
+        // The handles' labels where the graph places them: clear of the total curve.
+        std::array<juce::Point<float>, EqGraphGeometry::labelCount> handles {};
+        std::array<float, EqGraphGeometry::labelCount> widths {};
+        const auto labelFont = displayFont (9.0f, plainStyle, 0.25f);
+        for (int band = 0; band < numGraphBands; ++band)
+        {
+            handles[static_cast<size_t> (band)] = geo.handlePosition (band, eq);
+            widths[static_cast<size_t> (band)] = measureLine (bandParameters[static_cast<size_t> (band)].label, labelFont) + 4.0f;
+        }
+        std::array<float, 320> curve {};
+        for (size_t j = 0; j < curve.size(); ++j)
+            curve[j] = geo.yOfGain (totalDb (geo.frequencyAtX (EqGraphGeometry::left + geo.plotWidth * static_cast<float> (j) / 319.0f)));
+        const auto labels = geo.placeLabels (handles, widths, [&] (juce::Rectangle<float> area) { return geo.curveCrosses (curve, area); });
         int stray = 0;
         for (int x = 24; x < 946; ++x)
         {
@@ -66,7 +81,9 @@ struct EqGraphRender : ::testing::Test
                 for (int band = 0; band < numGraphBands; ++band)
                 {
                     const auto h = geo.handlePosition (band, eq);
-                    if (std::abs (cx - h.x) < 25.0f && cy > h.y - 24.0f && cy < h.y + 12.0f)
+                    if (std::abs (cx - h.x) < 10.0f && std::abs (cy - h.y) < 10.0f)
+                        return true;
+                    if (labels[static_cast<size_t> (band)].expanded (2.0f).contains (cx, cy))
                         return true;
                 }
                 return std::abs (cy - yTotal) < 11.0f || cx < 52.0f;

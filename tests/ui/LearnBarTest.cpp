@@ -154,3 +154,24 @@ TEST_F (LearnUi, BarRepaintsOnlyWhenWhatItShowsChanges)
     bar.tick();
     EXPECT_EQ (bar.repaintCount(), first + 2);
 }
+
+TEST (LearnBarTexts, CountsReadInTheSingularForOne)
+{
+    struct Case
+    {
+        int count;
+        const char* proposals;
+        const char* corrections;
+    };
+    const Case cases[] = {
+        { 0, "0 proposals to review", "0 corrections x intensity" },
+        { 1, "1 proposal to review", "1 correction x intensity" },
+        { 2, "2 proposals to review", "2 corrections x intensity" },
+        { 11, "11 proposals to review", "11 corrections x intensity" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (LearnBar::proposalsLine (c.count), juce::String (c.proposals));
+        EXPECT_EQ (LearnBar::correctionsLine (c.count), juce::String (c.corrections));
+    }
+}

@@ -155,13 +155,13 @@ TEST_F (LearnUi, TextsOfEveryState)
             if (r->note.isNotEmpty())
                 left.add (r->note);
             return Expected { LearnStatus::ResultReady, View::Proposals, "Recommendations available",
-                              juce::String (static_cast<int> (r->proposals.size())) + " proposals to review", "Learn",
+                              LearnBar::proposalsLine (static_cast<int> (r->proposals.size())), "Learn",
                               -1.0f, "Learn  /  Recommendations available", "Proposals (measured, conservative)", "", "",
                               left, { "Apply", "Adjust", "Discard" } };
         },
         [] (Facts, LirraProcessor& p) {
-            return Expected { LearnStatus::ResultReady, View::Failed, "Recommendations available", "Not enough audio",
-                              "Learn", -1.0f, "Learn  /  Recommendations available", "", "", "",
+            return Expected { LearnStatus::ResultReady, View::Failed, "Analysis failed", "Not enough audio",
+                              "Learn", -1.0f, "Learn  /  Analysis failed", "", "", "",
                               { p.learnResult()->note + failedTail }, { "picker", "Learn again", "Discard" } };
         },
         [] (Facts, LirraProcessor& p) {

@@ -1,4 +1,5 @@
 #include "ui/ViewTesting.h"
+#include "widgets/WidgetTesting.h"
 #include "ui/Views.h"
 #include "widgets/Widgets.h"
 
@@ -65,6 +66,75 @@ TEST (LevelMeter, LevelsInDecibelsNeverTakeTheLogarithmOfZero)
         EXPECT_FLOAT_EQ (meter.displayedLevel (0), -60.0f) << x;
         EXPECT_FLOAT_EQ (meter.heldPeak (0), -60.0f) << x;
     }
+}
+
+TEST (LevelMeter, TheReadoutShowsTheHeldPeakAndAClipMarkThatHoldsUntilClicked)
+{
+    struct Case
+    {
+        std::vector<float> levels;  // one update each, channel 0 then 1 alternately
+        const char* peak;
+        bool clipped;
+    };
+    const Case cases[] = {
+        { {}, "-INF", false },
+        { { 0.5f, 0.25f }, "-6.0", false },
+        { { 0.999f, 0.0f }, "0.0", false },   // just under full scale: no clip
+        { { 1.0f, 0.0f }, "0.0", true },
+        { { 0.0f, 1.7f }, "+4.6", true },     // above full scale on the second channel
+        { { quietNaN, std::numeric_limits<float>::infinity() }, "-INF", false },
+    };
+    for (const auto& c : cases)
+    {
+        LevelMeter meter;
+        meter.setSize (36, 392);
+        meter.setReadoutShown (true);
+        for (size_t i = 0; i < c.levels.size(); ++i)
+            meter.setLevel (static_cast<int> (i % 2), c.levels[i]);
+        EXPECT_EQ (LevelMeter::peakText (meter.largestHeldPeak()), juce::String (c.peak)) << c.peak;
+        EXPECT_EQ (meter.isClipped(), c.clipped) << c.peak;
+    }
+
+    LevelMeter meter;
+    meter.setSize (36, 392);
+    const auto plainBars = meter.geometry();
+    meter.setReadoutShown (true);
+    const auto geo = meter.geometry();
+    EXPECT_EQ (plainBars.top, 0.0f);
+    EXPECT_EQ (geo.top, 30.0f) << "two rows of readout above the bars";
+    EXPECT_FLOAT_EQ (geo.yOfLevel (0.0f), 30.0f);
+    EXPECT_FLOAT_EQ (geo.yOfLevel (-60.0f), 392.0f);
+
+    // The clip mark stays through silence, ballistics and the peak's fall, and a click clears it.
+    meter.setLevel (0, 1.0f);
+    for (int i = 0; i < 200; ++i)
+    {
+        meter.setLevel (0, 0.0f);
+        meter.setLevel (1, 0.0f);
+    }
+    EXPECT_TRUE (meter.isClipped());
+    EXPECT_EQ (LevelMeter::peakText (meter.largestHeldPeak()), "-INF");
+    for (float scale : scales)
+    {
+        const auto image = renderComponent (meter, scale, base);
+        // Lit: the clip row filled with deep rose, its word in the text colour.
+        const auto fill = colourAt (image, 2.0f, 7.0f, scale);
+        EXPECT_GT (fill.getRed() - fill.getBlue(), 15) << scale << " " << fill.toDisplayString (true);
+        EXPECT_LE (colourDistance (strongestInk (image, geo.clipRow().reduced (2.0f), scale, fill), palette::text), 60) << scale;
+    }
+    clickAt (meter, { 18.0f, 7.0f });
+    EXPECT_FALSE (meter.isClipped());
+    const auto image = renderComponent (meter, 1.0f, base);
+    EXPECT_LE (colourDistance (colourAt (image, 2.0f, 7.0f), base), 3) << "unlit: only the outline and the word";
+
+    // Without the readout, a click does nothing and the meter lets it through.
+    LevelMeter bare;
+    bare.setSize (26, 408);
+    bare.setLevel (0, 1.0f);
+    EXPECT_TRUE (bare.isClipped());
+    bool clicks = true, childClicks = true;
+    bare.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
 }
 
 TEST (LevelMeter, OneFullScaleUpdateThenSilenceFallsAsTheBallisticsSay)
@@ -346,9 +416,11 @@ TEST (SmartTag, DrawsItsTextOnlyWhenThereIsOneAndNeverTakesAClick)
         const auto ink = strongestInk (image, { 0.0f, 0.0f, 164.0f, 12.0f }, scale, base);
         if (scale == 2.0f)
             EXPECT_LE (colourDistance (ink, over (base, withAlphaByte (palette::accentLight, 230))), 40);
-        // Centred: the ink starts and ends about as far from each edge.
-        EXPECT_FALSE (anyInk (image, { 0.0f, 0.0f, 20.0f, 12.0f }, scale, base));
-        EXPECT_FALSE (anyInk (image, { 144.0f, 0.0f, 20.0f, 12.0f }, scale, base));
+        // Centred: the ink starts and ends about as far from each edge, with room to spare.
+        EXPECT_FALSE (anyInk (image, { 0.0f, 0.0f, 10.0f, 12.0f }, scale, base));
+        EXPECT_FALSE (anyInk (image, { 154.0f, 0.0f, 10.0f, 12.0f }, scale, base));
+        const auto inked = lirra::test::inkBounds (image, base, 40).toFloat() / scale;
+        EXPECT_NEAR (inked.getX(), 164.0f - inked.getRight(), 2.0f) << scale;
     }
 
     // Clicks pass through, with or without text, to whatever lies behind.

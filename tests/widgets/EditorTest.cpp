@@ -69,7 +69,7 @@ TEST (Footer, VersionOnTheRightAndTheMakerOnTheLeft)
     QuillmereFooter footer;
     footer.setSize (968, 22);
     footer.setVersionText ("1.0.0");
-    const auto quiet = withAlphaByte (palette::muted, 217);
+    const auto quiet = withAlphaFactor (palette::textDim, legibleAlpha (0.7f));
     for (float scale : { 1.0f, 2.0f })
     {
         const auto image = renderComponent (footer, scale, base);

@@ -95,14 +95,15 @@ TEST (LookAndFeel, TextFieldsAndTheirFieldLook)
         field.setLookAndFeel (&look);
         auto image = renderComponent (field, scale, base);
         EXPECT_LE (colourDistance (colourAt (image, 60.0f, 14.0f, scale), palette::background), 1) << scale;
-        EXPECT_LE (colourDistance (colourAt (image, 60.0f, 0.2f, scale), palette::accent), 2) << scale;
+        // Without the keyboard focus the outline is the quiet one in both looks: the
+        // accent marks only the focused field (two fields of a dialog never both).
+        EXPECT_LE (colourDistance (colourAt (image, 60.0f, 0.2f, scale), palette::outline), 2) << scale;
 
         field.setLookAndFeel (&fieldLook);
         image = renderComponent (field, scale, base);
         EXPECT_LE (colourDistance (colourAt (image, 60.0f, 14.0f, scale), darkened (palette::background, 0.8333333f)),
                    1)
             << scale;
-        // Without the keyboard focus the field's outline is the quiet one.
         EXPECT_LE (colourDistance (colourAt (image, 0.2f, 14.0f, scale), palette::outline), 2) << scale;
     }
     field.setLookAndFeel (nullptr);
@@ -198,7 +199,7 @@ TEST (LookAndFeel, PopupMenuItemsAndHeaders)
         }
     }
 
-    // Section headers in the muted colour, in upper case.
+    // Section headers in the quiet text colour, in upper case.
     canvas.painter = [&] (juce::Graphics& g)
     {
         g.fillAll (base);
@@ -206,7 +207,7 @@ TEST (LookAndFeel, PopupMenuItemsAndHeaders)
     };
     const auto header = renderComponent (canvas, 2.0f);
     EXPECT_LE (colourDistance (lirra::test::strongestInk (header, base, { 14.0f, 4.0f, 60.0f, 20.0f }, 2.0f),
-                               palette::muted),
+                               over (base, withAlphaFactor (palette::textDim, legibleAlpha (0.5f)))),
                16);
 
     // Separators: a crisp divider row, inset 10 on each side.
@@ -284,4 +285,30 @@ TEST (LookAndFeel, RotarySlidersGetTheValueBoxAndTheirLayout)
     }
     for (auto* slider : { &rotary, &linear })
         slider->setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, TheFrameworksOwnWindowsTakeThePalette)
+{
+    // The file browser that stands in for a missing platform dialog, and alert windows.
+    QuillmereLookAndFeel look;
+    struct Case
+    {
+        const char* what;
+        int id;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        { "alert window", juce::AlertWindow::backgroundColourId, palette::knobFace },
+        { "alert text", juce::AlertWindow::textColourId, palette::text },
+        { "dialog title", juce::FileChooserDialogBox::titleTextColourId, palette::text },
+        { "file list", juce::ListBox::backgroundColourId, palette::knobFace },
+        { "file list text", juce::DirectoryContentsDisplayComponent::textColourId, palette::text },
+        { "file selected", juce::DirectoryContentsDisplayComponent::highlightColourId, darkened (palette::accentDeep, 0.8f) },
+        { "button", juce::TextButton::buttonColourId, palette::knobFace },
+        // What is registered control by control stays.
+        { "text field", juce::TextEditor::backgroundColourId, palette::background },
+        { "label", juce::Label::textColourId, palette::textDim },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (look.findColour (c.id), c.expected) << c.what << " " << look.findColour (c.id).toDisplayString (true);
 }

@@ -229,3 +229,70 @@ TEST_F (PresetBarTest, PaintsTheNameStarAndTagInTheirColours)
                                                     { titleInk.getRight() / 2.0f - 5.0f, 3.0f, 5.0f, 20.0f }, 2.0f);
     EXPECT_LE (lirra::test::colourDistance (starInk, accent), 40);
 }
+
+TEST_F (PresetBarTest, AFilterThatLimitsTheArrowsIsShownAndAClickOnItClearsIt)
+{
+    addUserPreset ("Rap Lead", "Vocals");
+    addUserPreset ("Rap Double", "Vocals");
+    juce::StringArray statuses;
+    bar().onStatus = [&] (const juce::String& message) { statuses.add (message); };
+
+    struct Case
+    {
+        const char* search;
+        const char* category;
+        Scope scope;
+        const char* mark;
+    };
+    const Case cases[] = {
+        { "", "", Scope::all, "" },
+        { "rap", "", Scope::all, "FILTER: RAP" },
+        { "  ", "", Scope::all, "" },
+        { "", "Vocals", Scope::user, "FILTER: VOCALS, USER" },
+        { "", "", Scope::favourites, "FILTER: FAVOURITES" },
+    };
+    for (const auto& c : cases)
+    {
+        view().search = c.search;
+        view().category = c.category;
+        view().scope = c.scope;
+        bar().refresh();
+        EXPECT_EQ (bar().filterMark(), juce::String (c.mark)) << c.search << c.category;
+        EXPECT_EQ (bar().filterArea().isEmpty(), juce::String (c.mark).isEmpty()) << c.search << c.category;
+    }
+
+    // Searching "rap", the arrows stay among the presets it finds; the mark is drawn in the light accent.
+    view() = {};
+    view().search = "rap";
+    bar().refresh();
+    const auto mark = bar().filterArea();
+    ASSERT_FALSE (mark.isEmpty());
+    EXPECT_GE (mark.getY(), bar().geometry().nameArea().getBottom()) << "below the name, which opens the browser";
+    const auto image = lirra::test::renderComponent (bar(), 2.0f, palette::background);
+    EXPECT_LE (lirra::test::colourDistance (lirra::test::strongestInk (image, palette::background, mark, 2.0f), palette::accentLight),
+               40);
+    for (int i = 0; i < 3; ++i)
+    {
+        clickButton (bar().nextButton());
+        EXPECT_TRUE (manager().currentName().containsIgnoreCase ("rap")) << manager().currentName();
+    }
+
+    // A click on the mark clears the filter: nothing opens, the arrows reach every preset.
+    bool opened = false;
+    bar().onOpen = [&] { opened = true; };
+    statuses.clear();
+    lirra::test::clickAt (bar(), mark.getCentre());
+    EXPECT_FALSE (opened);
+    EXPECT_TRUE (view().search.isEmpty());
+    EXPECT_TRUE (bar().filterMark().isEmpty());
+    EXPECT_TRUE (bar().filterArea().isEmpty());
+    ASSERT_EQ (statuses.size(), 1);
+    EXPECT_TRUE (statuses[0].startsWith ("Filter cleared"));
+    juce::StringArray reached;
+    for (int i = 0; i < 45; ++i)
+    {
+        clickButton (bar().nextButton());
+        reached.addIfNotAlreadyThere (manager().currentName());
+    }
+    EXPECT_GT (reached.size(), 40);
+}

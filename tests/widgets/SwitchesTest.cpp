@@ -45,12 +45,12 @@ TEST (ModeSelector, FollowsItsParameterAndPaintsSelectedAndHoveredSegments)
     for (float scale : { 1.0f, 2.0f })
     {
         const auto image = renderComponent (selector, scale, base);
-        // Selected (third) segment: the vertical gradient from the accent to the deep accent,
-        // sampled left of its label at a quarter of the height.
+        // Selected (third) segment: the vertical gradient of deep rose, dark enough
+        // for its light name, sampled left of its label at a quarter of the height.
         const float y = 1.5f + 0.25f * (h - 3.0f);
         const auto top = over (frameFill, withAlphaByte (palette::accent, 41));
-        const auto gradient = withAlphaByte (palette::accent, 235)
-                                  .interpolatedWith (palette::accentDeep, (y - 1.5f) / (h - 3.0f));
+        const auto gradient = darkened (palette::accentDeep, 0.9f)
+                                  .interpolatedWith (darkened (palette::accentDeep, 0.6f), (y - 1.5f) / (h - 3.0f));
         EXPECT_LE (colourDistance (colourAt (image, 280.0f + 8.0f, y, scale), over (top, gradient)), 3) << scale;
         // Hovered (first) segment: a faint wash of the text colour.
         EXPECT_LE (colourDistance (colourAt (image, 6.0f, 13.0f, scale), over (frameFill, withAlphaByte (palette::text, 10))),

@@ -35,7 +35,7 @@ TEST (TextButton, PaintsEachStateInItsColours)
         { "idle", false, false, true, false, withAlphaFactor (juce::Colours::black, 0.25f), outline.withAlpha ((juce::uint8) 217), textDim },
         { "hovered", true, false, true, false, withAlphaFactor (juce::Colours::black, 0.15f), outline, text },
         { "active", false, true, true, false, accent.withAlpha ((juce::uint8) 51), accent, accentLight },
-        { "disabled", false, false, false, false, withAlphaFactor (juce::Colours::black, 0.25f), outline.withAlpha ((juce::uint8) 102), muted.withAlpha ((juce::uint8) 128) },
+        { "disabled", false, false, false, false, withAlphaFactor (juce::Colours::black, 0.25f), outline.withAlpha ((juce::uint8) 102), muted },
         { "bare", false, false, true, true, none, none, textDim },
     };
 
