@@ -49,8 +49,11 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     log="$build/findings/$target.log"
     dict="$root/tests/fuzz/dict/$target.dict"
-    options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2560
-             -max_len="$max_len" -len_control=0
+    # Large inputs leave the sanitizer's allocator holding far more than they use (a
+    # 127 KB state peaked at 2 GB resident, 14 MB without sanitizers), so the resident
+    # limit is generous; a single allocation above 2.5 GB still counts as a finding.
+    options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=6144
+             -malloc_limit_mb=2560 -max_len="$max_len" -len_control=0
              -artifact_prefix="$build/findings/$target-")
     [ -f "$dict" ] && options+=(-dict="$dict")
 
