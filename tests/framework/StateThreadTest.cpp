@@ -145,12 +145,14 @@ TEST (StateThreads, TheEditorReadsTheCorrectionSafelyWhileTheHostRestores)
     });
 
     // The timer's work reads the correction and its report for the status, the tags,
-    // the chain strip and the graphs.
-    for (int round = 0; round < 200; ++round)
+    // the chain strip and the graphs: 200 ticks, and on until the host has restored
+    // 20 times (on a loaded machine its thread may start late).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    for (int round = 0; (round < 200 || restores.load() < 20) && std::chrono::steady_clock::now() < deadline; ++round)
         editor.tick();
     done.store (true);
     host.join();
-    EXPECT_GT (restores.load(), 0);
+    EXPECT_GE (restores.load(), 20) << "the host thread hardly ran within 10 s";
 }
 
 namespace
