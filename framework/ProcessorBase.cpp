@@ -13,15 +13,14 @@ namespace
 // reach the parameter, and the audio thread, as NaN or infinity, and an out-of-range
 // one would stay in the saved state although the parameter clamps it. Those are
 // stored as the parameter takes them: the default for a non-finite value, else the
-// nearest end of the range. The parameter tree takes a value from the first child
-// carrying the parameter's id, whatever the child's type, so every child is looked at.
+// nearest end of the range.
 void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
     for (auto child : state)
     {
-        if (! child.hasProperty (idProperty) || ! child.hasProperty (valueProperty))
+        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
             continue;
 
         auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
@@ -36,6 +35,19 @@ void repairStoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
             child.setProperty (valueProperty, juce::jlimit (static_cast<double> (range.start),
                                                             static_cast<double> (range.end), value), nullptr);
     }
+}
+
+// The parameter tree takes a parameter's value from any child carrying its id,
+// whatever the child's type. Only PARAM children hold values: an id on another child
+// (a damaged state) would bind the parameter to a child the product rewrites, leaving
+// its value nowhere, and a value there would escape the repair above. Such ids go.
+void dropStrayParameterIds (juce::ValueTree& state)
+{
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id");
+
+    for (auto child : state)
+        if (! child.hasType (paramType) && child.hasProperty (idProperty))
+            child.removeProperty (idProperty, nullptr);
 }
 
 // The parameter tree hands a restored value to a parameter only when it differs from
@@ -165,6 +177,7 @@ void ProcessorBase::setStateInformation (const void* data, int sizeInBytes)
     if (storedVersion < currentStateVersion)
         upgradeState (state, storedVersion);
 
+    dropStrayParameterIds (state);
     repairStoredValues (state, parameters);
 
     const juce::ScopedLock lock (stateTreeLock);

@@ -6,8 +6,9 @@
 # stay in build-fuzz/findings/; nothing is written into the source tree.
 # Exits non-zero when any target reports a crash, a leak, a timeout or a sanitizer error.
 # Replay a finding: build-fuzz/tests/fuzz/<target> <file>.
-# Inputs grow up to LIRRA_FUZZ_MAX_LEN bytes (default 1 MiB) from the start, so deep and
-# large texts are reached, not only the seeds' few kilobytes.
+# Inputs may grow to LIRRA_FUZZ_MAX_LEN bytes (default 1 MiB), and the seeds include
+# texts nested far deeper than the readers take, so deep and large texts are reached,
+# not only the few kilobytes of the product's own files.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -49,8 +50,11 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     log="$build/findings/$target.log"
     dict="$root/tests/fuzz/dict/$target.dict"
-    options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2560
-             -max_len="$max_len" -len_control=0
+    # Large inputs leave the sanitizer's allocator holding far more than they use (a
+    # 127 KB state peaked at 2 GB resident, 14 MB without sanitizers), so the resident
+    # limit is generous; a single allocation above 2.5 GB still counts as a finding.
+    options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=6144
+             -malloc_limit_mb=2560 -max_len="$max_len"
              -artifact_prefix="$build/findings/$target-")
     [ -f "$dict" ] && options+=(-dict="$dict")
 

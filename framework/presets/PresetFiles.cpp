@@ -105,6 +105,11 @@ bool fillTemporary (juce::TemporaryFile& temporary, const void* data, size_t siz
             return false;
     }
 
+    // The framework's stream drops a short write inside its flush (a disk with room
+    // for only part of the text), so the size on disk decides.
+    if (temporary.getFile().getSize() != static_cast<juce::int64> (size))
+        return false;
+
     // The new target must not inherit the hidden attribute through the rename.
     return setHiddenAttribute (temporary.getFile(), false);
 }

@@ -186,9 +186,9 @@ TEST (XmlText, ADeeplyNestedStateIsIgnoredQuickly)
     }
 }
 
-// The parameter tree takes a parameter's value from the first child naming it,
-// whatever the child's type; a "PARCM" child with "nan" reached the parameter and
-// the saved state (found by the state fuzzer).
+// The parameter tree takes a parameter's value from any child naming it, whatever
+// the child's type; a "PARCM" child with "nan" reached the parameter and the saved
+// state (found by the state fuzzer).
 TEST (XmlText, AParameterValueIsRepairedWhateverTheChildIsCalled)
 {
     for (const char* tag : { "PARAM", "PARCM", "Other" })
@@ -205,6 +205,27 @@ TEST (XmlText, AParameterValueIsRepairedWhateverTheChildIsCalled)
         juce::MemoryBlock saved;
         processor.getStateInformation (saved);
         EXPECT_FALSE (saved.toString().containsIgnoreCase ("nan")) << tag;
+    }
+}
+
+// A child of another type carrying a parameter's id was taken as that parameter's
+// tree; once the product rewrote the child, the parameter's value lived nowhere and
+// the next restore appended a new one, so the saved state did not restore to itself
+// (found by the state fuzzer).
+TEST (XmlText, OnlyParameterChildrenHoldParameterValues)
+{
+    for (const char* child : { "<SmartCorrection active=\"1\" id=\"b2Q\" value=\"0.7\"/>",
+                               "<PresetBaseline id=\"cpRatio\" value=\"0.5\"/>",
+                               "<Other id=\"eqOn\" value=\"0\"/><PARAM id=\"eqOn\" value=\"1\"/>" })
+    {
+        lirra::LirraProcessor processor;
+        const auto block = wrapped (std::string ("<TVNState tvnStateVersion=\"1\">") + child + "</TVNState>");
+        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        juce::MemoryBlock saved, again;
+        processor.getStateInformation (saved);
+        processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        processor.getStateInformation (again);
+        EXPECT_TRUE (saved == again) << child << "\n" << saved.toString() << "\n" << again.toString();
     }
 }
 } // namespace

@@ -310,4 +310,39 @@ TEST_F (HostileFilesTest, AnImportedCopyTheLibraryCannotReadIsRemoved)
     EXPECT_EQ (namesIn (scratch.get()), juce::StringArray ("Resources")) << namesIn (scratch.get()).joinIntoString (", ");
     EXPECT_EQ (other.presetManager()->resourcesFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
+// The last part of a file is written as the stream closes, and the framework's
+// stream dropped a short write there: on a disk with room for only part of a preset,
+// the truncated text replaced the old file.
+TEST_F (HostileFilesTest, ASaveOntoANearlyFullDiskKeepsTheOldFile)
+{
+    const auto small = elsewhere.child ("small");
+    ASSERT_TRUE (small.createDirectory());
+    if (::mount ("tmpfs", small.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    struct Unmount
+    {
+        juce::File point;
+        ~Unmount() { ::umount (point.getFullPathName().toRawUTF8()); }
+    } unmount { small };
+
+    const auto target = small.getChildFile ("Kept.qmpreset");
+    ASSERT_TRUE (target.replaceWithText ("the old preset"));
+    ASSERT_TRUE (small.getChildFile ("filler").replaceWithData (bytes (56 * 1024, 'f').getData(), 56 * 1024));
+
+    // About 10 KB of text, held in the stream's buffer until it closes; 4 KB are free.
+    PresetData data;
+    data.info.name = "Kept";
+    data.parameters = { { "cpThresh", -20.0f } };
+    data.extras = juce::ValueTree ("Extras");
+    juce::ValueTree note ("Note");
+    note.setProperty ("text", juce::String::repeatedString ("x", 10000), nullptr);
+    data.extras.appendChild (note, nullptr);
+    stampProduct (data, manager().product().id, manager().product().productName);
+
+    juce::String message;
+    EXPECT_FALSE (writePresetFile (target, data, message));
+    EXPECT_EQ (message, "Cannot write " + target.getFullPathName());
+    EXPECT_EQ (target.loadFileAsString(), "the old preset");
+    EXPECT_EQ (namesIn (small), juce::StringArray ({ "Kept.qmpreset", "filler" }));
+}
 #endif

@@ -150,14 +150,26 @@ TEST (SharedLibrary, TwoProcessesAndTwoInstancesLoseNothing)
     const auto expectation = reader.presetManager()->expectation();
     const auto favourites = readFavourites (library.getChildFile (favouritesFileName));
 
-    int saves = 0, checked = 0, marks = 0;
+    // A name one worker deleted may since have been saved again by the other, which
+    // then holds it alive (and may have marked it): its own line covers that key.
+    std::vector<juce::StringArray> lines;
+    juce::StringArray aliveKeys;
     for (const juce::String tag : { "A", "B" })
     {
         const auto journal = journalFor (library, tag);
         ASSERT_TRUE (journal.existsAsFile()) << tag;
         for (const auto& line : juce::StringArray::fromLines (journal.loadFileAsString()))
         {
-            const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+            lines.push_back (juce::StringArray::fromTokens (line, "\t", {}));
+            if (lines.back()[0] == "alive")
+                aliveKeys.add (lines.back()[1]);
+        }
+    }
+
+    int saves = 0, checked = 0, marks = 0;
+    {
+        for (const auto& fields : lines)
+        {
             if (fields[0] == "said")
                 saves += fields[1].getIntValue();
             else if (fields[0] == "alive")
@@ -176,7 +188,7 @@ TEST (SharedLibrary, TwoProcessesAndTwoInstancesLoseNothing)
                 else
                     EXPECT_FALSE (favourites.contains (fields[1])) << fields[1] << " kept a cleared mark";
             }
-            else if (fields[0] == "deleted")
+            else if (fields[0] == "deleted" && ! aliveKeys.contains (fields[1]))
                 EXPECT_FALSE (favourites.contains (fields[1])) << "the deleted " << fields[1] << " kept its mark";
         }
     }
