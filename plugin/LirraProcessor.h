@@ -16,6 +16,8 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace lirra
 {
@@ -99,11 +101,20 @@ public:
     // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
     double learnSeconds() const;
     void setLearnSeconds (double seconds);
-    // The capture remembers the de-esser's knobs, so that Learn can propose relaxing it.
-    void startLearn() { learnEngine.requestStart (learnSeconds(), deEsserKnobs()); }
+    // The capture remembers the de-esser's knobs, so that Learn can propose relaxing it,
+    // and all the knobs, so that it can measure the loudness after Apply.
+    void startLearn();
     void stopLearn() { learnEngine.requestStop(); }
     void cancelLearn() { learnEngine.requestCancel(); }
+    // The loudness Learn proposes an Output gain for, LUFS, or none (off). Lives in the
+    // state tree as "learnLoudness" (absent: off) like the Learn length: not a
+    // parameter, not in presets or snapshots, not an undo step.
+    std::optional<double> learnLoudnessTarget() const;
+    void setLearnLoudnessTarget (std::optional<double> lufs);
+
     smart::LearnStatus learnStatus() const;
+    // The engine's result with the Output gain proposal for the present loudness
+    // target and true-peak ceiling; the same object while neither changes.
     std::shared_ptr<const smart::Recommendation> learnResult() const;
     void discardLearnResult() { learnEngine.discardResult(); }
     smart::LearnEngine& learn() noexcept { return learnEngine; }
@@ -135,6 +146,16 @@ private:
 
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};
+
+    // learnResult's copy of the engine's result with the loudness proposal, and what it was built from.
+    struct LoudnessResult
+    {
+        std::shared_ptr<const smart::Recommendation> base, withProposal;
+        std::optional<double> target;
+        float ceiling = 0.0f;
+    };
+    mutable std::mutex loudnessResultLock;
+    mutable LoudnessResult loudnessResult;
 
     std::atomic<bool> levelMatch { false };
     float ceilingDb = -1.0f;

@@ -16,7 +16,8 @@ enum class ProposalKind : int
     HighPass = 1,
     DynamicBand = 2,
     DeEsser = 3,
-    Compressor = 4
+    Compressor = 4,
+    OutputGain = 5
 };
 
 // One line of the Learn panel: what would change and why.
@@ -69,6 +70,15 @@ struct Recommendation
     float cpAttack = 10.0f;
     float cpRelease = 150.0f;
     float cpKnee = 8.0f;
+
+    // The capture rendered as Apply would leave it at intensity 100 %, with the
+    // Output at 0 dB: its integrated loudness and true peak. Not measured without
+    // the render, or when nothing in it rose above the gates.
+    bool loudnessMeasured = false;
+    double loudnessAfterLufs = 0.0;
+    float truePeakAfterDb = 0.0f;
+    // The Output setting the loudness proposal makes, dB.
+    float outputGainDb = 0.0f;
 };
 
 inline constexpr int maxDynBandProposals = 2;
