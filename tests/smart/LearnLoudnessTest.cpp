@@ -101,8 +101,10 @@ TEST_F (LearnLoudness, TheProposedGainLandsTheRenderedResultOnTheTarget)
         float levelDb;
         double target;
         float outputBefore;
+        float inGainDb = 0.0f;  // the capture is taken after the input gain
     };
-    const Case cases[] = { { -18.0f, -16.0, 0.0f }, { -30.0f, -23.0, 3.0f }, { -12.0f, -19.0, 0.0f }, { -20.0f, -14.0, -4.0f } };
+    const Case cases[] = { { -18.0f, -16.0, 0.0f }, { -30.0f, -23.0, 3.0f }, { -12.0f, -19.0, 0.0f },
+                           { -20.0f, -14.0, -4.0f }, { -26.0f, -16.0, 0.0f, 6.0f } };
 
     for (const auto& c : cases)
     {
@@ -110,6 +112,7 @@ TEST_F (LearnLoudness, TheProposedGainLandsTheRenderedResultOnTheTarget)
         processor = std::make_unique<LirraProcessor>();
         SetUp();
         processor->setParameterPlain ("output", c.outputBefore);
+        processor->setParameterPlain ("inGain", c.inGainDb);
         processor->setLearnLoudnessTarget (c.target);
 
         const auto signal = passage (c.levelDb);
