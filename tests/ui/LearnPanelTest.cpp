@@ -378,7 +378,7 @@ TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
     };
     const Typed typed[] = {
         { "-18.5", -18.5, -1, "-18.5" }, { "-16", -16.0, 2, "" },    { "-20", -20.0, -1, "-20" },
-        { "4", -20.0, -1, "-20" },       { "-1-2", -20.0, -1, "-20" }, { "", -20.0, -1, "-20" },
+        { "4", -20.0, -1, "-20" },       { "-12-3", -20.0, -1, "-20" }, { "", -20.0, -1, "-20" },
     };
     for (const auto& t : typed)
     {
