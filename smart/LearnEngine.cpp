@@ -127,7 +127,7 @@ void LearnEngine::run()
         {
             capturing.store (false);
             queue.clear();
-            kept = {};
+            std::vector<float>().swap (kept);
             if (state() != LearnState::Done)
                 setState (LearnState::Idle);
         }
@@ -176,8 +176,6 @@ void LearnEngine::startCapture()
     kept.clear();
     if (captureRender != nullptr)
         kept.reserve (static_cast<size_t> (std::max<std::int64_t> (limitSamples(), 0)));
-    else
-        kept.shrink_to_fit();
 
     queue.clear();
     droppedSeen = queue.droppedCount();
@@ -272,8 +270,8 @@ void LearnEngine::finish()
         next->loudnessAfterLufs = after.integratedLufs;
         next->truePeakAfterDb = after.truePeakDb;
     }
-    // The capture is not kept beyond its analysis.
-    kept = {};
+    // The capture is not kept beyond its analysis (assigning {} would keep the capacity).
+    std::vector<float>().swap (kept);
     captureRender.reset();
 
     const auto dropped = totalDropped.load();
