@@ -47,11 +47,10 @@ void proposeOutputGain (Recommendation& r, const LoudnessGoal& goal)
                + fixed (peakAfter, 1) + " dBTP";
     if (overCeiling)
         p.detail << ", over the " << fixed (goal.ceilingDb, 1) << " dBTP ceiling";
-    p.reason = "After the proposals the capture measures " + fixed (r.loudnessAfterLufs, 1) + " LUFS integrated, true peak "
+    p.reason = "After the proposals: " + fixed (r.loudnessAfterLufs, 1) + " LUFS integrated, true peak "
                + fixed (r.truePeakAfterDb, 1) + " dBTP at Output 0 dB";
     if (std::abs (wanted - gain) > 0.05)
-        p.reason << "; the Output knob stops at " << formatDb (gain) << ", " << fixed (std::abs (wanted - gain), 1)
-                 << " LU short of the target";
+        p.reason << "; the knob stops at " << formatDb (gain) << ", " << fixed (std::abs (wanted - gain), 1) << " LU short";
     p.reason << " (estimate)";
     r.proposals.push_back (p);
 

@@ -2,6 +2,7 @@
 
 #include "smart/LoudnessProposal.h"
 #include "widgets/Drawing.h"
+#include "widgets/Palette.h"
 
 #include <cmath>
 #include <iterator>
@@ -37,7 +38,7 @@ LearnPanelTarget::LearnPanelTarget()
     segments.onSelect = [this] (int i) { segmentChosen (i); };
     number.setJustification (juce::Justification::centred);
     number.setInputRestrictions (6, "-.0123456789");
-    number.setTextToShowWhenEmpty ("other", juce::Colours::grey);
+    number.setTextToShowWhenEmpty ("other", tvn::quill::palette::textDim);
     number.setSelectAllWhenFocused (true);
     number.onReturnKey = [this] { numberEntered(); };
     number.onFocusLost = [this] { numberEntered(); };

@@ -87,7 +87,7 @@ TEST (LoudnessProposal, GainIsTargetMinusTheLoudnessAfterTheProposals)
         EXPECT_TRUE (p->reason.contains (juce::String (c.afterLufs, 1) + " LUFS integrated")) << p->reason;
         EXPECT_EQ (p->detail.contains ("ceiling"), c.warns) << p->detail;
         EXPECT_EQ (r.note.contains ("nothing in the chain limits peaks"), c.warns) << r.note;
-        EXPECT_EQ (p->reason.contains ("LU short of the target"), c.stopsShort) << p->reason;
+        EXPECT_EQ (p->reason.contains ("LU short"), c.stopsShort) << p->reason;
         // It comes last, after the compressor.
         EXPECT_EQ (&r.proposals.back(), p);
     }
