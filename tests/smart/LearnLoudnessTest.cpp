@@ -208,6 +208,23 @@ TEST_F (LearnLoudness, TheTargetIsKeptInTheState)
         EXPECT_EQ (restored.learnLoudnessTarget(), c.kept);
     }
 
+    // Not an edit: an undo of a step taken before the target changed leaves it alone.
+    {
+        LirraProcessor p;
+        p.setLearnLoudnessTarget (-16.0);
+        SmartCorrection correction;
+        correction.active = true;
+        correction.hpfHz = 90.0f;
+        {
+            const EditHistory::ScopedStep step (p.editHistory(), "Apply correction");
+            p.setSmartCorrection (correction, CorrectionReport {});
+        }
+        p.setLearnLoudnessTarget (-23.0);
+        ASSERT_TRUE (p.editHistory().undo());
+        EXPECT_FALSE (p.currentCorrection().active);
+        EXPECT_EQ (p.learnLoudnessTarget(), -23.0);
+    }
+
     // A stored value that is no target reads as off.
     LirraProcessor p;
     p.parameterState().state.setProperty ("learnLoudness", "loud", nullptr);
