@@ -75,7 +75,7 @@ ParameterSnapshot AppliedRender::renderSnapshot (const smart::Recommendation& re
 }
 
 smart::LoudnessAfter AppliedRender::measure (const smart::Recommendation& recommendation, const float* mono, size_t count,
-                                             double sampleRate)
+                                             double sampleRate) const
 {
     smart::LoudnessAfter after;
     if (mono == nullptr || count == 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))

@@ -13,7 +13,7 @@ namespace lirra
 // correction merged at intensity 100 %, and the capture (the mono mix after the
 // input stage, played on both channels) rendered through a private engine with the
 // input stage neutral, the Output at 0 dB and no level match, then measured with
-// the loudness meter. Runs on the Learn worker; touches nothing of the processor.
+// the loudness meter. Touches nothing of the processor.
 class AppliedRender : public smart::AppliedLoudness
 {
 public:
@@ -26,7 +26,7 @@ public:
     ParameterSnapshot renderSnapshot (const smart::Recommendation& recommendation) const;
 
     smart::LoudnessAfter measure (const smart::Recommendation& recommendation, const float* mono, size_t count,
-                                  double sampleRate) override;
+                                  double sampleRate) const override;
 
 private:
     Values values;

@@ -300,14 +300,8 @@ smart::LearnStatus LirraProcessor::learnStatus() const
     return LearnStatus::Ready;
 }
 
-std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
+smart::LoudnessGoal LirraProcessor::loudnessGoal() const
 {
-    if (learnEngine.state() != smart::LearnState::Done)
-        return {};
-    auto base = learnEngine.takeResult();
-    if (base == nullptr)
-        return {};
-
     smart::LoudnessGoal goal;
     goal.targetLufs = learnLoudnessTarget();
     goal.ceilingDb = ceilingDb;
@@ -316,7 +310,24 @@ std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
         goal.minGainDb = output->getNormalisableRange().start;
         goal.maxGainDb = output->getNormalisableRange().end;
     }
+    return goal;
+}
 
+void LirraProcessor::priceLoudness (smart::Recommendation& working) const
+{
+    smart::measureLoudnessAgain (working);
+    smart::proposeOutputGain (working, loudnessGoal());
+}
+
+std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
+{
+    if (learnEngine.state() != smart::LearnState::Done)
+        return {};
+    auto base = learnEngine.takeResult();
+    if (base == nullptr)
+        return {};
+
+    const auto goal = loudnessGoal();
     const std::lock_guard<std::mutex> lock (loudnessResultLock);
     auto& cached = loudnessResult;
     if (cached.base != base || cached.target != goal.targetLufs || cached.ceiling != goal.ceilingDb)

@@ -12,6 +12,7 @@
 #include "smart/CorrectionReport.h"
 #include "smart/LearnEngine.h"
 #include "smart/LearnStatus.h"
+#include "smart/LoudnessProposal.h"
 #include "smart/SmartCorrection.h"
 
 #include <array>
@@ -116,6 +117,10 @@ public:
     // The engine's result with the Output gain proposal for the present loudness
     // target and true-peak ceiling; the same object while neither changes.
     std::shared_ptr<const smart::Recommendation> learnResult() const;
+    // A copy of a result whose ticks changed: its loudness measured again for the
+    // proposals now included, and its Output gain proposal priced for the present
+    // target. Message thread; renders the kept capture (about 30 ms for 20 s).
+    void priceLoudness (smart::Recommendation& working) const;
     void discardLearnResult() { learnEngine.discardResult(); }
     smart::LearnEngine& learn() noexcept { return learnEngine; }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
@@ -143,6 +148,7 @@ private:
     }
     ParameterSnapshot effectiveSnapshot() const noexcept;
     smart::DeEsserKnobs deEsserKnobs() const noexcept;
+    smart::LoudnessGoal loudnessGoal() const;
 
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};

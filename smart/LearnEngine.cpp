@@ -269,8 +269,11 @@ void LearnEngine::finish()
         next->loudnessMeasured = after.measured;
         next->loudnessAfterLufs = after.integratedLufs;
         next->truePeakAfterDb = after.truePeakDb;
+        next->afterApply = captureRender;
+        next->capture = std::make_shared<const std::vector<float>> (std::move (kept));
+        next->captureRate = captureRate;
     }
-    // The capture is not kept beyond its analysis (assigning {} would keep the capacity).
+    // The worker keeps no capture beyond its analysis (assigning {} would keep the capacity).
     std::vector<float>().swap (kept);
     captureRender.reset();
 

@@ -1,5 +1,6 @@
 #include "smart/LoudnessProposal.h"
 
+#include "smart/AppliedLoudness.h"
 #include "smart/ReportText.h"
 
 #include <algorithm>
@@ -20,8 +21,29 @@ juce::String loudnessTargetText (double lufs)
     return std::abs (lufs - whole) < 0.05 ? rounded (whole) : fixed (lufs, 1);
 }
 
+bool measureLoudnessAgain (Recommendation& r)
+{
+    if (! r.ok || r.afterApply == nullptr || r.capture == nullptr || r.capture->empty())
+        return false;
+    const auto after = r.afterApply->measure (r, r.capture->data(), r.capture->size(), r.captureRate);
+    r.loudnessMeasured = after.measured;
+    r.loudnessAfterLufs = after.integratedLufs;
+    r.truePeakAfterDb = after.truePeakDb;
+    return true;
+}
+
 void proposeOutputGain (Recommendation& r, const LoudnessGoal& goal)
 {
+    // The warning is always the end of the note.
+    if (r.loudnessWarning.isNotEmpty() && r.note.endsWith (r.loudnessWarning))
+        r.note = r.note.dropLastCharacters (r.loudnessWarning.length()).trimEnd();
+    r.loudnessWarning.clear();
+
+    bool included = true;
+    for (const auto& p : r.proposals)
+        if (p.kind == ProposalKind::OutputGain)
+            included = p.included;
+
     r.proposals.erase (std::remove_if (r.proposals.begin(), r.proposals.end(),
                                        [] (const Proposal& p) { return p.kind == ProposalKind::OutputGain; }),
                        r.proposals.end());
@@ -42,6 +64,7 @@ void proposeOutputGain (Recommendation& r, const LoudnessGoal& goal)
 
     Proposal p;
     p.kind = ProposalKind::OutputGain;
+    p.included = included;
     p.title = "Output gain " + formatDb (r.outputGainDb) + " to " + targetText + " LUFS";
     p.detail = "then about " + fixed (r.loudnessAfterLufs + r.outputGainDb, 1) + " LUFS, true peak "
                + fixed (peakAfter, 1) + " dBTP";
@@ -56,11 +79,12 @@ void proposeOutputGain (Recommendation& r, const LoudnessGoal& goal)
 
     if (overCeiling)
     {
-        if (r.note.isNotEmpty())
-            r.note << " ";
-        r.note << "At " << targetText << " LUFS the true peak would reach " << fixed (peakAfter, 1) << " dBTP, over the "
+        r.loudnessWarning << "At " << targetText << " LUFS the true peak would reach " << fixed (peakAfter, 1) << " dBTP, over the "
                << fixed (goal.ceilingDb, 1) << " dBTP ceiling: nothing in the chain limits peaks, so lower the target "
                << "or limit after LIRRA.";
+        if (r.note.isNotEmpty())
+            r.note << " ";
+        r.note << r.loudnessWarning;
     }
 }
 } // namespace lirra::smart

@@ -31,4 +31,9 @@ juce::String loudnessTargetText (double lufs);
 // true peak would then pass the ceiling, the proposal and the note say so: nothing
 // in the chain limits peaks.
 void proposeOutputGain (Recommendation& recommendation, const LoudnessGoal& goal);
+
+// Measures the loudness after the proposals again, for the proposals now included
+// (the render the result keeps, on the calling thread: some 30 ms for 20 s at 48 kHz).
+// False, and nothing changed, when the result keeps no render.
+bool measureLoudnessAgain (Recommendation& recommendation);
 } // namespace lirra::smart

@@ -6,10 +6,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <vector>
 
 namespace lirra::smart
 {
+class AppliedLoudness;
+
 enum class ProposalKind : int
 {
     EqBand = 0,
@@ -77,8 +80,15 @@ struct Recommendation
     bool loudnessMeasured = false;
     double loudnessAfterLufs = 0.0;
     float truePeakAfterDb = 0.0f;
-    // The Output setting the loudness proposal makes, dB.
+    // The Output setting the loudness proposal makes, dB, and the warning it added to note.
     float outputGainDb = 0.0f;
+    juce::String loudnessWarning;
+
+    // What measured the loudness, and the capture it measured, kept while the result
+    // is on offer so that another choice of proposals can be measured again.
+    std::shared_ptr<AppliedLoudness> afterApply;
+    std::shared_ptr<const std::vector<float>> capture;
+    double captureRate = 0.0;
 };
 
 inline constexpr int maxDynBandProposals = 2;

@@ -147,13 +147,18 @@ void LearnPanel::refresh()
         auto next = result != nullptr ? std::make_unique<smart::Recommendation> (*result) : nullptr;
         if (next != nullptr && working != nullptr && analysis != nullptr && analysis == analysisKey)
         {
+            bool leftOut = false;
             for (auto& p : next->proposals)
             {
                 const auto same = std::find_if (working->proposals.begin(), working->proposals.end(),
                                                 [&p] (const smart::Proposal& q) { return q.kind == p.kind && q.index == p.index; });
                 if (same != working->proposals.end())
                     p.included = same->included;
+                leftOut = leftOut || (! p.included && p.kind != smart::ProposalKind::OutputGain);
             }
+            // The new result was measured with every proposal.
+            if (leftOut)
+                processor.priceLoudness (*next);
         }
         else
         {
@@ -344,6 +349,10 @@ void LearnPanel::mouseDown (const juce::MouseEvent& e)
         {
             auto& included = working->proposals[i].included;
             included = ! included;
+            // The loudness after the proposals depends on which are included.
+            if (working->proposals[i].kind != smart::ProposalKind::OutputGain && working->loudnessMeasured
+                && processor.learnLoudnessTarget().has_value())
+                processor.priceLoudness (*working);
             refresh();  // the changed tick repaints
             return;
         }

@@ -430,12 +430,12 @@ namespace
 // Stands in for the render after Apply: records what it was given and on which thread.
 struct RecordingRender : AppliedLoudness
 {
-    std::atomic<int> calls { 0 };
-    std::vector<float> given;
-    double givenRate = 0.0;
-    std::thread::id thread;
+    mutable std::atomic<int> calls { 0 };
+    mutable std::vector<float> given;
+    mutable double givenRate = 0.0;
+    mutable std::thread::id thread;
 
-    LoudnessAfter measure (const Recommendation& r, const float* mono, size_t count, double sampleRate) override
+    LoudnessAfter measure (const Recommendation& r, const float* mono, size_t count, double sampleRate) const override
     {
         given.assign (mono, mono + count);
         givenRate = sampleRate;
@@ -500,6 +500,10 @@ TEST_F (LearnFixture, TheRenderAfterApplyGetsTheAnalysedAudioOnce)
         EXPECT_TRUE (result->loudnessMeasured);
         EXPECT_DOUBLE_EQ (result->loudnessAfterLufs, -20.5);
         EXPECT_FLOAT_EQ (result->truePeakAfterDb, -7.25f);
+        // The result keeps both, to measure another choice of proposals again.
+        EXPECT_EQ (result->afterApply, render);
+        ASSERT_NE (result->capture, nullptr);
+        EXPECT_TRUE (*result->capture == render->given);
     }
 }
 } // namespace

@@ -138,6 +138,45 @@ TEST_F (LearnLoudness, TheProposedGainLandsTheRenderedResultOnTheTarget)
     }
 }
 
+// Leaving a proposal out changes the loudness after the rest; measured again for
+// the ticked ones, the gain still lands the result on the target.
+TEST_F (LearnLoudness, LeavingProposalsOutMeasuresTheRestAgain)
+{
+    for (const auto left : { ProposalKind::Compressor, ProposalKind::DeEsser })
+    {
+        SCOPED_TRACE (static_cast<int> (left));
+        processor = std::make_unique<LirraProcessor>();
+        SetUp();
+        processor->setLearnLoudnessTarget (-16.0);
+        processor->setParameterPlain ("cpOn", 1.0f);
+        processor->setParameterPlain ("cpRatio", 4.0f);
+        processor->setParameterPlain ("cpThresh", -30.0f);
+        processor->setParameterPlain ("cpMakeup", 2.0f);
+        const auto signal = passage (-18.0f);
+        const auto result = learnFrom (signal);
+        ASSERT_TRUE (result != nullptr && result->ok && result->loudnessMeasured);
+
+        Recommendation working (*result);
+        bool found = false;
+        for (auto& p : working.proposals)
+            if (p.kind == left)
+            {
+                p.included = false;
+                found = true;
+            }
+        ASSERT_TRUE (found) << "no such proposal";
+        processor->priceLoudness (working);
+        ASSERT_NE (outputProposal (working), nullptr);
+        std::printf ("left out %d: after the rest %.2f LUFS (all %.2f), Output %+.1f dB (all %+.1f)\n",
+                     static_cast<int> (left), working.loudnessAfterLufs, result->loudnessAfterLufs,
+                     working.outputGainDb, result->outputGainDb);
+
+        applyRecommendation (*processor, working);
+        const auto after = measure (render (*processor, signal));
+        EXPECT_NEAR (after.integrated, -16.0, 0.5) << "Output " << working.outputGainDb << " dB";
+    }
+}
+
 TEST_F (LearnLoudness, OffProposesNothingAndATargetPricesTheSameResult)
 {
     const auto result = learnFrom (passage (-18.0f));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -413,6 +414,16 @@ TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
     EXPECT_TRUE (titleOfLast().endsWith (" to -16 LUFS")) << titleOfLast();
     EXPECT_FALSE (panel.workingCopy()->proposals.front().included);
     EXPECT_TRUE (panel.isAdjusting());
+    EXPECT_EQ (panel.content().items.back().title, titleOfLast());
+
+    // Leaving the compressor out measures the rest again.
+    const auto& proposals = panel.workingCopy()->proposals;
+    const auto compressor = std::find_if (proposals.begin(), proposals.end(), [] (const lirra::smart::Proposal& p)
+                                          { return p.kind == lirra::smart::ProposalKind::Compressor; });
+    ASSERT_NE (compressor, proposals.end());
+    const auto before = panel.workingCopy()->loudnessAfterLufs;
+    clickAt (panel, panel.itemBoxes()[static_cast<size_t> (compressor - proposals.begin())].getCentre());
+    EXPECT_NE (panel.workingCopy()->loudnessAfterLufs, before);
     EXPECT_EQ (panel.content().items.back().title, titleOfLast());
 
     clickAt (segments, { geo.segmentX (0) + 5.0f, 13.0f });
