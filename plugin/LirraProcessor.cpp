@@ -321,11 +321,14 @@ void LirraProcessor::priceLoudness (smart::Recommendation& working) const
 
 std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
 {
-    if (learnEngine.state() != smart::LearnState::Done)
-        return {};
-    auto base = learnEngine.takeResult();
+    auto base = learnEngine.state() == smart::LearnState::Done ? learnEngine.takeResult() : nullptr;
     if (base == nullptr)
+    {
+        // A discarded result, and the capture it keeps, is not held here either.
+        const std::lock_guard<std::mutex> lock (loudnessResultLock);
+        loudnessResult = {};
         return {};
+    }
 
     const auto goal = loudnessGoal();
     const std::lock_guard<std::mutex> lock (loudnessResultLock);
