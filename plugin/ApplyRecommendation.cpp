@@ -17,9 +17,9 @@ using smart::ProposalKind;
 class Applier
 {
 public:
-    Applier (LirraProcessor& p, const smart::Recommendation& r) : processor (p), rec (r) {}
+    Applier (ApplyKnobs& k, const smart::Recommendation& r) : knobs (k), rec (r) {}
 
-    void run()
+    AppliedCorrection run()
     {
         for (const auto& proposal : rec.proposals)
         {
@@ -38,6 +38,7 @@ public:
                 case ProposalKind::DynamicBand: applyDynamicBand (proposal.index); break;
                 case ProposalKind::DeEsser:     applyDeEsser(); break;
                 case ProposalKind::Compressor:  applyCompressor(); break;
+                case ProposalKind::OutputGain:  set ("output", rec.outputGainDb); break;
             }
         }
 
@@ -47,23 +48,14 @@ public:
         {
             correction.active = true;
             report.summary = smart::summaryText (rec);
-            processor.setSmartCorrection (correction, report);
         }
-        else
-        {
-            processor.clearSmartCorrection();
-        }
+        return { correction, report };
     }
 
 private:
-    float plain (const char* id) const
-    {
-        const auto* value = processor.parameterState().getRawParameterValue (id);
-        return value != nullptr ? value->load() : 0.0f;
-    }
-
+    float plain (const char* id) const { return knobs.plain (id); }
     bool isOn (const char* id) const { return plain (id) >= 0.5f; }
-    void set (const char* id, float value) { processor.setParameterPlain (id, value); }
+    void set (const char* id, float value) { knobs.set (id, value); }
     void switchOn (const char* id) { set (id, 1.0f); }
 
     void applyEqBand (int index)
@@ -187,13 +179,36 @@ private:
         correction.cpLogRatio = std::log (rec.cpRatio / std::max (baseRatio, 1.0f));
     }
 
-    LirraProcessor& processor;
+    ApplyKnobs& knobs;
     const smart::Recommendation& rec;
     SmartCorrection correction;
     CorrectionReport report;
     std::array<bool, 2> taken {};
 };
+// The processor's parameters, each change one gesture.
+class ProcessorKnobs : public ApplyKnobs
+{
+public:
+    explicit ProcessorKnobs (LirraProcessor& p) : processor (p) {}
+
+    float plain (const char* id) const override
+    {
+        const auto* value = processor.parameterState().getRawParameterValue (id);
+        return value != nullptr ? value->load() : 0.0f;
+    }
+    void set (const char* id, float plainValue) override { processor.setParameterPlain (id, plainValue); }
+
+private:
+    LirraProcessor& processor;
+};
 } // namespace
+
+AppliedCorrection applyToKnobs (ApplyKnobs& knobs, const smart::Recommendation& recommendation)
+{
+    if (! recommendation.ok)
+        return {};
+    return Applier (knobs, recommendation).run();
+}
 
 void applyRecommendation (LirraProcessor& processor, const smart::Recommendation& recommendation)
 {
@@ -202,7 +217,12 @@ void applyRecommendation (LirraProcessor& processor, const smart::Recommendation
 
     {
         const EditHistory::ScopedStep step (processor.editHistory(), "Apply correction");
-        Applier (processor, recommendation).run();
+        ProcessorKnobs knobs (processor);
+        const auto applied = applyToKnobs (knobs, recommendation);
+        if (applied.correction.active)
+            processor.setSmartCorrection (applied.correction, applied.report);
+        else
+            processor.clearSmartCorrection();
     }
     processor.discardLearnResult();
 }

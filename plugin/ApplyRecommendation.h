@@ -1,6 +1,8 @@
 #pragma once
 
+#include "smart/CorrectionReport.h"
 #include "smart/Recommendation.h"
+#include "smart/SmartCorrection.h"
 
 namespace lirra
 {
@@ -12,4 +14,24 @@ class LirraProcessor;
 // Apply switched on runs at range 0 (ratio 1). Then drops the Learn result.
 // A recommendation that is not ok changes nothing.
 void applyRecommendation (LirraProcessor& processor, const smart::Recommendation& recommendation);
+
+// The knobs Apply reads and sets, by parameter identifier and plain value: the
+// processor's parameters, or a copy of their values for a render of the result.
+class ApplyKnobs
+{
+public:
+    virtual ~ApplyKnobs() = default;
+    virtual float plain (const char* id) const = 0;
+    virtual void set (const char* id, float plainValue) = 0;
+};
+
+struct AppliedCorrection
+{
+    SmartCorrection correction;  // active when anything is in it
+    CorrectionReport report;
+};
+
+// What Apply does to the knobs, and the correction it then installs, for the
+// included proposals of an ok recommendation.
+AppliedCorrection applyToKnobs (ApplyKnobs& knobs, const smart::Recommendation& recommendation);
 } // namespace lirra

@@ -1,8 +1,11 @@
 #include "plugin/LirraProcessor.h"
 
 #include "framework/StateTree.h"
+#include "plugin/AppliedRender.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"
+#include "plugin/SnapshotFromValues.h"
+#include "smart/LoudnessProposal.h"
 #include "smart/SmartCorrectionXml.h"
 #include "ui/LirraEditor.h"
 
@@ -11,14 +14,6 @@
 
 namespace lirra
 {
-namespace
-{
-std::int32_t choiceIndex (float value) noexcept
-{
-    return std::clamp (static_cast<std::int32_t> (std::lround (value)), 0, 2);
-}
-} // namespace
-
 juce::AudioProcessor::BusesProperties LirraProcessor::defaultBuses()
 {
     return BusesProperties()
@@ -67,78 +62,7 @@ smart::DeEsserKnobs LirraProcessor::deEsserKnobs() const noexcept
 
 ParameterSnapshot LirraProcessor::manualSnapshot() const noexcept
 {
-    using namespace param;
-    const auto on = [this] (Index i) { return value (i) >= 0.5f; };
-    const auto fraction = [this] (Index i) { return value (i) * 0.01f; };
-
-    ParameterSnapshot s;
-    s.inGain = value (inGain);
-    s.inPolarity = on (inPolarity);
-    s.inHpfOn = on (inHpfOn);
-    s.inHpf = value (inHpf);
-    s.routing = choiceIndex (value (routing));
-    s.monitor = choiceIndex (value (monitor));
-    s.eqOn = on (eqOn);
-    s.dsOn = on (dsOn);
-    s.cpOn = on (cpOn);
-
-    auto& e = s.eq;
-    e.eqHpfOn = on (eqHpfOn);
-    e.eqHpf = value (eqHpf);
-    e.eqLowFreq = value (eqLowFreq);
-    e.eqLowGain = value (eqLowGain);
-    e.b1Freq = value (b1Freq);
-    e.b2Freq = value (b2Freq);
-    e.b3Freq = value (b3Freq);
-    e.b1Gain = value (b1Gain);
-    e.b2Gain = value (b2Gain);
-    e.b3Gain = value (b3Gain);
-    e.b1Q = value (b1Q);
-    e.b2Q = value (b2Q);
-    e.b3Q = value (b3Q);
-    e.eqHighFreq = value (eqHighFreq);
-    e.eqHighGain = value (eqHighGain);
-    e.eqLpfOn = on (eqLpfOn);
-    e.eqLpf = value (eqLpf);
-    e.d1On = on (d1On);
-    e.d1Freq = value (d1Freq);
-    e.d1Q = value (d1Q);
-    e.d1Range = value (d1Range);
-    e.d1Sens = fraction (d1Sens);
-    e.d1Attack = value (d1Attack);
-    e.d1Release = value (d1Release);
-    e.d2On = on (d2On);
-    e.d2Freq = value (d2Freq);
-    e.d2Q = value (d2Q);
-    e.d2Range = value (d2Range);
-    e.d2Sens = fraction (d2Sens);
-    e.d2Attack = value (d2Attack);
-    e.d2Release = value (d2Release);
-
-    auto& d = s.ds;
-    d.dsMode = choiceIndex (value (dsMode));
-    d.dsFreq = value (dsFreq);
-    d.dsSens = fraction (dsSens);
-    d.dsRange = value (dsRange);
-    d.dsAttack = value (dsAttack);
-    d.dsRelease = value (dsRelease);
-    d.dsMix = fraction (dsMix);
-
-    auto& c = s.cp;
-    c.cpMode = choiceIndex (value (cpMode));
-    c.cpThresh = value (cpThresh);
-    c.cpRatio = value (cpRatio);
-    c.cpAttack = value (cpAttack);
-    c.cpRelease = value (cpRelease);
-    c.cpKnee = value (cpKnee);
-    c.cpMakeup = value (cpMakeup);
-    c.cpAuto = on (cpAuto);
-    c.cpScHpf = value (cpScHpf);
-    c.cpMix = fraction (cpMix);
-
-    s.output = value (output);
-    s.bypass = on (bypass);
-    return s;
+    return snapshotFromValues ([this] (param::Index i) { return value (i); });
 }
 
 ParameterSnapshot LirraProcessor::effectiveSnapshot() const noexcept
@@ -251,12 +175,13 @@ void LirraProcessor::clearSmartCorrection()
 namespace
 {
 const juce::Identifier learnSecondsId { "learnSeconds" };
+const juce::Identifier learnLoudnessId { "learnLoudness" };
 
 // Properties of the state tree that an undo leaves alone: the editor's view, the Learn
 // length and the version stamps are not edits.
 bool isSettingsProperty (const juce::Identifier& name)
 {
-    static const juce::Identifier kept[] = { "uiPanel", "uiBand", "uiScale", learnSecondsId,
+    static const juce::Identifier kept[] = { "uiPanel", "uiBand", "uiScale", learnSecondsId, learnLoudnessId,
                                              "tvnStateVersion", "tvnPluginVersion" };
     for (const auto& k : kept)
         if (name == k)
@@ -329,6 +254,38 @@ void LirraProcessor::setLearnSeconds (double seconds)
     parameters.state.setProperty (learnSecondsId, seconds, nullptr);
 }
 
+std::optional<double> LirraProcessor::learnLoudnessTarget() const
+{
+    const juce::ScopedLock lock (stateLock());
+    const auto& stored = parameters.state.getProperty (learnLoudnessId);
+    if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isString()))
+        return std::nullopt;
+    return smart::validLoudnessTarget (static_cast<double> (stored));
+}
+
+void LirraProcessor::setLearnLoudnessTarget (std::optional<double> lufs)
+{
+    const auto valid = lufs ? smart::validLoudnessTarget (*lufs) : std::nullopt;
+    const juce::ScopedLock lock (stateLock());
+    if (valid)
+        parameters.state.setProperty (learnLoudnessId, *valid, nullptr);
+    else
+        parameters.state.removeProperty (learnLoudnessId, nullptr);
+}
+
+void LirraProcessor::startLearn()
+{
+    AppliedRender::Values plain {};
+    AppliedRender::Ranges ranges;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        plain[i] = values[i]->load (std::memory_order_relaxed);
+        if (auto* p = parameters.getParameter (parameterIds[i]))
+            ranges[i] = p->getNormalisableRange();
+    }
+    learnEngine.requestStart (learnSeconds(), deEsserKnobs(), std::make_shared<AppliedRender> (plain, ranges));
+}
+
 smart::LearnStatus LirraProcessor::learnStatus() const
 {
     using smart::LearnState;
@@ -343,11 +300,46 @@ smart::LearnStatus LirraProcessor::learnStatus() const
     return LearnStatus::Ready;
 }
 
+smart::LoudnessGoal LirraProcessor::loudnessGoal() const
+{
+    smart::LoudnessGoal goal;
+    goal.targetLufs = learnLoudnessTarget();
+    goal.ceilingDb = ceilingDb;
+    if (const auto* output = parameters.getParameter ("output"))
+    {
+        goal.minGainDb = output->getNormalisableRange().start;
+        goal.maxGainDb = output->getNormalisableRange().end;
+    }
+    return goal;
+}
+
+void LirraProcessor::priceLoudness (smart::Recommendation& working) const
+{
+    smart::measureLoudnessAgain (working);
+    smart::proposeOutputGain (working, loudnessGoal());
+}
+
 std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
 {
-    if (learnEngine.state() == smart::LearnState::Done)
-        return learnEngine.takeResult();
-    return {};
+    auto base = learnEngine.state() == smart::LearnState::Done ? learnEngine.takeResult() : nullptr;
+    if (base == nullptr)
+    {
+        // A discarded result, and the capture it keeps, is not held here either.
+        const std::lock_guard<std::mutex> lock (loudnessResultLock);
+        loudnessResult = {};
+        return {};
+    }
+
+    const auto goal = loudnessGoal();
+    const std::lock_guard<std::mutex> lock (loudnessResultLock);
+    auto& cached = loudnessResult;
+    if (cached.base != base || cached.target != goal.targetLufs || cached.ceiling != goal.ceilingDb)
+    {
+        auto next = std::make_shared<smart::Recommendation> (*base);
+        smart::proposeOutputGain (*next, goal);
+        cached = { base, std::move (next), goal.targetLufs, goal.ceilingDb };
+    }
+    return cached.withProposal;
 }
 
 SmartCorrection LirraProcessor::correctionCopy() const

@@ -12,10 +12,13 @@
 #include "smart/CorrectionReport.h"
 #include "smart/LearnEngine.h"
 #include "smart/LearnStatus.h"
+#include "smart/LoudnessProposal.h"
 #include "smart/SmartCorrection.h"
 
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 namespace lirra
 {
@@ -99,12 +102,25 @@ public:
     // "learnSeconds" (10, 20, 30 or 0 for until stop; absent: 20).
     double learnSeconds() const;
     void setLearnSeconds (double seconds);
-    // The capture remembers the de-esser's knobs, so that Learn can propose relaxing it.
-    void startLearn() { learnEngine.requestStart (learnSeconds(), deEsserKnobs()); }
+    // The capture remembers the de-esser's knobs, so that Learn can propose relaxing it,
+    // and all the knobs, so that it can measure the loudness after Apply.
+    void startLearn();
     void stopLearn() { learnEngine.requestStop(); }
     void cancelLearn() { learnEngine.requestCancel(); }
+    // The loudness Learn proposes an Output gain for, LUFS, or none (off). Lives in the
+    // state tree as "learnLoudness" (absent: off) like the Learn length: not a
+    // parameter, not in presets or snapshots, not an undo step.
+    std::optional<double> learnLoudnessTarget() const;
+    void setLearnLoudnessTarget (std::optional<double> lufs);
+
     smart::LearnStatus learnStatus() const;
+    // The engine's result with the Output gain proposal for the present loudness
+    // target and true-peak ceiling; the same object while neither changes.
     std::shared_ptr<const smart::Recommendation> learnResult() const;
+    // A copy of a result whose ticks changed: its loudness measured again for the
+    // proposals now included, and its Output gain proposal priced for the present
+    // target. Message thread; renders the kept capture (about 30 ms for 20 s).
+    void priceLoudness (smart::Recommendation& working) const;
     void discardLearnResult() { learnEngine.discardResult(); }
     smart::LearnEngine& learn() noexcept { return learnEngine; }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
@@ -132,9 +148,20 @@ private:
     }
     ParameterSnapshot effectiveSnapshot() const noexcept;
     smart::DeEsserKnobs deEsserKnobs() const noexcept;
+    smart::LoudnessGoal loudnessGoal() const;
 
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};
+
+    // learnResult's copy of the engine's result with the loudness proposal, and what it was built from.
+    struct LoudnessResult
+    {
+        std::shared_ptr<const smart::Recommendation> base, withProposal;
+        std::optional<double> target;
+        float ceiling = 0.0f;
+    };
+    mutable std::mutex loudnessResultLock;
+    mutable LoudnessResult loudnessResult;
 
     std::atomic<bool> levelMatch { false };
     float ceilingDb = -1.0f;

@@ -16,7 +16,10 @@ target_sources(lirra_core PRIVATE
     plugin/ParameterLayout.cpp
     plugin/ParameterLayout.h
     plugin/PresetHooks.cpp
-    plugin/PresetHooks.h)
+    plugin/PresetHooks.h
+    plugin/SnapshotFromValues.h
+    plugin/AppliedRender.cpp
+    plugin/AppliedRender.h)
 
 # The VST3 interfaces the host program report calls (headers only), from the framework's copy.
 set_source_files_properties(plugin/HostProgramReport.cpp PROPERTIES  # a system folder: its warnings are not ours

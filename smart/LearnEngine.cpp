@@ -37,11 +37,12 @@ LearnEngine::~LearnEngine()
     stopThread (-1);
 }
 
-void LearnEngine::requestStart (double seconds, const DeEsserKnobs& running)
+void LearnEngine::requestStart (double seconds, const DeEsserKnobs& running, std::shared_ptr<AppliedLoudness> afterApply)
 {
     {
         const std::lock_guard<std::mutex> lock (resultLock);
         requestedKnobs = running;
+        requestedRender = std::move (afterApply);
     }
     lengthSeconds.store (seconds <= 0.0 || ! std::isfinite (seconds) ? 0.0
                                                                      : std::clamp (seconds, minSeconds, maxSeconds));
@@ -126,6 +127,7 @@ void LearnEngine::run()
         {
             capturing.store (false);
             queue.clear();
+            std::vector<float>().swap (kept);
             if (state() != LearnState::Done)
                 setState (LearnState::Idle);
         }
@@ -162,12 +164,18 @@ void LearnEngine::startCapture()
         const std::lock_guard<std::mutex> lock (resultLock);
         result.reset();
         captureKnobs = requestedKnobs;
+        captureRender = requestedRender;
     }
 
     capturing.store (false);
     captureRate = sampleRate.load();
     const double length = lengthSeconds.load();
     analyser.prepare (captureRate, length > 0.0 ? length + 1.0 : maxSeconds + 1.0);
+
+    // Room for every sample the analyser will take, so keeping them never reallocates.
+    kept.clear();
+    if (captureRender != nullptr)
+        kept.reserve (static_cast<size_t> (std::max<std::int64_t> (limitSamples(), 0)));
 
     queue.clear();
     droppedSeen = queue.droppedCount();
@@ -212,7 +220,11 @@ bool LearnEngine::drain (bool untilEmpty) noexcept
         const std::int64_t room = std::max<std::int64_t> (limit - fed, 0);
         const auto toFeed = static_cast<int> (std::min<std::int64_t> (room, n));
         if (toFeed > 0)
+        {
             analyser.push (scratch.data(), toFeed);
+            if (captureRender != nullptr && kept.size() + static_cast<size_t> (toFeed) <= kept.capacity())
+                kept.insert (kept.end(), scratch.data(), scratch.data() + toFeed);
+        }
 
         // Once the length is reached the rest of this pass would only be discarded.
         if (! untilEmpty && room <= n)
@@ -250,6 +262,20 @@ void LearnEngine::finish()
     publishProgress();
 
     auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser), captureKnobs));
+
+    if (captureRender != nullptr && next->ok && ! kept.empty())
+    {
+        const auto after = captureRender->measure (*next, kept.data(), kept.size(), captureRate);
+        next->loudnessMeasured = after.measured;
+        next->loudnessAfterLufs = after.integratedLufs;
+        next->truePeakAfterDb = after.truePeakDb;
+        next->afterApply = captureRender;
+        next->capture = std::make_shared<const std::vector<float>> (std::move (kept));
+        next->captureRate = captureRate;
+    }
+    // The worker keeps no capture beyond its analysis (assigning {} would keep the capacity).
+    std::vector<float>().swap (kept);
+    captureRender.reset();
 
     const auto dropped = totalDropped.load();
     if (dropped > 0)

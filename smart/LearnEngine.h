@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SampleFifo.h"
+#include "smart/AppliedLoudness.h"
 #include "smart/DeEsserKnobs.h"
 #include "smart/FrameAnalyser.h"
 #include "smart/Recommendation.h"
@@ -37,7 +38,10 @@ public:
 
     // seconds <= 0: until stop (at most 120 s); otherwise clamped to 3 ... 120.
     // `running`: the de-esser's knobs as the capture starts, for the rules.
-    void requestStart (double seconds, const DeEsserKnobs& running = {});
+    // `afterApply`: when given, the capture is kept (storage reserved as it starts, on
+    // the worker) and measured through it once analysed, for the loudness proposal.
+    void requestStart (double seconds, const DeEsserKnobs& running = {},
+                       std::shared_ptr<AppliedLoudness> afterApply = {});
     void requestStop();
     void requestCancel();
     void setSampleRate (double rate);
@@ -107,6 +111,9 @@ private:
     std::shared_ptr<const Recommendation> result;
     DeEsserKnobs requestedKnobs;  // guarded by resultLock
     DeEsserKnobs captureKnobs;    // worker only: those of the running capture
+    std::shared_ptr<AppliedLoudness> requestedRender;  // guarded by resultLock
+    std::shared_ptr<AppliedLoudness> captureRender;    // worker only
+    std::vector<float> kept;                           // worker only: the capture, when rendered
 
     JUCE_DECLARE_NON_COPYABLE (LearnEngine)
 };

@@ -6,17 +6,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <vector>
 
 namespace lirra::smart
 {
+class AppliedLoudness;
+
 enum class ProposalKind : int
 {
     EqBand = 0,
     HighPass = 1,
     DynamicBand = 2,
     DeEsser = 3,
-    Compressor = 4
+    Compressor = 4,
+    OutputGain = 5
 };
 
 // One line of the Learn panel: what would change and why.
@@ -69,6 +73,22 @@ struct Recommendation
     float cpAttack = 10.0f;
     float cpRelease = 150.0f;
     float cpKnee = 8.0f;
+
+    // The capture rendered as Apply would leave it at intensity 100 %, with the
+    // Output at 0 dB: its integrated loudness and true peak. Not measured without
+    // the render, or when nothing in it rose above the gates.
+    bool loudnessMeasured = false;
+    double loudnessAfterLufs = 0.0;
+    float truePeakAfterDb = 0.0f;
+    // The Output setting the loudness proposal makes, dB, and the warning it added to note.
+    float outputGainDb = 0.0f;
+    juce::String loudnessWarning;
+
+    // What measured the loudness, and the capture it measured, kept while the result
+    // is on offer so that another choice of proposals can be measured again.
+    std::shared_ptr<AppliedLoudness> afterApply;
+    std::shared_ptr<const std::vector<float>> capture;
+    double captureRate = 0.0;
 };
 
 inline constexpr int maxDynBandProposals = 2;

@@ -31,6 +31,9 @@ target_sources(lirra_core PRIVATE
     smart/RecommendationRules.cpp
     smart/ReportText.h
     smart/ReportText.cpp
+    smart/LoudnessProposal.h
+    smart/LoudnessProposal.cpp
+    smart/AppliedLoudness.h
     smart/LearnEngine.h
     smart/LearnEngine.cpp
     smart/Learn.h

@@ -1,6 +1,7 @@
 #include "tools/LearnCommand.h"
 
 #include "plugin/LirraProcessor.h"
+#include "smart/LoudnessProposal.h"
 #include "smart/ReportText.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
@@ -29,7 +30,7 @@ juce::String describe (const smart::Recommendation& r)
 
 juce::String learnHelp()
 {
-    return "usage: lirra learn IN [--seconds N]\n"
+    return "usage: lirra learn IN [--seconds N] [--loudness-target LUFS]\n"
            "\n"
            "Plays IN (WAV, AIFF or FLAC, mono or stereo) through the Lirra strip with Learn\n"
            "listening, as it would in a host, then prints what was measured and each\n"
@@ -38,6 +39,11 @@ juce::String learnHelp()
            "\n"
            "  --seconds N   listen to the first N seconds, 3 to 120; 0 (the default) takes\n"
            "                the whole file, at most 120 s\n"
+           "  --loudness-target LUFS\n"
+           "                also propose the Output gain that brings the result, after the\n"
+           "                other proposals, to this integrated loudness (-40 to -5, for\n"
+           "                example -16), with a warning when its true peak would pass\n"
+           "                -1 dBTP; nothing in the strip limits peaks\n"
            "\n"
            "When the measurement fails (too little audio, only silence, too little voice)\n"
            "the reason is printed and the exit status is 1.\n";
@@ -46,6 +52,7 @@ juce::String learnHelp()
 int runLearn (const juce::StringArray& args, ToolContext& context)
 {
     double seconds = 0.0;
+    std::optional<double> loudnessTarget;
     juce::StringArray files;
     for (int i = 0; i < args.size(); ++i)
     {
@@ -70,6 +77,21 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
                 return exitUsage;
             }
             seconds = *parsed;
+        }
+        else if (a == "--loudness-target")
+        {
+            const auto text = i + 1 < args.size() ? args[++i].trim() : juce::String();
+            loudnessTarget = text.isNotEmpty() && text.containsOnly ("-.0123456789") && text.lastIndexOfChar ('-') <= 0
+                                 ? smart::validLoudnessTarget (text.getDoubleValue())
+                                 : std::nullopt;
+            if (! loudnessTarget)
+            {
+                context.err << "lirra learn: --loudness-target needs a loudness from "
+                            << smart::rounded (smart::lowestLoudnessTarget) << " to "
+                            << smart::rounded (smart::highestLoudnessTarget) << " LUFS, as a plain number; got \""
+                            << text << "\"\n";
+                return exitUsage;
+            }
         }
         else if (a.startsWith ("-") && a.length() > 1)
         {
@@ -105,6 +127,8 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
     }
     processor.setRateAndBufferSizeDetails (input->getSampleRate(), 512);
     processor.prepareToPlay (input->getSampleRate(), 512);
+
+    processor.setLearnLoudnessTarget (loudnessTarget);
 
     // From here on a stop is polled for, and ends the pass with its own message.
     setStopEndsAtOnce (false);

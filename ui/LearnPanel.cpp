@@ -72,6 +72,11 @@ LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
     learn.setLit (true);
 
     picker.onSelect = [this] (int i) { lengthChosen (i); };
+    target.onChoose = [this] (std::optional<double> lufs)
+    {
+        processor.setLearnLoudnessTarget (lufs);
+        refresh();
+    };
     learn.onClick = [this] { processor.startLearn(); };
     stop.onClick = [this] { processor.stopLearn(); };
     cancel.onClick = [this] { processor.cancelLearn(); };
@@ -80,7 +85,7 @@ LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
     discard.onClick = [this] { discardClicked(); };
     remove.onClick = [this] { removeClicked(); };
 
-    for (auto* c : std::initializer_list<juce::Component*> { &picker, &learn, &stop, &cancel, &apply, &adjust, &discard,
+    for (auto* c : std::initializer_list<juce::Component*> { &picker, &target, &learn, &stop, &cancel, &apply, &adjust, &discard,
                                                              &remove })
         addChildComponent (c);
 
@@ -138,9 +143,31 @@ void LearnPanel::refresh()
 
     if (result != resultKey)
     {
+        // A new target prices the same analysis again: what was ticked stays ticked.
+        const auto analysis = processor.learn().takeResult();
+        auto next = result != nullptr ? std::make_unique<smart::Recommendation> (*result) : nullptr;
+        if (next != nullptr && working != nullptr && analysis != nullptr && analysis == analysisKey)
+        {
+            bool leftOut = false;
+            for (auto& p : next->proposals)
+            {
+                const auto same = std::find_if (working->proposals.begin(), working->proposals.end(),
+                                                [&p] (const smart::Proposal& q) { return q.kind == p.kind && q.index == p.index; });
+                if (same != working->proposals.end())
+                    p.included = same->included;
+                leftOut = leftOut || (! p.included && p.kind != smart::ProposalKind::OutputGain);
+            }
+            // The new result was measured with every proposal.
+            if (leftOut)
+                processor.priceLoudness (*next);
+        }
+        else
+        {
+            adjustMode = false;
+        }
         resultKey = result;
-        working = result != nullptr ? std::make_unique<smart::Recommendation> (*result) : nullptr;
-        adjustMode = false;
+        analysisKey = analysis;
+        working = std::move (next);
     }
 
     switch (s)
@@ -159,6 +186,7 @@ void LearnPanel::refresh()
         picker.setSelectedItem (index);
     }
 
+    target.show (processor.learnLoudnessTarget());
     placeChildren();
 
     auto next = buildContent();
@@ -182,6 +210,9 @@ void LearnPanel::placeChildren()
 
     picker.setVisible (v == View::Ready || again);
     picker.setBounds (v == View::Ready ? geo.pickerAbove() : geo.pickerBelow());
+
+    target.setVisible (v == View::Ready || proposals);
+    target.setBounds (v == View::Ready ? geo.targetAbove() : geo.targetBelow());
 
     learn.setVisible (v == View::Ready || again);
     learn.setText (again ? "Learn again" : "Learn");
@@ -320,6 +351,10 @@ void LearnPanel::mouseDown (const juce::MouseEvent& e)
         {
             auto& included = working->proposals[i].included;
             included = ! included;
+            // The loudness after the proposals depends on which are included.
+            if (working->proposals[i].kind != smart::ProposalKind::OutputGain && working->loudnessMeasured
+                && processor.learnLoudnessTarget().has_value())
+                processor.priceLoudness (*working);
             refresh();  // the changed tick repaints
             return;
         }

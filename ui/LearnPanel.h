@@ -3,6 +3,7 @@
 #include "smart/LearnStatus.h"
 #include "smart/Recommendation.h"
 #include "ui/ActionButton.h"
+#include "ui/LearnPanelTarget.h"
 #include "ui/Paragraph.h"
 #include "ui/ProposalItem.h"
 #include "ui/SegmentPicker.h"
@@ -75,6 +76,12 @@ public:
         juce::Rectangle<int> removeButton() const noexcept { return { juce::roundToInt (width) - 192, bottomRowY(), 170, 30 }; }
         juce::Rectangle<int> pickerAbove() const noexcept { return { 22, 208, 300, 26 }; }
         juce::Rectangle<int> pickerBelow() const noexcept { return { 144, juce::roundToInt (height) - 46, 300, 26 }; }
+        // The loudness target: under the length when Ready, bottom left beside the proposals.
+        juce::Rectangle<int> targetAbove() const noexcept { return { 22, 244, LearnPanelTarget::width, LearnPanelTarget::height }; }
+        juce::Rectangle<int> targetBelow() const noexcept
+        {
+            return { 22, bottomRowY() + 30 - LearnPanelTarget::height, LearnPanelTarget::width, LearnPanelTarget::height };
+        }
 
         // The list boxes of the right column: up to 54 high each, shrunk so that
         // the list ends above the bottom row of buttons.
@@ -128,6 +135,7 @@ public:
     Geometry geometry() const noexcept { return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) }; }
 
     SegmentPicker& lengthPicker() noexcept { return picker; }
+    LearnPanelTarget& loudnessTarget() noexcept { return target; }
     ActionButton& applyButton() noexcept { return apply; }
     ActionButton& adjustButton() noexcept { return adjust; }
     ActionButton& discardButton() noexcept { return discard; }
@@ -153,10 +161,12 @@ private:
 
     LirraProcessor& processor;
     SegmentPicker picker { { "10 s", "20 s", "30 s", "Until stop" } };
+    LearnPanelTarget target;
     ActionButton apply { "Apply" }, adjust { "Adjust" }, discard { "Discard" }, remove { "Remove correction" },
         stop { "Stop" }, cancel { "Cancel" }, learn { "Learn" };
 
     std::shared_ptr<const smart::Recommendation> resultKey;
+    std::shared_ptr<const smart::Recommendation> analysisKey;  // the engine's own result behind resultKey
     std::unique_ptr<smart::Recommendation> working;
     bool adjustMode = false;
     int shownPickerIndex = -1;

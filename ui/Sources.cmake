@@ -36,6 +36,8 @@ target_sources(lirra_editor PRIVATE
     ui/LearnBar.h
     ui/LearnPanel.cpp
     ui/LearnPanel.h
+    ui/LearnPanelTarget.cpp
+    ui/LearnPanelTarget.h
     ui/LevelMeter.cpp
     ui/LevelMeter.h
     ui/LoudnessView.cpp

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -418,6 +419,92 @@ TEST (LearnEngine, NoAudioMeansWaiting)
     ASSERT_TRUE (waitForPasses (engine, 3));
     EXPECT_DOUBLE_EQ (engine.capturedSeconds(), 0.0);
     EXPECT_GE (engine.secondsSinceAudio(), 1.0e9);
+}
+} // namespace
+} // namespace lirra::smart
+
+namespace lirra::smart
+{
+namespace
+{
+// Stands in for the render after Apply: records what it was given and on which thread.
+struct RecordingRender : AppliedLoudness
+{
+    mutable std::atomic<int> calls { 0 };
+    mutable std::vector<float> given;
+    mutable double givenRate = 0.0;
+    mutable std::thread::id thread;
+
+    LoudnessAfter measure (const Recommendation& r, const float* mono, size_t count, double sampleRate) const override
+    {
+        given.assign (mono, mono + count);
+        givenRate = sampleRate;
+        thread = std::this_thread::get_id();
+        calls.fetch_add (1);
+        return { r.ok, -20.5, -7.25f };
+    }
+};
+
+// A capture given a render keeps exactly the audio it analyses (the mono mix after
+// the input stage) and hands it over once, on the worker, after an ok analysis.
+TEST_F (LearnFixture, TheRenderAfterApplyGetsTheAnalysedAudioOnce)
+{
+    struct Case
+    {
+        const char* name;
+        double length, played;
+        bool stop;
+        double kept;  // seconds handed over; 0: no call
+    };
+    const Case cases[] = {
+        { "the length reached", 5.0, 6.0, false, 5.0 },
+        { "stopped early", 20.0, 4.0, true, 4.0 },
+        { "until stop, stopped", 0.0, 4.5, true, 4.5 },
+        { "too little audio", 20.0, 1.0, true, 0.0 },
+    };
+    const auto signal = vocal (6.0);
+    processor->setParameterPlain ("inGain", 6.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto render = std::make_shared<RecordingRender>();
+        engine->requestStart (c.length, {}, render);
+        ASSERT_TRUE (waitFor ([this] { return learn().capturingFlag().load(); }));
+        const std::vector<float> part (signal.begin(), signal.begin() + static_cast<std::ptrdiff_t> (c.played * rate));
+        play (part);
+        if (c.stop)
+        {
+            ASSERT_TRUE (waitFor ([&] { return learn().capturedSeconds() >= c.played - 0.001; }));
+            learn().requestStop();
+        }
+        ASSERT_TRUE (waitDone());
+        const auto result = learn().takeResult();
+        ASSERT_NE (result, nullptr);
+
+        if (c.kept == 0.0)
+        {
+            EXPECT_FALSE (result->ok);
+            EXPECT_EQ (render->calls.load(), 0);
+            EXPECT_FALSE (result->loudnessMeasured);
+            continue;
+        }
+        ASSERT_TRUE (result->ok) << result->note;
+        ASSERT_EQ (render->calls.load(), 1);
+        EXPECT_NE (render->thread, std::this_thread::get_id());
+        EXPECT_EQ (render->givenRate, rate);
+        ASSERT_EQ (render->given.size(), static_cast<size_t> (c.kept * rate));
+        // After the input gain: the same samples 6 dB up.
+        const float gain = juce::Decibels::decibelsToGain (6.0f);
+        for (size_t i = 0; i < render->given.size(); i += 997)
+            ASSERT_NEAR (render->given[i], signal[i] * gain, 1.0e-4f) << i;
+        EXPECT_TRUE (result->loudnessMeasured);
+        EXPECT_DOUBLE_EQ (result->loudnessAfterLufs, -20.5);
+        EXPECT_FLOAT_EQ (result->truePeakAfterDb, -7.25f);
+        // The result keeps both, to measure another choice of proposals again.
+        EXPECT_EQ (result->afterApply, render);
+        ASSERT_NE (result->capture, nullptr);
+        EXPECT_TRUE (*result->capture == render->given);
+    }
 }
 } // namespace
 } // namespace lirra::smart

@@ -14,8 +14,10 @@ lirra_add_test(analysis_tests
 
 lirra_add_test(learn_tests
     smart/LearnEngineTest.cpp
-    smart/LearnEngineProcessorTest.cpp)
+    smart/LearnEngineProcessorTest.cpp
+    smart/LearnLoudnessTest.cpp)
 
 lirra_add_test(recommendation_tests
     smart/RecommendationRulesTest.cpp
-    smart/ApplyRecommendationTest.cpp)
+    smart/ApplyRecommendationTest.cpp
+    smart/LoudnessProposalTest.cpp)

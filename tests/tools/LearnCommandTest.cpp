@@ -7,6 +7,8 @@
 #include "framework/presets/PresetManager.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
+#include "tools/InputAudio.h"
+#include "tools/MeasureCommand.h"
 
 #include <cmath>
 
@@ -208,5 +210,55 @@ TEST_F (LearnCommandTest, PresetFileIsLoadedLikeTheLibraryLoadsIt)
         EXPECT_TRUE (contains (r.err, "--preset needs a factory preset name or a preset file")) << r.err;
     }
     EXPECT_FALSE (file ("out2.wav").exists());
+}
+} // namespace lirra::test
+
+namespace lirra::test
+{
+namespace
+{
+LoudnessMeter::Readings measuredFile (const juce::File& f)
+{
+    juce::String error;
+    auto input = tools::InputAudio::open (f, error);
+    LoudnessMeter::Readings r;
+    if (input != nullptr)
+        tools::measureFile (*input, r);
+    return r;
+}
+} // namespace
+
+// The Output gain Learn proposes for a target, set on a render with the other
+// proposals applied, lands the file on the target.
+TEST_F (LearnCommandTest, ALoudnessTargetProposesTheOutputGainThatLandsTheRender)
+{
+    writeAudio (file ("take.wav"), { singing (12.0) }, fs);
+    for (const double target : { -16.0, -23.0 })
+    {
+        SCOPED_TRACE (target);
+        const auto r = run ({ "learn", "take.wav", "--loudness-target", juce::String (target, 0) });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        const auto at = r.out.find (". Output gain ");
+        ASSERT_NE (at, std::string::npos) << r.out;
+        const auto line = juce::String (r.out.substr (at + 2, r.out.find ('\n', at) - at - 2));
+        EXPECT_TRUE (line.endsWith (" dB to " + juce::String (target, 0) + " LUFS")) << line;
+        const auto gain = line.fromFirstOccurrenceOf ("Output gain ", false, false).upToFirstOccurrenceOf (" dB", false, false);
+
+        const auto rendered = run ({ "render", "take.wav", "out.wav", "--learn", "--set", "output=" + gain });
+        ASSERT_EQ (rendered.exitCode, 0) << rendered.err;
+        EXPECT_NEAR (measuredFile (file ("out.wav")).integrated, target, 0.5) << "Output " << gain;
+    }
+
+    EXPECT_EQ (run ({ "learn", "take.wav" }).out.find ("Output gain"), std::string::npos) << "no target, no proposal";
+
+    for (const char* bad : { "-3", "-50", "loud", "-16x", "" })
+    {
+        SCOPED_TRACE (bad);
+        const auto r = run ({ "learn", "take.wav", "--loudness-target", bad });
+        EXPECT_EQ (r.exitCode, tools::exitUsage);
+        EXPECT_NE (r.err.find ("--loudness-target needs a loudness from -40 to -5 LUFS"), std::string::npos) << r.err;
+    }
+    const auto missing = run ({ "learn", "take.wav", "--loudness-target" });
+    EXPECT_EQ (missing.exitCode, tools::exitUsage);
 }
 } // namespace lirra::test

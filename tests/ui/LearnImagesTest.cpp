@@ -66,6 +66,10 @@ TEST_F (LearnUi, ImagesOfEveryState)
     processor->stopLearn();
     ASSERT_TRUE (waitForStatus (LearnStatus::ResultReady));
     saveState (proc(), "proposals");
+    // A loud target: the Output gain proposal with its warning over the ceiling.
+    proc().setLearnLoudnessTarget (-9.0);
+    saveState (proc(), "proposals-loudness");
+    proc().setLearnLoudnessTarget (std::nullopt);
     saveState (proc(), "adjust", [] (LearnPanel& panel) {
         panel.adjustButton().onClick();
         const auto box = panel.itemBoxes()[1];

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace lirra::test;
@@ -23,14 +25,23 @@ juce::Point<float> centreOf (const juce::Component& c)
     return c.getLocalBounds().toFloat().getCentre();
 }
 
-// The texts of the panel's visible children in child order; the picker reads "picker".
+// A child's name: a button's text, "picker" for the length and "target" for the loudness target.
+juce::String childName (LearnPanel& panel, juce::Component* child)
+{
+    if (child == &panel.lengthPicker())
+        return "picker";
+    if (child == &panel.loudnessTarget())
+        return "target";
+    return dynamic_cast<lirra::ui::ActionButton*> (child)->text();
+}
+
+// The texts of the panel's visible children in child order.
 juce::StringArray visibleChildren (LearnPanel& panel)
 {
     juce::StringArray names;
     for (auto* child : panel.getChildren())
         if (child->isVisible())
-            names.add (child == &panel.lengthPicker() ? juce::String ("picker")
-                                                      : dynamic_cast<lirra::ui::ActionButton*> (child)->text());
+            names.add (childName (panel, child));
     return names;
 }
 
@@ -126,7 +137,7 @@ TEST_F (LearnUi, TextsOfEveryState)
         [] (Facts, LirraProcessor&) {
             return Expected { LearnStatus::Ready, View::Ready, "Ready", "Play the vocal, then learn", "Learn", -1.0f,
                               "Learn  /  Ready", "What LEARN measures", "", "", { readyLeft, readyRight },
-                              { "picker", "Learn" } };
+                              { "picker", "target", "Learn" } };
         },
         [] (Facts e, LirraProcessor&) {
             return Expected { LearnStatus::Busy, View::Busy, "Analysing",
@@ -157,7 +168,7 @@ TEST_F (LearnUi, TextsOfEveryState)
             return Expected { LearnStatus::ResultReady, View::Proposals, "Recommendations available",
                               LearnBar::proposalsLine (static_cast<int> (r->proposals.size())), "Learn",
                               -1.0f, "Learn  /  Recommendations available", "Proposals (measured, conservative)", "", "",
-                              left, { "Apply", "Adjust", "Discard" } };
+                              left, { "target", "Apply", "Adjust", "Discard" } };
         },
         [] (Facts, LirraProcessor& p) {
             return Expected { LearnStatus::ResultReady, View::Failed, "Analysis failed", "Not enough audio",
@@ -240,11 +251,12 @@ TEST_F (LearnUi, TextsOfEveryState)
 TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
 {
     const std::vector<std::pair<const char*, IntRect>> bounds[] = {
-        { { "picker", { 22, 208, 300, 26 } }, { "Learn", { 22, 362, 110, 30 } } },
+        { { "picker", { 22, 208, 300, 26 } }, { "target", { 22, 244, 300, 46 } }, { "Learn", { 22, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
-        { { "Apply", { 378, 362, 120, 30 } }, { "Adjust", { 508, 362, 120, 30 } }, { "Discard", { 638, 362, 120, 30 } } },
+        { { "target", { 22, 346, 300, 46 } }, { "Apply", { 378, 362, 120, 30 } }, { "Adjust", { 508, 362, 120, 30 } },
+          { "Discard", { 638, 362, 120, 30 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } }, { "Discard", { 638, 362, 120, 30 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } },
           { "Remove correction", { 776, 362, 170, 30 } } },
@@ -269,8 +281,7 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
             {
                 if (! child->isVisible())
                     continue;
-                const auto name = child == &panel.lengthPicker() ? juce::String ("picker")
-                                                                 : dynamic_cast<lirra::ui::ActionButton*> (child)->text();
+                const auto name = childName (panel, child);
                 if (width == 968)
                 {
                     const auto it = std::find_if (bounds[i].begin(), bounds[i].end(), [&] (auto& b) { return name == b.first; });
@@ -336,6 +347,87 @@ TEST_F (LearnUi, PickerShowsTheStoredLengthAndStoresTheChoice)
     clickAt (panel.learnButton(), centreOf (panel.learnButton()));
     waitForCapture();
     EXPECT_EQ (proc().learn().learnSeconds(), 0.0);
+}
+
+// The loudness target: its segments and its number field store the target the next
+// result is priced for, and a stored target shows; a result on offer follows it.
+TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
+{
+    LearnPanel panel (proc());
+    panel.setSize (968, 410);
+    auto& target = panel.loudnessTarget();
+    auto& segments = target.picker();
+    EXPECT_EQ (segments.items(), (juce::StringArray { "OFF", "-14", "-16", "-19", "-23" }));
+    EXPECT_EQ (segments.selectedItem(), 0) << "off when nothing is stored";
+
+    const std::optional<double> bySegment[] = { -14.0, -16.0, -19.0, -23.0, std::nullopt };
+    for (const int index : { 1, 2, 3, 4, 0 })
+    {
+        const auto geo = segments.geometry();
+        clickAt (segments, { geo.segmentX (index) + geo.segmentWidth() / 2.0f, 13.0f });
+        EXPECT_EQ (proc().learnLoudnessTarget(), bySegment[(index + 4) % 5]) << index;
+        EXPECT_EQ (segments.selectedItem(), index);
+        EXPECT_TRUE (target.field().getText().isEmpty());
+    }
+
+    struct Typed
+    {
+        const char* text;
+        std::optional<double> stored;
+        int segment;
+        const char* shown;
+    };
+    const Typed typed[] = {
+        { "-18.5", -18.5, -1, "-18.5" }, { "-16", -16.0, 2, "" },    { "-20", -20.0, -1, "-20" },
+        { "4", -20.0, -1, "-20" },       { "-12-3", -20.0, -1, "-20" }, { "", -20.0, -1, "-20" },
+    };
+    for (const auto& t : typed)
+    {
+        SCOPED_TRACE (t.text);
+        target.field().setText (t.text, false);
+        target.field().onReturnKey();
+        EXPECT_EQ (proc().learnLoudnessTarget(), t.stored);
+        EXPECT_EQ (segments.selectedItem(), t.segment);
+        EXPECT_EQ (target.field().getText(), t.shown);
+    }
+
+    // Stored elsewhere (a restored session): shown on the next refresh.
+    proc().setLearnLoudnessTarget (-23.0);
+    panel.refresh();
+    EXPECT_EQ (segments.selectedItem(), 4);
+
+    // With a result on offer the list carries the Output gain proposal for the
+    // target; another target prices the same analysis and keeps what was unticked.
+    analyse (5.0);
+    panel.refresh();
+    ASSERT_EQ (panel.view(), View::Proposals);
+    ASSERT_TRUE (panel.loudnessTarget().isVisible());
+    const auto titleOfLast = [&panel] { return panel.workingCopy()->proposals.back().title; };
+    EXPECT_TRUE (titleOfLast().startsWith ("Output gain ") && titleOfLast().endsWith (" to -23 LUFS")) << titleOfLast();
+
+    clickAt (panel.adjustButton(), centreOf (panel.adjustButton()));
+    clickAt (panel, panel.itemBoxes().front().getCentre());
+    ASSERT_FALSE (panel.workingCopy()->proposals.front().included);
+
+    const auto geo = segments.geometry();
+    clickAt (segments, { geo.segmentX (2) + geo.segmentWidth() / 2.0f, 13.0f });
+    EXPECT_TRUE (titleOfLast().endsWith (" to -16 LUFS")) << titleOfLast();
+    EXPECT_FALSE (panel.workingCopy()->proposals.front().included);
+    EXPECT_TRUE (panel.isAdjusting());
+    EXPECT_EQ (panel.content().items.back().title, titleOfLast());
+
+    // Leaving the compressor out measures the rest again.
+    const auto& proposals = panel.workingCopy()->proposals;
+    const auto compressor = std::find_if (proposals.begin(), proposals.end(), [] (const lirra::smart::Proposal& p)
+                                          { return p.kind == lirra::smart::ProposalKind::Compressor; });
+    ASSERT_NE (compressor, proposals.end());
+    const auto before = panel.workingCopy()->loudnessAfterLufs;
+    clickAt (panel, panel.itemBoxes()[static_cast<size_t> (compressor - proposals.begin())].getCentre());
+    EXPECT_NE (panel.workingCopy()->loudnessAfterLufs, before);
+    EXPECT_EQ (panel.content().items.back().title, titleOfLast());
+
+    clickAt (segments, { geo.segmentX (0) + 5.0f, 13.0f });
+    EXPECT_NE (panel.workingCopy()->proposals.back().kind, lirra::smart::ProposalKind::OutputGain);
 }
 
 // A click on a proposal does nothing outside Adjust; in Adjust it ticks or
