@@ -38,6 +38,7 @@ target_sources(lirra_core PRIVATE
     dsp/ResponseSections.h
     dsp/SampleFifo.cpp
     dsp/SampleFifo.h
+    dsp/SmartBand.h
     dsp/SoftKnee.h
     dsp/StereoBiquad.h
     dsp/StripEngine.cpp

@@ -1,5 +1,4 @@
 target_sources(lirra_core PRIVATE
-    smart/SmartBand.h
     smart/Analysis.h
     smart/BalanceRanges.cpp
     smart/BalanceRanges.h
