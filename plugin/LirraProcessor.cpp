@@ -1,10 +1,10 @@
 #include "plugin/LirraProcessor.h"
 
 #include "framework/StateTree.h"
+#include "framework/presets/PresetManager.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"
 #include "smart/SmartCorrectionXml.h"
-#include "ui/LirraEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,15 @@ std::int32_t choiceIndex (float value) noexcept
 {
     return std::clamp (static_cast<std::int32_t> (std::lround (value)), 0, 2);
 }
+
+// Constant-initialised, so a registration made while a module loads is never undone.
+std::atomic<LirraProcessor::EditorFactory> editorFactory { nullptr };
 } // namespace
+
+void LirraProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
 
 juce::AudioProcessor::BusesProperties LirraProcessor::defaultBuses()
 {
@@ -206,7 +214,9 @@ void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
 juce::AudioProcessorEditor* LirraProcessor::createEditor()
 {
-    return new LirraEditor (*this);
+    if (const auto factory = editorFactory.load())
+        return factory (*this);
+    return new juce::GenericAudioProcessorEditor (*this);
 }
 
 void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -107,6 +107,21 @@ TEST (Vst3Host, DescriptionOfTheBundle)
     EXPECT_TRUE (d.category.contains ("Fx"));
 }
 
+// The bundle registers the product's editor: its view opens at the canvas size (1024 x
+// 600 at a scale of 1), which the framework's generic editor, the processor's fallback,
+// does not have.
+TEST (Vst3Host, OpensTheProductsEditor)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1024);
+    EXPECT_EQ (editor->getHeight(), 600);
+    plugin->editorBeingDeleted (editor.get());
+}
+
 TEST (Vst3Host, ParametersDefaultsAndBypass)
 {
     auto plugin = loadPlugin();
