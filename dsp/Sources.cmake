@@ -7,7 +7,6 @@ target_sources(lirra_core PRIVATE
     dsp/DeEsser.cpp
     dsp/DeEsser.h
     dsp/DeEsserRun.h
-    dsp/Dsp.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h

@@ -31,6 +31,4 @@ target_sources(lirra_core PRIVATE
     smart/ReportText.h
     smart/ReportText.cpp
     smart/LearnEngine.h
-    smart/LearnEngine.cpp
-    smart/Learn.h
-    smart/Smart.h)
+    smart/LearnEngine.cpp)
