@@ -107,9 +107,9 @@ TEST (Vst3Host, DescriptionOfTheBundle)
     EXPECT_TRUE (d.category.contains ("Fx"));
 }
 
-// The bundle registers the product's editor: its view opens at the canvas size (1024 x
-// 600 at a scale of 1), which the framework's generic editor, the processor's fallback,
-// does not have.
+// The bundle registers the product's editor: its view opens in the canvas's shape (1024
+// x 600 at a scale of 1; a host's display scale may enlarge it), which the framework's
+// generic editor, the processor's fallback, does not have.
 TEST (Vst3Host, OpensTheProductsEditor)
 {
     auto plugin = loadPlugin();
@@ -117,8 +117,10 @@ TEST (Vst3Host, OpensTheProductsEditor)
     ASSERT_TRUE (plugin->hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1024);
-    EXPECT_EQ (editor->getHeight(), 600);
+    ASSERT_GT (editor->getHeight(), 0);
+    EXPECT_GE (editor->getWidth(), 1024);
+    EXPECT_NEAR (editor->getWidth() / static_cast<double> (editor->getHeight()), 1024.0 / 600.0, 0.01)
+        << editor->getWidth() << " x " << editor->getHeight();
     plugin->editorBeingDeleted (editor.get());
 }
 
