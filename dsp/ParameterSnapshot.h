@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smart/SmartBand.h"
+#include "dsp/SmartBand.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,6 @@ target_sources(lirra_core PRIVATE
     dsp/DeEsser.cpp
     dsp/DeEsser.h
     dsp/DeEsserRun.h
-    dsp/Dsp.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h
@@ -38,6 +37,7 @@ target_sources(lirra_core PRIVATE
     dsp/ResponseSections.h
     dsp/SampleFifo.cpp
     dsp/SampleFifo.h
+    dsp/SmartBand.h
     dsp/SoftKnee.h
     dsp/StereoBiquad.h
     dsp/StripEngine.cpp

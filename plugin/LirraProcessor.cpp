@@ -1,19 +1,30 @@
 #include "plugin/LirraProcessor.h"
 
 #include "framework/StateTree.h"
+#include "framework/presets/PresetManager.h"
 #include "plugin/AppliedRender.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"
 #include "plugin/SnapshotFromValues.h"
 #include "smart/LoudnessProposal.h"
 #include "smart/SmartCorrectionXml.h"
-#include "ui/LirraEditor.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace lirra
 {
+namespace
+{
+// Constant-initialised, so a registration made while a module loads is never undone.
+std::atomic<LirraProcessor::EditorFactory> editorFactory { nullptr };
+} // namespace
+
+void LirraProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
 juce::AudioProcessor::BusesProperties LirraProcessor::defaultBuses()
 {
     return BusesProperties()
@@ -130,7 +141,9 @@ void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
 juce::AudioProcessorEditor* LirraProcessor::createEditor()
 {
-    return new LirraEditor (*this);
+    if (const auto factory = editorFactory.load())
+        return factory (*this);
+    return new juce::GenericAudioProcessorEditor (*this);
 }
 
 void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)

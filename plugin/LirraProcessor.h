@@ -36,11 +36,18 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     void reset() override;
+    // The product's editor when the program registered one (setEditorFactory), else
+    // the framework's generic editor: the processor knows nothing of its views.
     juce::AudioProcessorEditor* createEditor() override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // The manual snapshot from the current parameter values (no smart correction).
     ParameterSnapshot manualSnapshot() const noexcept;
+
+    // What builds the editor for createEditor. The plug-in formats and the programs that
+    // open the editor through the processor link a file that registers it at load time.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (LirraProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
 
     StripEngine& engine() noexcept { return stripEngine; }
     const StripEngine& engine() const noexcept { return stripEngine; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ParameterSnapshot.h"
-#include "smart/SmartBand.h"
+#include "dsp/SmartBand.h"
 #include "smart/VocalMeasurements.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ParameterSnapshot.h"
-#include "smart/SmartBand.h"
+#include "dsp/SmartBand.h"
 
 #include <array>
 #include <cstdint>

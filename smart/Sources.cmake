@@ -1,5 +1,4 @@
 target_sources(lirra_core PRIVATE
-    smart/SmartBand.h
     smart/Analysis.h
     smart/BalanceRanges.cpp
     smart/BalanceRanges.h
@@ -35,6 +34,4 @@ target_sources(lirra_core PRIVATE
     smart/LoudnessProposal.cpp
     smart/AppliedLoudness.h
     smart/LearnEngine.h
-    smart/LearnEngine.cpp
-    smart/Learn.h
-    smart/Smart.h)
+    smart/LearnEngine.cpp)

@@ -96,6 +96,46 @@ TEST (Processor, Identity)
     EXPECT_FALSE (p.getProgramName (0).isEmpty());
 }
 
+// The processor knows nothing of its views: a program that registers an editor gets it
+// from createEditor, any other the framework's generic one (this executable links no
+// registration of the product's editor).
+TEST (Processor, EditorComesFromTheRegisteredFactoryOrIsTheGenericOne)
+{
+    struct MarkedEditor : juce::AudioProcessorEditor
+    {
+        explicit MarkedEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
+    };
+    static LirraProcessor* builtFor = nullptr;
+    const auto opened = [] (LirraProcessor& p)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        const bool marked = dynamic_cast<MarkedEditor*> (editor.get()) != nullptr;
+        const bool generic = dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()) != nullptr;
+        p.editorBeingDeleted (editor.get());
+        return std::pair { marked, generic };
+    };
+    struct Unregister
+    {
+        ~Unregister() { LirraProcessor::setEditorFactory (nullptr); }
+    } const unregister;
+
+    LirraProcessor p;
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (opened (p), std::pair (false, true));
+
+    LirraProcessor::setEditorFactory ([] (LirraProcessor& processor) -> juce::AudioProcessorEditor*
+                                      {
+                                          builtFor = &processor;
+                                          return new MarkedEditor (processor);
+                                      });
+    EXPECT_EQ (opened (p), std::pair (true, false));
+    EXPECT_EQ (builtFor, &p);
+
+    LirraProcessor::setEditorFactory (nullptr);
+    EXPECT_EQ (opened (p), std::pair (false, true));
+    EXPECT_TRUE (p.hasEditor());
+}
+
 TEST (Processor, BusLayouts)
 {
     LirraProcessor p;

@@ -107,6 +107,28 @@ TEST (Vst3Host, DescriptionOfTheBundle)
     EXPECT_TRUE (d.category.contains ("Fx"));
 }
 
+// The bundle registers the product's editor: its view opens in the canvas's shape (1024
+// x 600 at a scale of 1; a host's display scale may enlarge it), which the framework's
+// generic editor, the processor's fallback, does not have.
+TEST (Vst3Host, OpensTheProductsEditor)
+{
+#if JUCE_WINDOWS
+    // JUCE's Windows host wraps the view in a desktop window of its own, whose teardown
+    // faults under Wine without a display; the formats register the editor alike.
+    GTEST_SKIP() << "the hosted editor's window is not torn down safely under Wine";
+#endif
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    ASSERT_GT (editor->getHeight(), 0);
+    EXPECT_GE (editor->getWidth(), 1024);
+    EXPECT_NEAR (editor->getWidth() / static_cast<double> (editor->getHeight()), 1024.0 / 600.0, 0.01)
+        << editor->getWidth() << " x " << editor->getHeight();
+    plugin->editorBeingDeleted (editor.get());
+}
+
 TEST (Vst3Host, ParametersDefaultsAndBypass)
 {
     auto plugin = loadPlugin();
