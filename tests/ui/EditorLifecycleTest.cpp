@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace lirra::test
@@ -35,6 +36,23 @@ long long heapInUse()
     const auto info = mallinfo2();
     return static_cast<long long> (info.uordblks) + static_cast<long long> (info.hblkhd);
    #endif
+}
+
+// The heap once the message loop has delivered what the closed windows left queued:
+// read again after each short run of the loop until two readings agree (on a busy
+// machine the loop may need several runs), at most for a few seconds.
+long long settledHeap()
+{
+    auto last = heapInUse();
+    for (int run = 0; run < 150; ++run)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        const auto now = heapInUse();
+        if (now == last && run > 1)
+            break;
+        last = now;
+    }
+    return last;
 }
 
 // An audio thread: a sung-like tone with bursts, in host-sized blocks.
@@ -108,21 +126,21 @@ TEST (EditorLifecycle, OpensAndClosesTwoHundredTimesWhileAudioPlays)
 
     // The first openings fill the caches every window shares (typefaces, glyphs at
     // each size and display scale the renders meet, the background's grain); they
-    // level off after a few hundred.
-    for (int i = 0; i < 200; ++i)
+    // level off after a few hundred (measured: +30 KB over openings 200-400, +22 KB
+    // over 400-800, +1.4 KB over 800-1400), so six hundred come first.
+    for (int i = 0; i < 600; ++i)
         cycle (i);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    const auto before = heapInUse();
+    const auto before = settledHeap();
 
     for (int i = 0; i < 200; ++i)
         cycle (i);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    const auto grown = heapInUse() - before;
+    const auto grown = settledHeap() - before;
+    std::printf ("heap after 200 more openings: %+lld bytes\n", grown);
 
     EXPECT_GT (audio.blocks(), 400);
     // One editor holds megabytes (its background image alone 2.4 MB, a knob more
     // than a kilobyte): anything left behind per opening would show many times over.
-    EXPECT_LT (grown, 48 * 1024) << grown << " bytes more after 200 openings";
+    EXPECT_LT (grown, 16 * 1024) << grown << " bytes more after 200 openings";
     EXPECT_FALSE (rig.isOpen());
 }
 } // namespace lirra::test
