@@ -50,6 +50,18 @@ void LearnEngine::requestStart (double seconds, const DeEsserKnobs& running)
     wake();
 }
 
+void LearnEngine::setReference (std::shared_ptr<const ReferenceProfile> profile)
+{
+    const std::lock_guard<std::mutex> lock (resultLock);
+    requestedReference = std::move (profile);
+}
+
+std::shared_ptr<const ReferenceProfile> LearnEngine::reference() const
+{
+    const std::lock_guard<std::mutex> lock (resultLock);
+    return requestedReference;
+}
+
 void LearnEngine::requestStop()
 {
     stopRequest.store (true);
@@ -162,6 +174,7 @@ void LearnEngine::startCapture()
         const std::lock_guard<std::mutex> lock (resultLock);
         result.reset();
         captureKnobs = requestedKnobs;
+        captureReference = requestedReference;
     }
 
     capturing.store (false);
@@ -249,7 +262,8 @@ void LearnEngine::finish()
     collectDropped();
     publishProgress();
 
-    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser), captureKnobs));
+    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser), captureKnobs,
+                                                                                captureReference.get()));
 
     const auto dropped = totalDropped.load();
     if (dropped > 0)

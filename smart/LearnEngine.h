@@ -4,6 +4,7 @@
 #include "smart/DeEsserKnobs.h"
 #include "smart/FrameAnalyser.h"
 #include "smart/Recommendation.h"
+#include "smart/ReferenceProfile.h"
 #include "smart/LearnStatus.h"
 
 #include <juce_core/juce_core.h>
@@ -39,6 +40,10 @@ public:
     // `running`: the de-esser's knobs as the capture starts, for the rules.
     void requestStart (double seconds, const DeEsserKnobs& running = {});
     void requestStop();
+    // The reference recording the next captures are learned against; null for the
+    // built-in balance. Taken when a capture starts.
+    void setReference (std::shared_ptr<const ReferenceProfile> profile);
+    std::shared_ptr<const ReferenceProfile> reference() const;
     void requestCancel();
     void setSampleRate (double rate);
 
@@ -107,6 +112,8 @@ private:
     std::shared_ptr<const Recommendation> result;
     DeEsserKnobs requestedKnobs;  // guarded by resultLock
     DeEsserKnobs captureKnobs;    // worker only: those of the running capture
+    std::shared_ptr<const ReferenceProfile> requestedReference;  // guarded by resultLock
+    std::shared_ptr<const ReferenceProfile> captureReference;    // worker only
 
     JUCE_DECLARE_NON_COPYABLE (LearnEngine)
 };

@@ -29,6 +29,12 @@ target_sources(lirra_core PRIVATE
     smart/Recommendation.h
     smart/RecommendationRules.h
     smart/RecommendationRules.cpp
+    smart/ReferenceProfile.h
+    smart/ReferenceProfile.cpp
+    smart/ReferenceMatch.h
+    smart/ReferenceAnalysis.h
+    smart/ReferenceAnalysis.cpp
+    smart/ReferenceMatch.cpp
     smart/ReportText.h
     smart/ReportText.cpp
     smart/LearnEngine.h

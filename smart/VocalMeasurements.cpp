@@ -331,6 +331,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
 
     const auto spectrumDb = longTermSpectrum (analyser, marks);
     measureBalance (spectrumDb, m);
+    m.spectrumDb = spectrumDb;
     findResonances (analyser, marks, heldBands (spectrumDb, analyser.getNumBands()),
                     m.fixedResonances, m.occasionalResonances);
     measureSibilants (analyser, marks, hopSec, m);

@@ -43,6 +43,10 @@ struct VocalMeasurements
 
     float lowMidPeakHz = 300.0f, upperMidPeakHz = 3500.0f, highPeakHz = 7000.0f;
 
+    // The long-term spectrum of the voice without its sibilants, one level per
+    // existing semitone band (see SemitoneBands.h), dBFS; empty when not reached.
+    std::vector<float> spectrumDb;
+
     std::vector<Resonance> fixedResonances;       // most prominent first
     std::vector<Resonance> occasionalResonances;  // most prominent first
 

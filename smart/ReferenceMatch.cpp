@@ -1,0 +1,176 @@
+#include "smart/ReferenceMatch.h"
+
+#include "dsp/EqResponse.h"
+#include "smart/BalanceRanges.h"
+#include "smart/ReportText.h"
+#include "smart/SemitoneBands.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lirra::smart
+{
+namespace
+{
+constexpr double responseRate = 48000.0;
+constexpr float shelfQ = 0.7071f;
+
+// A range this close to the reference is left as it is.
+constexpr float toleranceDb = 1.0f;
+// Each band aims at this share of its range's difference: the measurement of a
+// range is not exact, and a band also moves its neighbours.
+constexpr float matchShare = 0.8f;
+// How much further from the reference a band may move another range.
+constexpr float spillDb = 0.3f;
+// Smaller changes could not be heard.
+constexpr float minimumEffectDb = 0.5f;
+
+constexpr const char* rangeNames[numBalanceRanges] { "40-90 Hz", "90-200 Hz", "200-500 Hz",
+                                                     "1.2-2.5 kHz", "2.5-5 kHz", "5-10 kHz" };
+
+using Deviations = std::array<float, numBalanceRanges>;
+
+// What a band does to each range's deviation: its change there less its change
+// over 500 - 1200 Hz, which every range is measured against.
+Deviations effectOf (const SmartBand& band)
+{
+    static const BalanceRange mid { 500.0, 1200.0, 0.0f, nullptr };
+    const auto filter = smartBandCoefficients (responseRate, band.type, band.hz, band.db, band.q);
+    const float midChange = rangeChangeDb (filter, mid);
+    Deviations effect {};
+    for (size_t r = 0; r < effect.size(); ++r)
+        effect[r] = rangeChangeDb (filter, balanceRanges()[r]) - midChange;
+    return effect;
+}
+
+bool movesAnotherAway (const Deviations& d, const Deviations& effect, const std::array<bool, numBalanceRanges>& compared,
+                       size_t target)
+{
+    for (size_t r = 0; r < d.size(); ++r)
+        if (r != target && compared[r] && std::abs (d[r] + effect[r]) > std::abs (d[r]) + spillDb)
+            return true;
+    return false;
+}
+
+struct Shape
+{
+    int type;
+    float hz, q;
+    const char* name;
+};
+
+// The band that acts on a range: a cut aims at the range's strongest region.
+Shape shapeFor (size_t range, bool cut, const VocalMeasurements& m, const Deviations& d)
+{
+    switch (range)
+    {
+        case 1: return { 1, 140.0f, shelfQ, "Low shelf" };
+        case 2: return { 0, cut ? std::clamp (m.lowMidPeakHz, 180.0f, 500.0f) : 320.0f, 1.0f, "Low-mid bell" };
+        case 3: return { 0, 1700.0f, 1.0f, "Presence bell" };
+        case 4:
+            if (cut)
+                return { 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f, "Upper-mid bell" };
+            // A top that is dark throughout is lifted as a whole.
+            return d[5] < -toleranceDb ? Shape { 2, 3500.0f, shelfQ, "High shelf" }
+                                       : Shape { 0, 3500.0f, 1.2f, "Upper-mid bell" };
+        default:
+            return cut ? Shape { 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f, "High bell" }
+                       : Shape { 2, 7000.0f, shelfQ, "High shelf" };
+    }
+}
+
+// The gain whose change over its own range is `wanted`, within the limits.
+float sizedGain (Shape shape, float wanted, size_t range)
+{
+    auto limited = [] (float g) { return std::clamp (g, -referenceMaxCutDb, referenceMaxBoostDb); };
+    float gain = limited (wanted);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const float change = effectOf ({ shape.type, shape.hz, gain, shape.q })[range];
+        if (std::abs (change) < 0.05f)
+            break;
+        gain = limited (gain * wanted / change);
+    }
+    return gain;
+}
+
+// Boosting a range the take does not hold would only lift noise.
+bool takeHolds (const VocalMeasurements& m, size_t range)
+{
+    const int count = static_cast<int> (m.spectrumDb.size());
+    if (count == 0)
+        return true;
+    const auto span = heldBands (m.spectrumDb, count);
+    const auto& r = balanceRanges()[range];
+    return bandIndexOf (r.hiHz) <= span.last && bandIndexOf (r.loHz) >= span.first;
+}
+} // namespace
+
+void addReferenceEqBands (Recommendation& rec)
+{
+    const auto& m = rec.measurements;
+    Deviations d {};
+    std::array<bool, numBalanceRanges> compared {}, done {};
+    for (size_t r = 0; r < d.size(); ++r)
+    {
+        d[r] = m.*balanceRanges()[r].deviation;
+        compared[r] = d[r] != 0.0f;
+    }
+    // 40-90 Hz is left to the high-pass: no EQ band there.
+    done[0] = true;
+
+    while (static_cast<int> (rec.eqBands.size()) < maxSmartBands)
+    {
+        size_t target = d.size();
+        for (size_t r = 0; r < d.size(); ++r)
+            if (! done[r] && compared[r] && std::abs (d[r]) > toleranceDb
+                && (target == d.size() || std::abs (d[r]) > std::abs (d[target])))
+                target = r;
+        if (target == d.size())
+            break;
+        done[target] = true;
+
+        const bool cut = d[target] > 0.0f;
+        if (! cut && ! takeHolds (m, target))
+            continue;
+
+        const float before = d[target];
+        const float wanted = -before * matchShare;
+        // A shelf that would also take from 40-90 Hz gives way to a bell.
+        std::vector<Shape> shapes { shapeFor (target, cut, m, d) };
+        if (target == 1)
+            shapes.push_back ({ 0, 140.0f, 1.4f, "Low bell" });
+
+        for (const auto& shape : shapes)
+        {
+            float gain = sizedGain (shape, wanted, target);
+            SmartBand band { shape.type, shape.hz, gain, shape.q };
+            auto effect = effectOf (band);
+            // Smaller, until it leaves the other ranges alone.
+            for (int halving = 0; halving < 2 && movesAnotherAway (d, effect, compared, target); ++halving)
+            {
+                band.db *= 0.5f;
+                effect = effectOf (band);
+            }
+            if (movesAnotherAway (d, effect, compared, target) || std::abs (band.db) < minimumEffectDb
+                || std::abs (effect[target]) < minimumEffectDb)
+                continue;
+
+            for (size_t r = 0; r < d.size(); ++r)
+                d[r] += effect[r];
+
+            auto detail = formatHz (band.hz);
+            if (band.type == 0)
+                detail << ", Q " << fixed (band.q, 1);
+            rec.proposals.push_back ({ ProposalKind::EqBand, static_cast<int> (rec.eqBands.size()), true,
+                                       juce::String (shape.name) + " " + formatDb (band.db), detail,
+                                       juce::String (rangeNames[target]) + " is " + formatDb (before) + " against "
+                                           + rec.referenceName + "; this band moves it about "
+                                           + formatDb (effect[target]) + " (estimate)" });
+            rec.eqBands.push_back (band);
+            break;
+        }
+    }
+}
+} // namespace lirra::smart
