@@ -2,6 +2,7 @@
 
 #include "dsp/EqResponse.h"
 #include "smart/BalanceRanges.h"
+#include "smart/ReferenceProfile.h"
 #include "smart/ReportText.h"
 #include "smart/SemitoneBands.h"
 
@@ -22,7 +23,8 @@ constexpr float toleranceDb = 1.0f;
 // range is not exact, and a band also moves its neighbours.
 constexpr float matchShare = 0.8f;
 // How much further from the reference a band may move another range.
-constexpr float spillDb = 0.3f;
+constexpr float spillDb = 0.2f;
+constexpr int maxBandsPerRange = 2;
 // Smaller changes could not be heard.
 constexpr float minimumEffectDb = 0.5f;
 
@@ -60,23 +62,34 @@ struct Shape
     const char* name;
 };
 
-// The band that acts on a range: a cut aims at the range's strongest region.
-Shape shapeFor (size_t range, bool cut, const VocalMeasurements& m, const Deviations& d)
+// The bands that can act on a range, the first choice first: a cut aims at the
+// range's strongest region; the others are narrower, or placed to spare a
+// neighbour the first one would move away from the reference.
+std::vector<Shape> shapesFor (size_t range, bool cut, const VocalMeasurements& m, const Deviations& d)
 {
     switch (range)
     {
-        case 1: return { 1, 140.0f, shelfQ, "Low shelf" };
-        case 2: return { 0, cut ? std::clamp (m.lowMidPeakHz, 180.0f, 500.0f) : 320.0f, 1.0f, "Low-mid bell" };
-        case 3: return { 0, 1700.0f, 1.0f, "Presence bell" };
+        case 1:
+            return cut ? std::vector<Shape> { { 1, 140.0f, shelfQ, "Low shelf" }, { 0, 140.0f, 1.4f, "Low bell" } }
+                       : std::vector<Shape> { { 1, 200.0f, shelfQ, "Low shelf" }, { 0, 140.0f, 1.4f, "Low bell" } };
+        case 2:
+            return { { 0, cut ? std::clamp (m.lowMidPeakHz, 180.0f, 500.0f) : 320.0f, 1.0f, "Low-mid bell" },
+                     { 0, 350.0f, 1.4f, "Low-mid bell" } };
+        case 3:
+            return { { 0, 1700.0f, 1.0f, "Presence bell" }, { 0, 1900.0f, 1.4f, "Presence bell" } };
         case 4:
             if (cut)
-                return { 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f, "Upper-mid bell" };
+                return { { 0, std::clamp (m.upperMidPeakHz, 2500.0f, 5000.0f), 1.2f, "Upper-mid bell" },
+                         { 0, 3500.0f, 1.4f, "Upper-mid bell" } };
             // A top that is dark throughout is lifted as a whole.
-            return d[5] < -toleranceDb ? Shape { 2, 3500.0f, shelfQ, "High shelf" }
-                                       : Shape { 0, 3500.0f, 1.2f, "Upper-mid bell" };
+            if (d[5] < -toleranceDb)
+                return { { 2, 2500.0f, shelfQ, "High shelf" }, { 0, 3500.0f, 1.2f, "Upper-mid bell" } };
+            return { { 0, 3500.0f, 1.2f, "Upper-mid bell" }, { 0, 3500.0f, 1.4f, "Upper-mid bell" } };
         default:
-            return cut ? Shape { 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f, "High bell" }
-                       : Shape { 2, 7000.0f, shelfQ, "High shelf" };
+            if (cut)
+                return { { 0, std::clamp (m.highPeakHz, 5000.0f, 10000.0f), 0.9f, "High bell" },
+                         { 0, 7000.0f, 1.4f, "High bell" } };
+            return { { 2, 5000.0f, shelfQ, "High shelf" }, { 0, 7000.0f, 0.9f, "High bell" } };
     }
 }
 
@@ -98,12 +111,7 @@ float sizedGain (Shape shape, float wanted, size_t range)
 // Boosting a range the take does not hold would only lift noise.
 bool takeHolds (const VocalMeasurements& m, size_t range)
 {
-    const int count = static_cast<int> (m.spectrumDb.size());
-    if (count == 0)
-        return true;
-    const auto span = heldBands (m.spectrumDb, count);
-    const auto& r = balanceRanges()[range];
-    return bandIndexOf (r.hiHz) <= span.last && bandIndexOf (r.loHz) >= span.first;
+    return m.spectrumDb.empty() || spectrumHoldsRange (m.spectrumDb, balanceRanges()[range]);
 }
 } // namespace
 
@@ -111,25 +119,29 @@ void addReferenceEqBands (Recommendation& rec)
 {
     const auto& m = rec.measurements;
     Deviations d {};
-    std::array<bool, numBalanceRanges> compared {}, done {};
+    std::array<bool, numBalanceRanges> compared {};
+    // Bands laid on each range so far, at most two: a difference beyond one band's
+    // limit takes a second band, never a third.
+    std::array<int, numBalanceRanges> tries {};
     for (size_t r = 0; r < d.size(); ++r)
     {
         d[r] = m.*balanceRanges()[r].deviation;
         compared[r] = d[r] != 0.0f;
     }
     // 40-90 Hz is left to the high-pass: no EQ band there.
-    done[0] = true;
+    tries[0] = maxBandsPerRange;
+    std::vector<std::pair<size_t, Shape>> used;
 
     while (static_cast<int> (rec.eqBands.size()) < maxSmartBands)
     {
         size_t target = d.size();
         for (size_t r = 0; r < d.size(); ++r)
-            if (! done[r] && compared[r] && std::abs (d[r]) > toleranceDb
+            if (tries[r] < maxBandsPerRange && compared[r] && std::abs (d[r]) > toleranceDb
                 && (target == d.size() || std::abs (d[r]) > std::abs (d[target])))
                 target = r;
         if (target == d.size())
             break;
-        done[target] = true;
+        ++tries[target];
 
         const bool cut = d[target] > 0.0f;
         if (! cut && ! takeHolds (m, target))
@@ -137,15 +149,16 @@ void addReferenceEqBands (Recommendation& rec)
 
         const float before = d[target];
         const float wanted = -before * matchShare;
-        // A shelf that would also take from 40-90 Hz gives way to a bell.
-        std::vector<Shape> shapes { shapeFor (target, cut, m, d) };
-        if (target == 1)
-            shapes.push_back ({ 0, 140.0f, 1.4f, "Low bell" });
-
-        for (const auto& shape : shapes)
+        for (const auto& shape : shapesFor (target, cut, m, d))
         {
-            float gain = sizedGain (shape, wanted, target);
-            SmartBand band { shape.type, shape.hz, gain, shape.q };
+            const bool again = std::any_of (used.begin(), used.end(), [&] (const auto& u)
+            {
+                return u.first == target && u.second.type == shape.type && u.second.hz == shape.hz && u.second.q == shape.q;
+            });
+            if (again)
+                continue;
+
+            SmartBand band { shape.type, shape.hz, sizedGain (shape, wanted, target), shape.q };
             auto effect = effectOf (band);
             // Smaller, until it leaves the other ranges alone.
             for (int halving = 0; halving < 2 && movesAnotherAway (d, effect, compared, target); ++halving)
@@ -159,6 +172,7 @@ void addReferenceEqBands (Recommendation& rec)
 
             for (size_t r = 0; r < d.size(); ++r)
                 d[r] += effect[r];
+            used.push_back ({ target, shape });
 
             auto detail = formatHz (band.hz);
             if (band.type == 0)

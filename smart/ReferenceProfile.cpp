@@ -29,17 +29,6 @@ const juce::Identifier noiseFloor ("noiseFloorDb");
 const juce::Identifier spectrum ("spectrumDb");
 } // namespace id
 
-// A range is compared when at least half of its bands lie within what the
-// recording holds.
-bool holdsRange (const BandSpan& span, int numBands, const BalanceRange& range)
-{
-    const int lo = bandIndexOf (range.loHz), hi = bandIndexOf (range.hiHz);
-    int inside = 0;
-    for (int b = lo; b <= hi; ++b)
-        inside += (b < numBands && b >= span.first && b <= span.last) ? 1 : 0;
-    return inside * 2 >= hi - lo + 1;
-}
-
 juce::String numberList (const float* values, size_t count)
 {
     juce::StringArray words;
@@ -105,6 +94,17 @@ struct Reader
 };
 } // namespace
 
+bool spectrumHoldsRange (const std::vector<float>& spectrumDb, const BalanceRange& range)
+{
+    const int numBands = static_cast<int> (spectrumDb.size());
+    const auto span = heldBands (spectrumDb, numBands);
+    const int lo = bandIndexOf (range.loHz), hi = bandIndexOf (range.hiHz);
+    int inside = 0;
+    for (int b = lo; b <= hi; ++b)
+        inside += (b < numBands && b >= span.first && b <= span.last) ? 1 : 0;
+    return inside * 2 >= hi - lo + 1;
+}
+
 ReferenceProfile makeReferenceProfile (const VocalMeasurements& m, const juce::String& name)
 {
     ReferenceProfile p;
@@ -113,13 +113,12 @@ ReferenceProfile makeReferenceProfile (const VocalMeasurements& m, const juce::S
     p.voiceSeconds = m.activeSeconds;
 
     const int numBands = static_cast<int> (m.spectrumDb.size());
-    const auto span = heldBands (m.spectrumDb, numBands);
     const auto& ranges = balanceRanges();
     for (size_t i = 0; i < ranges.size(); ++i)
     {
         // The deviation is the level against 500 - 1200 Hz less the built-in offset.
         p.rangeDb[i] = m.*ranges[i].deviation + ranges[i].referenceDb;
-        p.rangeHeld[i] = holdsRange (span, numBands, ranges[i]);
+        p.rangeHeld[i] = spectrumHoldsRange (m.spectrumDb, ranges[i]);
     }
 
     p.sibilantVsVowelsDb = m.sibilantVsVowelsDb;

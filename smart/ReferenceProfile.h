@@ -38,6 +38,10 @@ struct ReferenceProfile
     std::vector<float> spectrumDb;
 };
 
+// Whether a long-term spectrum holds a range: at least half of the range's bands
+// lie within its held bands (not beyond a band edge of the recording).
+bool spectrumHoldsRange (const std::vector<float>& spectrumDb, const BalanceRange& range);
+
 // The profile of a successful measurement (measurements.ok).
 ReferenceProfile makeReferenceProfile (const VocalMeasurements& measurements, const juce::String& name);
 

@@ -68,15 +68,22 @@ const Voice thin { "thin (low shelf -8 dB at 300 Hz)", false, 4, [] (auto& a) { 
 const Voice sibilant { "sibilant (high shelf +6 dB at 5.5 kHz)", false, 5, [] (auto& a) { tilt (a, true, 5500.0, 6.0f); } };
 const Voice sung { "sung", true, 6, {} };
 const Voice otherTake { "plain, another take", false, 7, {} };
+const Voice sungDark { "sung, dark (high shelf -6 dB at 3 kHz)", true, 8, [] (auto& a) { tilt (a, true, 3000.0, -6.0f); } };
 
 struct Pair
 {
     Voice take, reference;
+    // A sung take against a spoken reference differs in pitch, not in tone: its
+    // 40-90 Hz and 200-500 Hz lie above the reference where 90-200 Hz lies below,
+    // so each cut would take from a range already below. Only "no range further
+    // away" holds there.
+    bool sameVoice = true;
 };
 
 const Pair pairs[] {
-    { dull, plain },   { plain, bright }, { dull, bright },   { bright, dull },      { boomy, plain },
-    { thin, plain },   { plain, boomy },  { sibilant, plain }, { plain, otherTake }, { sung, plain },
+    { dull, plain },   { plain, bright }, { dull, bright },    { bright, dull },      { boomy, plain },
+    { thin, plain },   { plain, boomy },  { sibilant, plain }, { plain, otherTake },  { sungDark, sung },
+    { sung, plain, false },
 };
 
 juce::AudioBuffer<float> make (const Voice& v)
@@ -195,7 +202,7 @@ TEST_F (LearnReferenceTest, ApplyBringsATakeTowardsItsReference)
         for (size_t i = 0; i < b.size(); ++i)
             EXPECT_LE (std::abs (a[i]), std::abs (b[i]) + 0.5f)
                 << smart::balanceRanges()[i].loHz << " Hz range from " << b[i] << " to " << a[i] << "\n" << rendered.out;
-        if (distance (*before) > 6.0f)
+        if (pair.sameVoice && distance (*before) > 6.0f)
             EXPECT_LE (distance (*after), distance (*before) * 2.0f / 3.0f) << rendered.out;
         else
             EXPECT_LE (distance (*after), distance (*before) + 0.2f) << rendered.out;
