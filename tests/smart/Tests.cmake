@@ -18,4 +18,5 @@ lirra_add_test(learn_tests
 
 lirra_add_test(recommendation_tests
     smart/RecommendationRulesTest.cpp
-    smart/ApplyRecommendationTest.cpp)
+    smart/ApplyRecommendationTest.cpp
+    smart/ReferenceProfileTest.cpp)
