@@ -2,6 +2,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "smart/BalanceRanges.h"
+#include "smart/SemitoneBands.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
@@ -9,6 +10,7 @@
 #include "tools/SyntheticVoice.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -207,5 +209,121 @@ TEST_F (LearnReferenceTest, ApplyBringsATakeTowardsItsReference)
         else
             EXPECT_LE (distance (*after), distance (*before) + 0.2f) << rendered.out;
     }
+}
+TEST_F (LearnReferenceTest, ProfilePrintsTheMeasurementsAndTheirJson)
+{
+    writeMono ("liked.wav", make (bright));
+    const auto text = run ({ "profile", "liked.wav" });
+    ASSERT_EQ (text.exitCode, 0) << text.err;
+    EXPECT_EQ (text.out.rfind ("Reference liked.wav\nAnalysed 12.0 s, voice present ", 0), 0u) << text.out;
+    EXPECT_NE (text.out.find ("\nBalance against 500-1200 Hz: 40-90 Hz "), std::string::npos) << text.out;
+    EXPECT_NE (text.out.find ("\nSibilance "), std::string::npos);
+
+    const auto json = run ({ "profile", "liked.wav", "--json" });
+    ASSERT_EQ (json.exitCode, 0) << json.err;
+    const auto parsed = juce::JSON::parse (juce::String (json.out));
+    ASSERT_TRUE (parsed.isObject()) << json.out;
+    EXPECT_EQ (parsed["name"].toString(), "liked.wav");
+    for (const char* key : { "seconds", "voiceSeconds", "sibilanceVsVowelsDb", "sibilantEvents", "sibilantsPerMinute",
+                             "phraseSpreadDb", "crestDb", "noiseFloorDb" })
+        EXPECT_TRUE (parsed[key].isDouble() || parsed[key].isInt()) << key;
+    for (const char* key : { "40-90", "90-200", "200-500", "1200-2500", "2500-5000", "5000-10000" })
+        EXPECT_TRUE (parsed["balanceDb"][key].isDouble()) << key;
+    EXPECT_EQ (parsed["spectrum"]["levelsDb"].size(), smart::numSemitoneBands);
+
+    // The same measurement as the learn pass gives the take itself: the brightness
+    // of 5-10 kHz against the built-in balance is the profile's level less the offset.
+    const auto learned = learnAgainst ("liked.wav", nullptr);
+    ASSERT_TRUE (learned != nullptr && learned->ok);
+    EXPECT_NEAR (static_cast<double> (parsed["balanceDb"]["5000-10000"]) - smart::balanceRanges()[5].referenceDb,
+                 learned->measurements.balanceHigh, 0.3);
+}
+
+TEST_F (LearnReferenceTest, LearnAndRenderTakeAReferenceAndPrintJson)
+{
+    writeMono ("take.wav", make (dull));
+    writeMono ("liked.wav", make (plain));
+
+    const auto text = run ({ "learn", "take.wav", "--reference", "liked.wav" });
+    ASSERT_EQ (text.exitCode, 0) << text.err;
+    EXPECT_NE (text.out.find ("\nBalance vs liked.wav: "), std::string::npos) << text.out;
+    EXPECT_NE (text.out.find (" against liked.wav; this band moves it about "), std::string::npos) << text.out;
+
+    const auto json = run ({ "learn", "take.wav", "--reference", "liked.wav", "--json" });
+    ASSERT_EQ (json.exitCode, 0) << json.err;
+    const auto parsed = juce::JSON::parse (juce::String (json.out));
+    ASSERT_TRUE (parsed.isObject()) << json.out;
+    EXPECT_EQ (parsed["reference"].toString(), "liked.wav");
+    EXPECT_TRUE (static_cast<bool> (parsed["ok"]));
+    EXPECT_TRUE (parsed["measurements"]["balanceDb"]["5000-10000"].isDouble());
+    ASSERT_TRUE (parsed["proposals"].isArray());
+    ASSERT_GT (parsed["proposals"].size(), 1);
+    EXPECT_EQ (parsed["proposals"][0]["kind"].toString(), "eqBand");
+    for (const char* key : { "title", "detail", "reason" })
+        EXPECT_TRUE (parsed["proposals"][0][key].isString()) << key;
+    EXPECT_TRUE (parsed["settings"]["eqBands"].isArray());
+    EXPECT_TRUE (parsed["settings"]["compressor"]["ratio"].isDouble());
+
+    const auto builtIn = juce::JSON::parse (juce::String (run ({ "learn", "take.wav", "--json" }).out));
+    EXPECT_TRUE (builtIn["reference"].isVoid()) << "null for the built-in balance";
+
+    const auto rendered = run ({ "render", "take.wav", "out.wav", "--learn", "--reference", "liked.wav" });
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.err;
+    EXPECT_NE (rendered.out.find ("High shelf +"), std::string::npos) << rendered.out;
+}
+
+TEST_F (LearnReferenceTest, ARecordingThatCannotBeAReferenceIsRefusedWithTheReason)
+{
+    writeMono ("take.wav", make (plain));
+    file ("text.wav").replaceWithText ("not audio at all");
+    writeAudio (file ("silent.wav"), { std::vector<float> (static_cast<size_t> (fs * 6), 0.0f) }, fs);
+    auto shortVoice = tools::syntheticVoice (fs, 2.0, 1u);
+    writeMono ("short.wav", shortVoice);
+
+    const struct { juce::StringArray args; int exitCode; const char* message; } cases[] = {
+        { { "profile", "text.wav" }, 1, "lirra profile: " },
+        { { "profile", "silent.wav" }, 1, "cannot be a reference: Only digital silence was received." },
+        { { "profile", "short.wav" }, 1, "s of vocal signal was detected; at least 3 s are needed." },
+        { { "profile", "missing.wav" }, 1, "lirra profile: " },
+        { { "profile" }, 2, "give one reference recording" },
+        { { "profile", "take.wav", "--xml" }, 2, "unknown option --xml" },
+        { { "learn", "take.wav", "--reference", "silent.wav" }, 1, "lirra learn: " },
+        { { "learn", "take.wav", "--reference" }, 2, "--reference needs a recording" },
+        { { "render", "take.wav", "out.wav", "--learn", "--reference", "short.wav" }, 1, "reference: " },
+        { { "render", "take.wav", "out.wav", "--reference", "take.wav" }, 2, "give --learn too" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" ").toStdString());
+        const auto r = run (c.args);
+        EXPECT_EQ (r.exitCode, c.exitCode);
+        EXPECT_NE (r.err.find (c.message), std::string::npos) << r.err;
+        EXPECT_EQ (lineCount (r.err), 1) << r.err;
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
+
+// A reference is measured while the user waits: 120 s of it, file reading
+// included, in well under a second.
+TEST_F (LearnReferenceTest, AReferenceOf120SecondsIsMeasuredAtLeast200TimesFasterThanRealTime)
+{
+    tools::VoiceStyle style;
+    style.fricatives = true;
+    const auto audio = tools::syntheticVoice (fs, 120.0, style);
+    writeMono ("long.wav", audio);
+
+    double best = 1.0e9;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        std::ostringstream out, err;
+        tools::ToolContext context { out, err };
+        const auto start = std::chrono::steady_clock::now();
+        const auto outcome = tools::measureReferenceFile (file ("long.wav"), context);
+        best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        ASSERT_TRUE (outcome.ok()) << outcome.error;
+        EXPECT_NEAR (outcome.profile->analysedSeconds, 120.0, 0.01);
+    }
+    std::cout << "120 s reference measured in " << best << " s: " << 120.0 / best << " x real time\n";
+    EXPECT_LT (best, 120.0 / 200.0);
 }
 } // namespace lirra::test
