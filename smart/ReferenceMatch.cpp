@@ -14,7 +14,8 @@ namespace lirra::smart
 {
 namespace
 {
-constexpr double responseRate = 48000.0;
+// Where a capture's rate is not known.
+constexpr double defaultRate = 48000.0;
 constexpr float shelfQ = 0.7071f;
 
 // A range this close to the reference is left as it is.
@@ -35,14 +36,14 @@ using Deviations = std::array<float, numBalanceRanges>;
 
 // What a band does to each range's deviation: its change there less its change
 // over 500 - 1200 Hz, which every range is measured against.
-Deviations effectOf (const SmartBand& band)
+Deviations effectOf (const SmartBand& band, double rate)
 {
     static const BalanceRange mid { 500.0, 1200.0, 0.0f, nullptr };
-    const auto filter = smartBandCoefficients (responseRate, band.type, band.hz, band.db, band.q);
-    const float midChange = rangeChangeDb (filter, mid);
+    const auto filter = smartBandCoefficients (rate, band.type, band.hz, band.db, band.q);
+    const float midChange = rangeChangeDb (filter, mid, rate);
     Deviations effect {};
     for (size_t r = 0; r < effect.size(); ++r)
-        effect[r] = rangeChangeDb (filter, balanceRanges()[r]) - midChange;
+        effect[r] = rangeChangeDb (filter, balanceRanges()[r], rate) - midChange;
     return effect;
 }
 
@@ -94,13 +95,13 @@ std::vector<Shape> shapesFor (size_t range, bool cut, const VocalMeasurements& m
 }
 
 // The gain whose change over its own range is `wanted`, within the limits.
-float sizedGain (Shape shape, float wanted, size_t range)
+float sizedGain (Shape shape, float wanted, size_t range, double rate)
 {
     auto limited = [] (float g) { return std::clamp (g, -referenceMaxCutDb, referenceMaxBoostDb); };
     float gain = limited (wanted);
     for (int pass = 0; pass < 3; ++pass)
     {
-        const float change = effectOf ({ shape.type, shape.hz, gain, shape.q })[range];
+        const float change = effectOf ({ shape.type, shape.hz, gain, shape.q }, rate)[range];
         if (std::abs (change) < 0.05f)
             break;
         gain = limited (gain * wanted / change);
@@ -118,6 +119,7 @@ bool takeHolds (const VocalMeasurements& m, size_t range)
 void addReferenceEqBands (Recommendation& rec)
 {
     const auto& m = rec.measurements;
+    const double rate = m.sampleRate > 0.0 ? m.sampleRate : defaultRate;
     Deviations d {};
     std::array<bool, numBalanceRanges> compared {};
     // Bands laid on each range so far, at most two: a difference beyond one band's
@@ -158,13 +160,16 @@ void addReferenceEqBands (Recommendation& rec)
             if (again)
                 continue;
 
-            SmartBand band { shape.type, shape.hz, sizedGain (shape, wanted, target), shape.q };
-            auto effect = effectOf (band);
+            // A band is placed below the capture's Nyquist frequency, as the equaliser places it.
+            if (shape.hz >= 0.45 * rate)
+                continue;
+            SmartBand band { shape.type, shape.hz, sizedGain (shape, wanted, target, rate), shape.q };
+            auto effect = effectOf (band, rate);
             // Smaller, until it leaves the other ranges alone.
             for (int halving = 0; halving < 2 && movesAnotherAway (d, effect, compared, target); ++halving)
             {
                 band.db *= 0.5f;
-                effect = effectOf (band);
+                effect = effectOf (band, rate);
             }
             if (movesAnotherAway (d, effect, compared, target) || std::abs (band.db) < minimumEffectDb
                 || std::abs (effect[target]) < minimumEffectDb)

@@ -275,6 +275,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     const double rate = analyser.getSampleRate();
     m.analysedSeconds = rate > 0.0 ? static_cast<double> (analyser.getSamplesFed()) / rate : 0.0;
     m.clippedSamples = analyser.getClippedSamples();
+    m.sampleRate = rate;
 
     const auto& frames = analyser.getFrames();
     const int numFrames = analyser.getNumFrames();

@@ -19,6 +19,7 @@ struct VocalMeasurements
     juce::String message;
 
     double analysedSeconds = 0.0;
+    double sampleRate = 0.0;        // of the capture: where filters proposed for it are evaluated
     double activeSeconds = 0.0;     // voice present
     std::int64_t clippedSamples = 0; // in runs at full scale: the recording clips
 

@@ -100,6 +100,45 @@ juce::AudioBuffer<float> make (const Voice& v)
     return audio;
 }
 
+// Recordings from Debian packages (pocketsphinx-testdata, puredata-doc), joined
+// into one mono passage at their own rate; empty when one is missing.
+juce::AudioBuffer<float> loadJoined (const std::vector<std::string>& paths, int repeats, double& rate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::vector<float> joined;
+    for (int repeat = 0; repeat < repeats; ++repeat)
+        for (const auto& path : paths)
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File (path)));
+            if (reader == nullptr)
+                return {};
+            rate = reader->sampleRate;
+            const int n = static_cast<int> (reader->lengthInSamples);
+            juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), n);
+            reader->read (&buffer, 0, n, 0, true, true);
+            for (int i = 0; i < n; ++i)
+            {
+                float sum = 0.0f;
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    sum += buffer.getSample (ch, i);
+                joined.push_back (sum / static_cast<float> (buffer.getNumChannels()));
+            }
+        }
+    juce::AudioBuffer<float> audio (1, static_cast<int> (joined.size()));
+    audio.copyFrom (0, 0, joined.data(), static_cast<int> (joined.size()));
+    return audio;
+}
+
+void tiltAt (juce::AudioBuffer<float>& audio, double rate, bool high, double hz, float gainDb)
+{
+    juce::IIRFilter filter;
+    const float gain = juce::Decibels::decibelsToGain (gainDb);
+    filter.setCoefficients (high ? juce::IIRCoefficients::makeHighShelf (rate, hz, 0.7071, gain)
+                                 : juce::IIRCoefficients::makeLowShelf (rate, hz, 0.7071, gain));
+    filter.processSamples (audio.getWritePointer (0), audio.getNumSamples());
+}
+
 juce::String titles (const Recommendation& r)
 {
     juce::StringArray list;
@@ -210,6 +249,70 @@ TEST_F (LearnReferenceTest, ApplyBringsATakeTowardsItsReference)
             EXPECT_LE (distance (*after), distance (*before) + 0.2f) << rendered.out;
     }
 }
+// Real voices against real references: other speakers and microphones, and a
+// recording against a darkened or boomy copy of itself.
+TEST_F (LearnReferenceTest, ApplyBringsARecordingTowardsItsReference)
+{
+    const std::string librivox = "/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-";
+    const std::string cards = "/usr/share/pocketsphinx/test/data/cards/";
+    const std::vector<std::string> reading { librivox + "0870.wav", librivox + "0880.wav", librivox + "0890.wav",
+                                             librivox + "0920.wav", librivox + "0930.wav" };
+    const std::vector<std::string> phrases { cards + "001.wav", cards + "002.wav", cards + "003.wav",
+                                             cards + "004.wav", cards + "005.wav" };
+    const std::vector<std::string> pd { "/usr/share/puredata/doc/sound/voice.wav", "/usr/share/puredata/doc/sound/voice2.wav" };
+
+    struct Source { const char* name; std::vector<std::string> files; int repeats; Shape shape; };
+    auto dark = [] (double rate) { return [rate] (juce::AudioBuffer<float>& a) { tiltAt (a, rate, true, 2000.0, -8.0f); }; };
+    auto boom = [] (double rate) { return [rate] (juce::AudioBuffer<float>& a) { tiltAt (a, rate, false, 250.0, 8.0f); }; };
+    const struct { Source take, reference; } cases[] = {
+        { { "read speech (librivox, 16 kHz)", reading, 1, {} }, { "spoken phrases (cards, 16 kHz)", phrases, 1, {} } },
+        { { "spoken phrases (cards, 16 kHz)", phrases, 1, {} }, { "read speech (librivox, 16 kHz)", reading, 1, {} } },
+        { { "read speech, high shelf -8 dB at 2 kHz", reading, 1, dark (16000.0) }, { "read speech", reading, 1, {} } },
+        { { "spoken phrase x3 (puredata, 44.1 kHz), low shelf +8 dB at 250 Hz", pd, 3, boom (44100.0) },
+          { "the same, as recorded", pd, 3, {} } },
+        { { "spoken phrase x3, high shelf -8 dB at 2 kHz", pd, 3, dark (44100.0) }, { "the same, as recorded", pd, 3, {} } },
+    };
+
+    int found = 0;
+    std::cout << "| take | reference | before: 40-90 90-200 200-500 1.2-2.5k 2.5-5k 5-10k | sum"
+                 " | after | sum | proposals |\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.take.name) + " against " + c.reference.name);
+        double takeRate = 0.0, referenceRate = 0.0;
+        auto take = loadJoined (c.take.files, c.take.repeats, takeRate);
+        auto reference = loadJoined (c.reference.files, c.reference.repeats, referenceRate);
+        if (take.getNumSamples() == 0 || reference.getNumSamples() == 0)
+            continue;
+        ++found;
+        if (c.take.shape)
+            c.take.shape (take);
+        writeAudio (file ("take.wav"), { std::vector<float> (take.getReadPointer (0), take.getReadPointer (0) + take.getNumSamples()) },
+                    takeRate);
+        writeAudio (file ("reference.wav"),
+                    { std::vector<float> (reference.getReadPointer (0), reference.getReadPointer (0) + reference.getNumSamples()) },
+                    referenceRate);
+        const auto profile = profileOf ("reference.wav");
+        ASSERT_TRUE (profile != nullptr);
+        const auto before = learnAgainst ("take.wav", profile);
+        const auto rendered = run ({ "render", "take.wav", "applied.wav", "--learn", "--reference", "reference.wav", "--float" });
+        ASSERT_EQ (rendered.exitCode, 0) << rendered.err;
+        const auto after = learnAgainst ("applied.wav", profile);
+        ASSERT_TRUE (before != nullptr && before->ok && after != nullptr && after->ok);
+        std::cout << "| " << c.take.name << " | " << c.reference.name << " |" << cells (*before) << " |"
+                  << cells (*after) << " | " << titles (*before) << " |\n";
+
+        // A real voice is re-weighted by the compressor (its quiet frames come up):
+        // 1 dB a range, as the built-in rules are held to.
+        const auto b = deviations (*before), a = deviations (*after);
+        for (size_t i = 0; i < b.size(); ++i)
+            EXPECT_LE (std::abs (a[i]), std::abs (b[i]) + 1.0f) << smart::balanceRanges()[i].loHz << " Hz range";
+        EXPECT_LE (distance (*after), distance (*before) + 0.5f);
+    }
+    if (found == 0)
+        GTEST_SKIP() << "the recordings are not installed (pocketsphinx-testdata, puredata-doc)";
+}
+
 TEST_F (LearnReferenceTest, ProfilePrintsTheMeasurementsAndTheirJson)
 {
     writeMono ("liked.wav", make (bright));
