@@ -7,7 +7,7 @@
 
 namespace lirra::smart
 {
-// Measures a reference recording with the analysis of a Learn capture: the mono
+// Measures a recording (a reference, or a take to draw) with the analysis of a Learn capture: the mono
 // mix is pushed in as it is read, and finish turns it into a profile. Runs on
 // whatever thread reads the file, never on the audio thread; storage for the
 // whole recording is reserved in prepare.
@@ -20,6 +20,7 @@ public:
     void prepare (double sampleRate, double seconds);
     void push (const float* mono, int count) noexcept { analyser.push (mono, count); }
     double secondsFed() const noexcept;
+    const FrameAnalyser& frames() const noexcept { return analyser; }
 
     // The profile, or empty with `error` set to the analysis message (too little
     // audio, only silence, too little voice).

@@ -33,6 +33,8 @@ target_sources(lirra_core PRIVATE
     smart/ReferenceProfile.cpp
     smart/ReferenceMatch.h
     smart/ReferenceAnalysis.h
+    smart/LearnTimeline.h
+    smart/LearnTimeline.cpp
     smart/ReferenceAnalysis.cpp
     smart/ReferenceMatch.cpp
     smart/ReportText.h

@@ -10,6 +10,7 @@
 namespace lirra::smart
 {
 class FrameAnalyser;
+struct FrameMarks;
 
 // What a Learn capture measured. When ok is false, message says why and the
 // fields not reached keep their defaults.
@@ -60,4 +61,18 @@ struct VocalMeasurements
 
 // Turns the frame tables of a finished capture into the measurements.
 VocalMeasurements measureVocal (const FrameAnalyser& analyser);
+
+// A sibilant is at least as bright as balanced: as much energy from 4 to 11 kHz as
+// from 150 Hz to 2 kHz. A recording whose band ends lower holds only part of that
+// range, so the floor (dB, 0 or below) is lowered by that share; for markFrames.
+float brightFloorDb (const FrameAnalyser& analyser);
+
+// A sibilant event: a run of sibilant frames (single-frame gaps bridged, the gap
+// not counted) of at most 400 ms; longer runs are noise, not sibilants.
+struct SibilantEvent
+{
+    int firstFrame = 0;
+    int frames = 0;
+};
+std::vector<SibilantEvent> sibilantEvents (const FrameMarks& marks, double hopSec);
 } // namespace lirra::smart

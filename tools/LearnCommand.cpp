@@ -6,6 +6,7 @@
 #include "tools/InputAudio.h"
 #include "tools/JsonText.h"
 #include "tools/LearnPass.h"
+#include "tools/LearnReportPicture.h"
 #include "tools/ProfileCommand.h"
 #include "tools/StopSignals.h"
 
@@ -113,7 +114,7 @@ juce::String recommendationJson (const smart::Recommendation& r)
 
 juce::String learnHelp()
 {
-    return "usage: lirra learn IN [--seconds N] [--reference REF] [--json]\n"
+    return "usage: lirra learn IN [--seconds N] [--reference REF] [--json] [--report PNG]\n"
            "\n"
            "Plays IN (WAV, AIFF or FLAC, mono or stereo) through the Lirra strip with Learn\n"
            "listening, as it would in a host, then prints what was measured and each\n"
@@ -130,6 +131,10 @@ juce::String learnHelp()
            "                as 'lirra profile --json'), proposals (kind, title, detail,\n"
            "                reason) and settings (highPassHz, eqBands, dynamicBands,\n"
            "                deEsser, compressor)\n"
+           "  --report PNG  also draw the report as a 1200 x 800 picture: the long-term\n"
+           "                spectrum against its target, the curve Apply lays at 100 % with\n"
+           "                each proposal's part, and the level over time with the phrase\n"
+           "                levels, the proposed threshold and the sibilant events\n"
            "\n"
            "When the measurement fails (too little audio, only silence, too little voice)\n"
            "the reason is printed and the exit status is 1.\n";
@@ -139,7 +144,7 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
 {
     double seconds = 0.0;
     bool json = false;
-    juce::String referencePath;
+    juce::String referencePath, reportPath;
     juce::StringArray files;
     for (int i = 0; i < args.size(); ++i)
     {
@@ -167,6 +172,20 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
         }
         else if (a == "--json")
             json = true;
+        else if (a == "--report")
+        {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            {
+                context.err << "lirra learn: --report needs a .png file\n";
+                return exitUsage;
+            }
+            reportPath = args[++i];
+            if (! reportPath.endsWithIgnoreCase (".png"))
+            {
+                context.err << "lirra learn: the report is a .png file, got \"" << reportPath << "\"\n";
+                return exitUsage;
+            }
+        }
         else if (a == "--reference")
         {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
@@ -239,6 +258,28 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
     {
         context.err << "lirra learn: " << outcome.error << "\n";
         return outcome.exitCode;
+    }
+
+    if (reportPath.isNotEmpty())
+    {
+        // The take is read once more for its frame levels and sibilants over time:
+        // the same analysis its capture had.
+        smart::ReferenceAnalysis analysis;
+        int code = exitOk;
+        juce::String warning;
+        auto problem = analyseFile (file, context, analysis, code, warning);
+        if (problem.isEmpty())
+        {
+            const auto timeline = smart::makeLearnTimeline (analysis.frames());
+            const LearnReportPicture picture (*outcome.recommendation, timeline, reference.get());
+            problem = writePng (picture.draw(), juce::File::getCurrentWorkingDirectory().getChildFile (reportPath));
+            code = exitFailure;
+        }
+        if (problem.isNotEmpty())
+        {
+            context.err << "lirra learn: " << problem << "\n";
+            return code;
+        }
     }
 
     context.out << (json ? recommendationJson (*outcome.recommendation) + "\n" : describe (*outcome.recommendation));

@@ -1,6 +1,5 @@
 #include "tools/ProfileCommand.h"
 
-#include "smart/ReferenceAnalysis.h"
 #include "smart/ReportText.h"
 #include "smart/SemitoneBands.h"
 #include "tools/FilePlayback.h"
@@ -23,20 +22,20 @@ ReferenceOutcome refused (int code, const juce::String& message)
 }
 } // namespace
 
-ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& context)
+juce::String analyseFile (const juce::File& file, ToolContext& context, smart::ReferenceAnalysis& analysis,
+                          int& exitCode, juce::String& warning)
 {
+    exitCode = exitFailure;
     juce::String error = checkInputFile (file);
     std::unique_ptr<InputAudio> input;
     if (error.isEmpty())
         input = InputAudio::open (file, error);
     if (input == nullptr)
-        return refused (exitFailure, error);
+        return error;
 
     const double rate = input->getSampleRate();
     const auto limit = static_cast<juce::int64> (smart::ReferenceAnalysis::maxSeconds * rate);
     const auto length = std::min (input->getClaimedLength(), limit);
-
-    smart::ReferenceAnalysis analysis;
     analysis.prepare (rate, static_cast<double> (length) / rate);
 
     constexpr int block = 8192;
@@ -46,11 +45,14 @@ ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& cont
     for (juce::int64 position = 0; position < length; position += block)
     {
         if (context.wasInterrupted())
-            return refused (exitInterrupted, "interrupted");
+        {
+            exitCode = exitInterrupted;
+            return "interrupted";
+        }
         const int wanted = static_cast<int> (std::min<juce::int64> (block, length - position));
         const int got = input->read (buffer, wanted, position);
         if (got < 0)
-            return refused (exitFailure, "read error in " + quoted (file));
+            return "read error in " + quoted (file);
         // The mix a capture takes: (left + right) / 2, a mono file as it is.
         const float* left = buffer.getReadPointer (0);
         const float* right = stereo ? buffer.getReadPointer (1) : left;
@@ -61,16 +63,24 @@ ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& cont
             break;
     }
 
+    warning = input->getDamagedSamples() > 0 ? input->describeDamage()
+                                             : (input->endedEarly() ? input->describeShortfall() : juce::String());
+    exitCode = exitOk;
+    return {};
+}
+
+ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& context)
+{
+    smart::ReferenceAnalysis analysis;
+    ReferenceOutcome outcome;
+    if (const auto error = analyseFile (file, context, analysis, outcome.exitCode, outcome.warning); error.isNotEmpty())
+        return refused (outcome.exitCode, error);
+
+    juce::String error;
     auto profile = analysis.finish (file.getFileName(), error);
     if (! profile)
         return refused (exitFailure, quoted (file) + " cannot be a reference: " + error);
-
-    ReferenceOutcome outcome;
     outcome.profile = std::make_shared<const smart::ReferenceProfile> (std::move (*profile));
-    if (input->getDamagedSamples() > 0)
-        outcome.warning = input->describeDamage();
-    else if (input->endedEarly())
-        outcome.warning = input->describeShortfall();
     return outcome;
 }
 

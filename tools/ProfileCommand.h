@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smart/ReferenceAnalysis.h"
 #include "smart/ReferenceProfile.h"
 #include "tools/ToolContext.h"
 
@@ -18,6 +19,12 @@ struct ReferenceOutcome
 
     bool ok() const noexcept { return exitCode == exitOk; }
 };
+
+// Reads a recording's mono mix, as a capture takes it, into the analysis (at most
+// its first ten minutes). Returns a one-line error with its exit code, or empty;
+// `warning` is set for a file that ends early or is damaged.
+juce::String analyseFile (const juce::File& file, ToolContext& context, smart::ReferenceAnalysis& analysis,
+                          int& exitCode, juce::String& warning);
 
 // Reads a reference recording (WAV, AIFF or FLAC, any rate, mono or stereo) and
 // measures its mono mix with Learn's analysis, over at most its first ten minutes.

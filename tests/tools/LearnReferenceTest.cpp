@@ -375,6 +375,32 @@ TEST_F (LearnReferenceTest, LearnAndRenderTakeAReferenceAndPrintJson)
     EXPECT_NE (rendered.out.find ("High shelf +"), std::string::npos) << rendered.out;
 }
 
+TEST_F (LearnReferenceTest, LearnDrawsItsReportAsAPicture)
+{
+    writeMono ("take.wav", make (dull));
+    writeMono ("liked.wav", make (plain));
+    const auto r = run ({ "learn", "take.wav", "--reference", "liked.wav", "--report", "report.png" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    const auto image = juce::ImageFileFormat::loadFrom (file ("report.png"));
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1200);
+    EXPECT_EQ (image.getHeight(), 800);
+    EXPECT_EQ (folderContents().size(), 3) << folderContents().joinIntoString (", ");
+
+    const struct { juce::StringArray args; int exitCode; const char* message; } refused[] = {
+        { { "learn", "take.wav", "--report", "report.jpg" }, 2, "the report is a .png file" },
+        { { "learn", "take.wav", "--report" }, 2, "--report needs a .png file" },
+        { { "learn", "take.wav", "--report", "missing/report.png" }, 1, "does not exist" },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" ").toStdString());
+        const auto f = run (c.args);
+        EXPECT_EQ (f.exitCode, c.exitCode);
+        EXPECT_NE (f.err.find (c.message), std::string::npos) << f.err;
+    }
+}
+
 TEST_F (LearnReferenceTest, ARecordingThatCannotBeAReferenceIsRefusedWithTheReason)
 {
     writeMono ("take.wav", make (plain));

@@ -8,6 +8,7 @@ lirra_add_test(tool_tests
     tools/NumberTextTest.cpp
     tools/LearnAppliedTest.cpp
     tools/LearnReferenceTest.cpp
+    tools/LearnReportPictureTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
     tools/StopSignalsTest.cpp
