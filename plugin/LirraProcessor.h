@@ -107,6 +107,13 @@ public:
     std::shared_ptr<const smart::Recommendation> learnResult() const;
     void discardLearnResult() { learnEngine.discardResult(); }
     smart::LearnEngine& learn() noexcept { return learnEngine; }
+
+    // The reference recording Learn measures against; null for the built-in
+    // balance. Message thread. Kept in the state tree as "ReferenceProfile", so a
+    // reopened session learns against it without the file; never in presets, A/B
+    // snapshots or undo steps.
+    void setLearnReference (std::shared_ptr<const smart::ReferenceProfile> profile);
+    std::shared_ptr<const smart::ReferenceProfile> learnReference() const { return learnEngine.reference(); }
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
 
     // A VST3 host hands over its component handler: programs the plug-in loads itself

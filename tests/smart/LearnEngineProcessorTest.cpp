@@ -1,5 +1,6 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
+#include "smart/BalanceRanges.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,97 @@ TEST_F (ProcessorLearn, CaptureThroughProcessBlockEndsWithAResult)
 
     processor->discardLearnResult();
     EXPECT_EQ (processor->learnStatus(), LearnStatus::Ready);
+}
+
+namespace
+{
+// A reference darker than the built-in balance above 2.5 kHz, so a take learned
+// against it is proposed something the built-in balance would not propose.
+std::shared_ptr<const ReferenceProfile> darkReference()
+{
+    auto p = std::make_shared<ReferenceProfile>();
+    p->name = "dark take.wav";
+    p->analysedSeconds = 20.0;
+    p->voiceSeconds = 18.0;
+    for (size_t i = 0; i < p->rangeDb.size(); ++i)
+    {
+        p->rangeDb[i] = balanceRanges()[i].referenceDb - (i >= 4 ? 8.0f : 0.0f);
+        p->rangeHeld[i] = true;
+    }
+    p->phraseSpreadDb = 6.0f;
+    p->spectrumDb.assign (96, -10.0f);
+    return p;
+}
+
+juce::StringArray titlesOf (const Recommendation& r)
+{
+    juce::StringArray titles;
+    for (const auto& p : r.proposals)
+        titles.add (p.title);
+    return titles;
+}
+} // namespace
+
+// The profile is kept in the plug-in state: a session reopened in a fresh
+// processor learns against it without the file and proposes the same.
+TEST_F (ProcessorLearn, TheReferenceSurvivesTheStateAndGivesTheSameProposals)
+{
+    processor->setLearnReference (darkReference());
+    processor->setLearnSeconds (10.0);
+    start();
+    play (11.0);
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto first = processor->learnResult();
+    ASSERT_TRUE (first != nullptr && first->ok);
+    EXPECT_EQ (first->referenceName, "dark take.wav");
+    EXPECT_FALSE (first->eqBands.empty()) << "the dark reference calls for a cut above 2.5 kHz";
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    processor = std::make_unique<LirraProcessor>();
+    SetUp();
+    EXPECT_EQ (processor->learnReference(), nullptr);
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (processor->learnReference(), nullptr);
+    EXPECT_EQ (processor->learnReference()->name, "dark take.wav");
+
+    // Saved again, the state is the same bytes.
+    juce::MemoryBlock again;
+    processor->getStateInformation (again);
+    EXPECT_EQ (again, state);
+
+    processor->setLearnSeconds (10.0);
+    start();
+    play (11.0);
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto second = processor->learnResult();
+    ASSERT_TRUE (second != nullptr && second->ok);
+    EXPECT_EQ (titlesOf (*second), titlesOf (*first));
+    EXPECT_EQ (second->eqBands.size(), first->eqBands.size());
+
+    // Undo steps do not carry it, and clearing it clears it from the state too.
+    EXPECT_FALSE (processor->captureSettings().getChildWithName (referenceProfileType).isValid());
+    processor->restoreSettings (processor->captureSettings());
+    EXPECT_TRUE (processor->parameterState().state.getChildWithName (referenceProfileType).isValid())
+        << "an undo step put back leaves the reference as it is";
+    processor->setLearnReference (nullptr);
+    EXPECT_FALSE (processor->parameterState().state.getChildWithName (referenceProfileType).isValid());
+}
+
+TEST_F (ProcessorLearn, AStateWithABrokenProfileFallsBackToTheBuiltInBalance)
+{
+    processor->setLearnReference (darkReference());
+    auto tree = processor->parameterState().state.getChildWithName (referenceProfileType);
+    tree.setProperty ("rangesDb", "1 2 3", nullptr);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    processor = std::make_unique<LirraProcessor>();
+    SetUp();
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (processor->learnReference(), nullptr);
+    EXPECT_FALSE (processor->parameterState().state.getChildWithName (referenceProfileType).isValid());
 }
 
 TEST_F (ProcessorLearn, TheCaptureKnowsTheDeEsserKnobs)
