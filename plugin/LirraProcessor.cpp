@@ -232,6 +232,14 @@ void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
                            : nullptr);
 }
 
+ReferenceLoader::Outcome LirraProcessor::finishReferenceLoad()
+{
+    auto outcome = referenceLoader.take();
+    if (outcome.ready && outcome.profile != nullptr)
+        setLearnReference (outcome.profile);
+    return outcome;
+}
+
 void LirraProcessor::setLearnReference (std::shared_ptr<const smart::ReferenceProfile> profile)
 {
     const juce::ScopedLock lock (stateLock());

@@ -16,6 +16,8 @@ target_sources(lirra_core PRIVATE
     plugin/ParameterLayout.cpp
     plugin/ParameterLayout.h
     plugin/PresetHooks.cpp
+    plugin/ReferenceLoader.cpp
+    plugin/ReferenceLoader.h
     plugin/PresetHooks.h)
 
 # The VST3 interfaces the host program report calls (headers only), from the framework's copy.
