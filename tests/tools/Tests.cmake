@@ -9,6 +9,7 @@ lirra_add_test(tool_tests
     tools/LearnAppliedTest.cpp
     tools/LearnReferenceTest.cpp
     tools/LearnReportPictureTest.cpp
+    tools/JsonTextTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
     tools/StopSignalsTest.cpp
