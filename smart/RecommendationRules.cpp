@@ -93,6 +93,30 @@ juce::String percentOfSegments (float fraction)
     return rounded (fraction * 100.0) + " % of half-second segments";
 }
 
+// A ring the reference shares is part of the sound it aims for.
+constexpr float sharedRingDb = 3.0f;
+
+// At most two cuts for fixed resonances; against a reference only for rings it
+// does not share.
+void addResonanceCuts (std::vector<EqCandidate>& list, const VocalMeasurements& m, const ReferenceProfile* reference)
+{
+    int resonances = 0;
+    for (const auto& r : m.fixedResonances)
+    {
+        if (resonances == 2)
+            break;
+        const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
+        if (cut > -minimumEffectDb || ! ringsAboveTheReference (m, r)
+            || (reference != nullptr && referencePeakDb (*reference, r.hz) >= sharedRingDb))
+            continue;
+        ++resonances;
+        list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
+                          "Narrow peak at " + formatHz (r.hz) + ", " + formatDb (r.prominenceDb)
+                              + " above its surroundings in " + percentOfSegments (r.fraction) + ", at every pitch"
+                              + estimate });
+    }
+}
+
 std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
 {
     std::vector<EqCandidate> list;
@@ -128,26 +152,19 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
                               + " at 2.5-5 kHz); a small lift only" + estimate });
     }
 
-    int resonances = 0;
-    for (const auto& r : m.fixedResonances)
-    {
-        if (resonances == 2)
-            break;
-        const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
-        if (cut > -minimumEffectDb || ! ringsAboveTheReference (m, r))
-            continue;
-        ++resonances;
-        list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
-                          "Narrow peak at " + formatHz (r.hz) + ", " + formatDb (r.prominenceDb)
-                              + " above its surroundings in " + percentOfSegments (r.fraction) + ", at every pitch"
-                              + estimate });
-    }
+    addResonanceCuts (list, m, nullptr);
     return list;
 }
 
-void addEqBands (Recommendation& rec)
+// Against a reference the balance bands come from ReferenceMatch; only the
+// resonance cuts are added here, after them.
+void addEqBands (Recommendation& rec, const ReferenceProfile* reference)
 {
-    auto candidates = eqCandidates (rec.measurements);
+    std::vector<EqCandidate> candidates;
+    if (reference == nullptr)
+        candidates = eqCandidates (rec.measurements);
+    else
+        addResonanceCuts (candidates, rec.measurements, reference);
     // Equal scores keep the order they were collected in.
     std::stable_sort (candidates.begin(), candidates.end(),
                       [] (const EqCandidate& a, const EqCandidate& b) { return a.score > b.score; });
@@ -407,8 +424,7 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements, const
 
     if (reference != nullptr)
         addReferenceEqBands (rec);
-    else
-        addEqBands (rec);
+    addEqBands (rec, reference);
     addHighPass (rec);
     addDynamicBands (rec);
     addDeEsser (rec, running, reference);

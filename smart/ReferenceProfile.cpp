@@ -147,6 +147,23 @@ VocalMeasurements measuredAgainst (const VocalMeasurements& take, const Referenc
     return m;
 }
 
+float referencePeakDb (const ReferenceProfile& reference, double hz)
+{
+    const int count = static_cast<int> (reference.spectrumDb.size());
+    const int b = bandIndexOf (hz);
+    if (b >= count)
+        return 0.0f;
+    double sum = 0.0;
+    int n = 0;
+    for (int i = b - 6; i <= b + 6; ++i)
+        if (i >= 0 && i < count && std::abs (i - b) >= 2)
+        {
+            sum += reference.spectrumDb[static_cast<size_t> (i)];
+            ++n;
+        }
+    return n > 0 ? reference.spectrumDb[static_cast<size_t> (b)] - static_cast<float> (sum / n) : 0.0f;
+}
+
 juce::ValueTree writeReferenceProfile (const ReferenceProfile& p)
 {
     juce::ValueTree tree (referenceProfileType);

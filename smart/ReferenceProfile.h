@@ -50,6 +50,10 @@ ReferenceProfile makeReferenceProfile (const VocalMeasurements& measurements, co
 // reference does not hold read 0 (on target: nothing is done there).
 VocalMeasurements measuredAgainst (const VocalMeasurements& take, const ReferenceProfile& reference);
 
+// How far the reference's long-term spectrum rises at `hz` above its surroundings
+// (the mean of the bands 2 to 6 semitones away), dB; 0 where it holds no such band.
+float referencePeakDb (const ReferenceProfile& reference, double hz);
+
 // The stored form: one value tree of type "ReferenceProfile".
 inline constexpr const char* referenceProfileType = "ReferenceProfile";
 juce::ValueTree writeReferenceProfile (const ReferenceProfile& profile);

@@ -1,9 +1,11 @@
 #include "smart/RecommendationRules.h"
 #include "smart/ReferenceProfile.h"
 #include "smart/ReportText.h"
+#include "smart/SemitoneBands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -304,5 +306,33 @@ TEST (ReferenceRules, TheHighShelfLiftsWhereTheReferenceIsBrighter)
     // The built-in rule needs the presence range below as well, and lifts 1.5 dB at most.
     const auto builtIn = buildRecommendation (m);
     EXPECT_TRUE (builtIn.eqBands.empty());
+}
+} // namespace lirra::smart
+
+namespace lirra::smart
+{
+TEST (ReferenceRules, AFixedRingIsCutOnlyWhereTheReferenceDoesNotShareIt)
+{
+    auto m = likeTheReference();
+    m.fixedResonances.push_back ({ 3000.0f, 8.0f, 0.9f });
+    const int ring = bandIndexOf (3000.0);
+
+    const struct { const char* what; float peakDb; bool cut; } cases[] = {
+        { "a reference without the ring", 0.0f, true },
+        { "a reference ringing 6 dB there", 6.0f, false },
+        { "a reference with a hint of it, 2 dB", 2.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = reference();
+        p.spectrumDb.assign (96, -10.0f);
+        p.spectrumDb[static_cast<size_t> (ring)] += c.peakDb;
+        EXPECT_NEAR (referencePeakDb (p, 3000.0), c.peakDb, 1.0e-4f);
+        const auto r = buildRecommendation (m, {}, &p);
+        const bool cut = std::any_of (r.eqBands.begin(), r.eqBands.end(),
+                                      [] (const SmartBand& b) { return b.hz == 3000.0f && b.q == 5.0f && b.db < 0.0f; });
+        EXPECT_EQ (cut, c.cut);
+    }
 }
 } // namespace lirra::smart
