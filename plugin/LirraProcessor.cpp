@@ -158,6 +158,33 @@ void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
     const juce::ScopedLock lock (stateLock());
     const auto stored = parameters.state.getChildWithName (smartCorrectionType);
     setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+
+    // A profile that does not read is dropped, and with no profile Learn goes back
+    // to the built-in balance.
+    smart::ReferenceProfile profile;
+    juce::String error;
+    const auto reference = parameters.state.getChildWithName (smart::referenceProfileType);
+    setLearnReference (reference.isValid() && smart::readReferenceProfile (reference, profile, error)
+                           ? std::make_shared<const smart::ReferenceProfile> (std::move (profile))
+                           : nullptr);
+}
+
+ReferenceLoader::Outcome LirraProcessor::finishReferenceLoad()
+{
+    auto outcome = referenceLoader.take();
+    if (outcome.ready && outcome.profile != nullptr)
+        setLearnReference (outcome.profile);
+    return outcome;
+}
+
+void LirraProcessor::setLearnReference (std::shared_ptr<const smart::ReferenceProfile> profile)
+{
+    const juce::ScopedLock lock (stateLock());
+    auto& state = parameters.state;
+    const int position = tvn::removeChildrenNamed (state, smart::referenceProfileType);
+    if (profile != nullptr)
+        state.addChild (smart::writeReferenceProfile (*profile), position, nullptr);
+    learnEngine.setReference (std::move (profile));
 }
 
 void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
@@ -221,7 +248,7 @@ juce::ValueTree LirraProcessor::captureSettings() const
         if (const auto name = state.getPropertyName (i); isSettingsProperty (name))
             settings.setProperty (name, state.getProperty (name), nullptr);
     for (const auto& child : state)
-        if (! child.hasType (parameterType))
+        if (! child.hasType (parameterType) && ! child.hasType (smart::referenceProfileType))
             settings.appendChild (child.createCopy(), nullptr);
     return settings;
 }
@@ -240,11 +267,13 @@ void LirraProcessor::restoreSettings (const juce::ValueTree& settings)
             const auto name = settings.getPropertyName (i);
             state.setProperty (name, settings.getProperty (name), nullptr);
         }
+        // The reference is not a step: it stays as it is.
         for (int i = state.getNumChildren(); --i >= 0;)
-            if (! state.getChild (i).hasType (parameterType))
+            if (! state.getChild (i).hasType (parameterType) && ! state.getChild (i).hasType (smart::referenceProfileType))
                 state.removeChild (i, nullptr);
         for (const auto& child : settings)
-            state.appendChild (child.createCopy(), nullptr);
+            if (! child.hasType (smart::referenceProfileType))
+                state.appendChild (child.createCopy(), nullptr);
 
         const auto stored = state.getChildWithName (smartCorrectionType);
         setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));

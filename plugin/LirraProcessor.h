@@ -8,6 +8,7 @@
 #include "plugin/EditHistory.h"
 #include "plugin/HostProgramReport.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/ReferenceLoader.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
 #include "smart/LearnEngine.h"
@@ -130,6 +131,20 @@ public:
     void priceLoudness (smart::Recommendation& working) const;
     void discardLearnResult() { learnEngine.discardResult(); }
     smart::LearnEngine& learn() noexcept { return learnEngine; }
+
+    // The reference recording Learn measures against; null for the built-in
+    // balance. Message thread. Kept in the state tree as "ReferenceProfile", so a
+    // reopened session learns against it without the file; never in presets, A/B
+    // snapshots or undo steps.
+    void setLearnReference (std::shared_ptr<const smart::ReferenceProfile> profile);
+    std::shared_ptr<const smart::ReferenceProfile> learnReference() const { return learnEngine.reference(); }
+    // Load reference...: the file is measured on the loader's thread; poll
+    // `isReferenceLoading` for the busy state, then `finishReferenceLoad` (message
+    // thread), which installs a measured profile, or leaves the reference there was
+    // when the outcome carries the analysis message instead.
+    bool loadLearnReference (const juce::File& file) { return referenceLoader.load (file); }
+    bool isReferenceLoading() const noexcept { return referenceLoader.busy(); }
+    ReferenceLoader::Outcome finishReferenceLoad();
     const smart::LearnEngine& learn() const noexcept { return learnEngine; }
 
     // A VST3 host hands over its component handler: programs the plug-in loads itself
@@ -207,6 +222,7 @@ private:
 
     // Declared last: destroyed first, after the destructor has stopped the capture.
     smart::LearnEngine learnEngine;
+    ReferenceLoader referenceLoader;
     LoudnessWorker loudnessWorker { stripEngine.loudnessQueue(), stripEngine.loudness() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirraProcessor)

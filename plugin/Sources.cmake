@@ -19,7 +19,9 @@ target_sources(lirra_core PRIVATE
     plugin/PresetHooks.h
     plugin/SnapshotFromValues.h
     plugin/AppliedRender.cpp
-    plugin/AppliedRender.h)
+    plugin/AppliedRender.h
+    plugin/ReferenceLoader.cpp
+    plugin/ReferenceLoader.h)
 
 # The VST3 interfaces the host program report calls (headers only), from the framework's copy.
 set_source_files_properties(plugin/HostProgramReport.cpp PROPERTIES  # a system folder: its warnings are not ours

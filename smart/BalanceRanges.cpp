@@ -27,10 +27,16 @@ const std::array<BalanceRange, numBalanceRanges>& balanceRanges() noexcept
 
 float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range) noexcept
 {
+    return rangeChangeDb (filter, range, responseRate);
+}
+
+float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range, double sampleRate) noexcept
+{
     const int lo = bandIndexOf (range.loHz), hi = bandIndexOf (range.hiHz);
     double sum = 0.0;
-    for (int b = lo; b <= hi; ++b)
-        sum += std::pow (10.0, magnitudeDb (filter, bandCentreHz (b), responseRate) / 10.0);
-    return static_cast<float> (10.0 * std::log10 (sum / (hi - lo + 1)));
+    int count = 0;
+    for (int b = lo; b <= hi && bandCentreHz (b) < 0.5 * sampleRate; ++b, ++count)
+        sum += std::pow (10.0, magnitudeDb (filter, bandCentreHz (b), sampleRate) / 10.0);
+    return count > 0 ? static_cast<float> (10.0 * std::log10 (sum / count)) : 0.0f;
 }
 } // namespace lirra::smart

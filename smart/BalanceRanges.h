@@ -24,4 +24,7 @@ const std::array<BalanceRange, numBalanceRanges>& balanceRanges() noexcept;
 // How far a filter moves a range's level, in dB: the energy mean of its power
 // response over the range's semitone bands (a spectrum flat within the range).
 float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range) noexcept;
+// The same for a filter designed at `sampleRate`, over the bands below its Nyquist
+// frequency (0 when none is).
+float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range, double sampleRate) noexcept;
 } // namespace lirra::smart

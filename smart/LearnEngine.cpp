@@ -51,6 +51,18 @@ void LearnEngine::requestStart (double seconds, const DeEsserKnobs& running, std
     wake();
 }
 
+void LearnEngine::setReference (std::shared_ptr<const ReferenceProfile> profile)
+{
+    const std::lock_guard<std::mutex> lock (resultLock);
+    requestedReference = std::move (profile);
+}
+
+std::shared_ptr<const ReferenceProfile> LearnEngine::reference() const
+{
+    const std::lock_guard<std::mutex> lock (resultLock);
+    return requestedReference;
+}
+
 void LearnEngine::requestStop()
 {
     stopRequest.store (true);
@@ -165,6 +177,7 @@ void LearnEngine::startCapture()
         result.reset();
         captureKnobs = requestedKnobs;
         captureRender = requestedRender;
+        captureReference = requestedReference;
     }
 
     capturing.store (false);
@@ -261,7 +274,8 @@ void LearnEngine::finish()
     collectDropped();
     publishProgress();
 
-    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser), captureKnobs));
+    auto next = std::make_shared<Recommendation> (buildRecommendation (measureVocal (analyser), captureKnobs,
+                                                                                captureReference.get()));
 
     if (captureRender != nullptr && next->ok && ! kept.empty())
     {

@@ -5,6 +5,7 @@
 #include "smart/DeEsserKnobs.h"
 #include "smart/FrameAnalyser.h"
 #include "smart/Recommendation.h"
+#include "smart/ReferenceProfile.h"
 #include "smart/LearnStatus.h"
 
 #include <juce_core/juce_core.h>
@@ -43,6 +44,10 @@ public:
     void requestStart (double seconds, const DeEsserKnobs& running = {},
                        std::shared_ptr<AppliedLoudness> afterApply = {});
     void requestStop();
+    // The reference recording the next captures are learned against; null for the
+    // built-in balance. Taken when a capture starts.
+    void setReference (std::shared_ptr<const ReferenceProfile> profile);
+    std::shared_ptr<const ReferenceProfile> reference() const;
     void requestCancel();
     void setSampleRate (double rate);
 
@@ -114,6 +119,8 @@ private:
     std::shared_ptr<AppliedLoudness> requestedRender;  // guarded by resultLock
     std::shared_ptr<AppliedLoudness> captureRender;    // worker only
     std::vector<float> kept;                           // worker only: the capture, when rendered
+    std::shared_ptr<const ReferenceProfile> requestedReference;  // guarded by resultLock
+    std::shared_ptr<const ReferenceProfile> captureReference;    // worker only
 
     JUCE_DECLARE_NON_COPYABLE (LearnEngine)
 };

@@ -50,7 +50,8 @@ struct Recommendation
 {
     bool ok = false;
     juce::String note;
-    VocalMeasurements measurements;
+    VocalMeasurements measurements;  // balance deviations against the reference in use
+    juce::String referenceName;      // the reference recording learned against; empty: the built-in balance
     std::vector<Proposal> proposals;
 
     float hpfHz = 0.0f;

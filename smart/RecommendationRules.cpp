@@ -2,6 +2,7 @@
 
 #include "dsp/EqResponse.h"
 #include "smart/BalanceRanges.h"
+#include "smart/ReferenceMatch.h"
 #include "smart/ReportText.h"
 
 #include <algorithm>
@@ -32,6 +33,19 @@ constexpr float clearSibilantsPerMinute = 8.0f;
 
 // What a relaxed de-esser may still cut, at 100 % intensity.
 constexpr float relaxedDeEsserRangeDb = 0.0f;
+
+// Against a reference recording: sibilance this far above the reference's calls
+// for de-essing, this far below it for relaxing a running de-esser.
+constexpr float referenceSibilanceDb = 2.0f;
+// The phrase spread the built-in compressor rule levels towards; a reference's
+// own spread takes its place.
+constexpr float builtInSpreadDb = 8.0f;
+
+// "the reference" or the reference recording's name.
+juce::String referenceText (const Recommendation& rec)
+{
+    return rec.referenceName.isEmpty() ? juce::String ("the reference") : rec.referenceName;
+}
 
 struct EqCandidate
 {
@@ -79,6 +93,30 @@ juce::String percentOfSegments (float fraction)
     return rounded (fraction * 100.0) + " % of half-second segments";
 }
 
+// A ring the reference shares is part of the sound it aims for.
+constexpr float sharedRingDb = 3.0f;
+
+// At most two cuts for fixed resonances; against a reference only for rings it
+// does not share.
+void addResonanceCuts (std::vector<EqCandidate>& list, const VocalMeasurements& m, const ReferenceProfile* reference)
+{
+    int resonances = 0;
+    for (const auto& r : m.fixedResonances)
+    {
+        if (resonances == 2)
+            break;
+        const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
+        if (cut > -minimumEffectDb || ! ringsAboveTheReference (m, r)
+            || (reference != nullptr && referencePeakDb (*reference, r.hz) >= sharedRingDb))
+            continue;
+        ++resonances;
+        list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
+                          "Narrow peak at " + formatHz (r.hz) + ", " + formatDb (r.prominenceDb)
+                              + " above its surroundings in " + percentOfSegments (r.fraction) + ", at every pitch"
+                              + estimate });
+    }
+}
+
 std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
 {
     std::vector<EqCandidate> list;
@@ -114,26 +152,19 @@ std::vector<EqCandidate> eqCandidates (const VocalMeasurements& m)
                               + " at 2.5-5 kHz); a small lift only" + estimate });
     }
 
-    int resonances = 0;
-    for (const auto& r : m.fixedResonances)
-    {
-        if (resonances == 2)
-            break;
-        const float cut = -std::min ((r.prominenceDb - 2.0f) * 0.6f, 3.0f);
-        if (cut > -minimumEffectDb || ! ringsAboveTheReference (m, r))
-            continue;
-        ++resonances;
-        list.push_back ({ { 0, r.hz, cut, 5.0f }, 0.5f - cut, "Resonance cut",
-                          "Narrow peak at " + formatHz (r.hz) + ", " + formatDb (r.prominenceDb)
-                              + " above its surroundings in " + percentOfSegments (r.fraction) + ", at every pitch"
-                              + estimate });
-    }
+    addResonanceCuts (list, m, nullptr);
     return list;
 }
 
-void addEqBands (Recommendation& rec)
+// Against a reference the balance bands come from ReferenceMatch; only the
+// resonance cuts are added here, after them.
+void addEqBands (Recommendation& rec, const ReferenceProfile* reference)
 {
-    auto candidates = eqCandidates (rec.measurements);
+    std::vector<EqCandidate> candidates;
+    if (reference == nullptr)
+        candidates = eqCandidates (rec.measurements);
+    else
+        addResonanceCuts (candidates, rec.measurements, reference);
     // Equal scores keep the order they were collected in.
     std::stable_sort (candidates.begin(), candidates.end(),
                       [] (const EqCandidate& a, const EqCandidate& b) { return a.score > b.score; });
@@ -165,7 +196,7 @@ void addHighPass (Recommendation& rec)
         return;
     rec.hpfHz = hz;
 
-    auto reason = "Energy below 90 Hz is " + formatDb (m.balanceSub) + " above the reference";
+    auto reason = "Energy below 90 Hz is " + formatDb (m.balanceSub) + " above " + referenceText (rec);
     if (pitchKnown)
         reason << "; lowest sung pitch about " << formatHz (m.pitchLowHz);
     reason << estimate;
@@ -242,8 +273,46 @@ void addDeEsserRelief (Recommendation& rec, const DeEsserKnobs& running, const j
                                why + estimate });
 }
 
-void addDeEsser (Recommendation& rec, const DeEsserKnobs& running)
+// Against a reference the take's sibilance is set against the reference's: only
+// what it has beyond the reference is cut, and a running de-esser is relaxed where
+// the take is clearly less sibilant than the reference.
+void addDeEsserAgainst (Recommendation& rec, const DeEsserKnobs& running, const ReferenceProfile& reference)
 {
+    const auto& m = rec.measurements;
+    const float excess = m.sibilantVsVowelsDb - reference.sibilantVsVowelsDb;
+    const auto against = formatDb (excess) + " against " + rec.referenceName;
+    const bool enough = m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f;
+    if (! enough || excess <= referenceSibilanceDb)
+    {
+        if (excess < -referenceSibilanceDb)
+            addDeEsserRelief (rec, running, "Sibilance " + against + ", which needs no de-essing");
+        return;
+    }
+
+    rec.dsFreq = std::clamp (m.sibilantCentreHz, 3000.0f, 11000.0f);
+    rec.dsMode = excess < 4.0f ? 0 : (excess >= 8.0f ? 2 : 1);
+    rec.dsRange = std::clamp (excess, 2.5f, 8.0f);
+    rec.dsSens = std::clamp (excess * 0.02f + 0.5f, 0.35f, 0.7f);
+    rec.dsAttack = rec.dsMode == 2 ? 0.5f : 1.0f;
+    rec.dsRelease = std::clamp (m.sibilantDurationMs * 0.6f, 40.0f, 140.0f);
+
+    rec.proposals.push_back (
+        { ProposalKind::DeEsser, 0, true,
+          juce::String ("De-esser ") + deEsserModeName (rec.dsMode) + ", up to -" + fixed (rec.dsRange, 1) + " dB",
+          formatHz (rec.dsFreq) + ", sensitivity " + rounded (rec.dsSens * 100.0) + " %, release "
+              + rounded (rec.dsRelease) + " ms",
+          sibilantCount (m) + " around " + formatHz (m.sibilantCentreHz) + ", band level "
+              + formatDb (m.sibilantVsVowelsDb) + " against the vowels, " + against + estimate });
+}
+
+void addDeEsser (Recommendation& rec, const DeEsserKnobs& running, const ReferenceProfile* reference)
+{
+    if (reference != nullptr)
+    {
+        addDeEsserAgainst (rec, running, *reference);
+        return;
+    }
+
     const auto& m = rec.measurements;
     if (! (m.sibilantEvents > 3 && m.sibilantsPerMinute >= 4.0f && m.sibilantCentreHz > 0.0f))
     {
@@ -261,7 +330,7 @@ void addDeEsser (Recommendation& rec, const DeEsserKnobs& running)
     {
         addDeEsserRelief (rec, running, "Only " + sibilantCount (m) + " around " + formatHz (m.sibilantCentreHz)
                                             + ", where the voice is already " + formatDb (deviation)
-                                            + " against the reference; de-essing there needs at least "
+                                            + " against " + referenceText (rec) + "; de-essing there needs at least "
                                             + juce::String (clearSibilantEvents) + ", "
                                             + rounded (clearSibilantsPerMinute) + " a minute");
         return;
@@ -285,10 +354,13 @@ void addDeEsser (Recommendation& rec, const DeEsserKnobs& running)
               + estimate });
 }
 
-void addCompressor (Recommendation& rec)
+void addCompressor (Recommendation& rec, const ReferenceProfile* reference)
 {
     const auto& m = rec.measurements;
-    const float spread = m.l90Db - m.l10Db;
+    const float measuredSpread = m.l90Db - m.l10Db;
+    // Against a reference, the take is levelled towards the reference's spread.
+    const float spread = reference != nullptr ? builtInSpreadDb + measuredSpread - reference->phraseSpreadDb
+                                              : measuredSpread;
 
     rec.cpMode = spread >= 16.0f ? 1 : 0;
     const float target = spread < 4.0f ? 1.0f : std::clamp ((spread - 8.0f) * 0.2f + 1.5f, 1.5f, 4.0f);
@@ -310,8 +382,11 @@ void addCompressor (Recommendation& rec)
               + ":1 at " + fixed (rec.cpThresh, 1) + " dBFS",
           "about " + fixed (target, 1) + " dB on louder phrases; attack " + rounded (rec.cpAttack) + " ms, release "
               + rounded (rec.cpRelease) + " ms, knee " + rounded (rec.cpKnee) + " dB, auto makeup",
-          "Phrase levels spread " + fixed (spread, 1) + " dB (L10 " + fixed (m.l10Db, 1) + ", L90 " + fixed (m.l90Db, 1)
-              + " dBFS), crest " + fixed (m.crestDb, 1) + " dB, about " + fixed (m.syllablesPerSecond, 1)
+          "Phrase levels spread " + fixed (measuredSpread, 1) + " dB (L10 " + fixed (m.l10Db, 1) + ", L90 "
+              + fixed (m.l90Db, 1) + " dBFS)"
+              + (reference != nullptr ? " against " + fixed (reference->phraseSpreadDb, 1) + " dB in " + rec.referenceName
+                                      : juce::String())
+              + ", crest " + fixed (m.crestDb, 1) + " dB, about " + fixed (m.syllablesPerSecond, 1)
               + " syllables/s" + estimate });
 }
 } // namespace
@@ -332,10 +407,14 @@ float cutAmount (float x, float threshold, float limit) noexcept
     return std::copysign (std::min (excess * 0.5f, limit), x);
 }
 
-Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running)
+Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running,
+                                    const ReferenceProfile* reference)
 {
     Recommendation rec;
-    rec.measurements = measurements;
+    rec.measurements = measurements.ok && reference != nullptr ? measuredAgainst (measurements, *reference)
+                                                               : measurements;
+    if (reference != nullptr)
+        rec.referenceName = reference->name;
 
     if (! measurements.ok)
     {
@@ -343,11 +422,13 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements, const
         return rec;
     }
 
-    addEqBands (rec);
+    if (reference != nullptr)
+        addReferenceEqBands (rec);
+    addEqBands (rec, reference);
     addHighPass (rec);
     addDynamicBands (rec);
-    addDeEsser (rec, running);
-    addCompressor (rec);
+    addDeEsser (rec, running, reference);
+    addCompressor (rec, reference);
 
     rec.ok = true;
     if (rec.proposals.size() == 1)

@@ -2,6 +2,7 @@
 
 #include "smart/DeEsserKnobs.h"
 #include "smart/Recommendation.h"
+#include "smart/ReferenceProfile.h"
 
 namespace lirra::smart
 {
@@ -21,6 +22,9 @@ inline constexpr std::int64_t clippingWarningSamples = 100;
 // most 3 dB, a boost of at most 1.5 dB, a high-pass only for rumble, de-essing
 // only when sibilants were found (and relaxing a running de-esser when they were
 // too few), and gentle compression always. `running`: the de-esser's knobs
-// while the capture was made.
-Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running = {});
+// while the capture was made. With a `reference`, the take is measured against
+// that recording's balance, sibilance and phrase spread instead of the built-in
+// values, and the EQ may match it more closely (see ReferenceMatch.h).
+Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running = {},
+                                    const ReferenceProfile* reference = nullptr);
 } // namespace lirra::smart

@@ -51,7 +51,9 @@ juce::String summaryText (const Recommendation& recommendation)
         sibilants << ", around " << formatHz (m.sibilantCentreHz) << ", " << formatDb (m.sibilantVsVowelsDb) << " vs vowels";
     lines.add (sibilants);
 
-    lines.add ("Balance vs reference: low " + formatDb (m.balanceLow) + ", low-mid " + formatDb (m.balanceLowMid)
+    const auto reference = recommendation.referenceName.isEmpty() ? juce::String ("reference")
+                                                                  : recommendation.referenceName;
+    lines.add ("Balance vs " + reference + ": low " + formatDb (m.balanceLow) + ", low-mid " + formatDb (m.balanceLowMid)
                + ", 2.5-5k " + formatDb (m.balanceUpperMid) + ", 5-10k " + formatDb (m.balanceHigh));
 
     return lines.joinIntoString ("\n");

@@ -28,6 +28,14 @@ target_sources(lirra_core PRIVATE
     smart/Recommendation.h
     smart/RecommendationRules.h
     smart/RecommendationRules.cpp
+    smart/ReferenceProfile.h
+    smart/ReferenceProfile.cpp
+    smart/ReferenceMatch.h
+    smart/ReferenceAnalysis.h
+    smart/LearnTimeline.h
+    smart/LearnTimeline.cpp
+    smart/ReferenceAnalysis.cpp
+    smart/ReferenceMatch.cpp
     smart/ReportText.h
     smart/ReportText.cpp
     smart/LoudnessProposal.h

@@ -118,34 +118,6 @@ float peakRegionHz (const std::vector<float>& spectrumDb, int nBands, double loH
     return static_cast<float> (bandCentreHz (best));
 }
 
-// A sibilant is at least as bright as balanced: as much energy from 4 to 11 kHz as
-// from 150 Hz to 2 kHz. A recording whose band ends lower holds only part of
-// that range, so the same density gives less energy: the floor is lowered by
-// that share. The end is where the long-term spectrum of all frames above 4 kHz
-// falls 10 dB below its mean, as a frame's flatness sees it.
-float brightFloorDb (const FrameAnalyser& analyser)
-{
-    const int bands = analyser.getNumBands();
-    std::vector<double> sum (static_cast<size_t> (bands), 0.0);
-    for (int i = 0; i < analyser.getNumFrames(); ++i)
-    {
-        const float* row = analyser.getSpectrumRow (i);
-        for (int b = 0; b < bands; ++b)
-            sum[static_cast<size_t> (b)] += power (row[b]);
-    }
-    std::vector<float> spectrumDb (static_cast<size_t> (bands));
-    for (size_t b = 0; b < sum.size(); ++b)
-        spectrumDb[b] = powerDb (sum[b] / std::max (analyser.getNumFrames(), 1));
-
-    constexpr double from = 4000.0;
-    const double top = FrameAnalyser::brightTopHz (analyser.getSampleRate());
-    const int held = topHeldBand (spectrumDb.data(), bands, from, top, 10.0f);
-    if (held < 0)
-        return 0.0f;
-    const double share = std::clamp ((std::min (bandUpperEdgeHz (held), top) - from) / (top - from), 0.25, 1.0);
-    return static_cast<float> (10.0 * std::log10 (share));
-}
-
 // Frames that share samples with a sibilant frame: the frames overlap, so the edges
 // of a sibilant lie in frames too vowel-like to be marked themselves.
 std::vector<bool> nearSibilants (const FrameAnalyser& analyser, const FrameMarks& marks)
@@ -205,32 +177,10 @@ void measureSibilants (const FrameAnalyser& analyser, const FrameMarks& marks, d
 {
     const auto& frames = analyser.getFrames();
     const int numFrames = analyser.getNumFrames();
-    const int longest = static_cast<int> (std::floor (0.4 / hopSec));
 
-    // Runs of sibilant frames, bridging single-frame gaps; long runs are noise, not sibilants.
     std::vector<float> durations;
-    int run = 0, gap = 0;
-    for (int i = 0; i <= numFrames; ++i)
-    {
-        const bool exists = i < numFrames;
-        if (exists && marks.sibilant[static_cast<size_t> (i)])
-        {
-            ++run;
-            gap = 0;
-        }
-        else if (run > 0 && gap < 1 && exists)
-        {
-            ++gap;
-        }
-        else
-        {
-            if (run > 0 && run <= longest)
-                durations.push_back (static_cast<float> (run * hopSec * 1000.0));
-            run = 0;
-            gap = 0;
-        }
-    }
-
+    for (const auto& event : sibilantEvents (marks, hopSec))
+        durations.push_back (static_cast<float> (event.frames * hopSec * 1000.0));
     m.sibilantEvents = static_cast<std::int32_t> (durations.size());
     m.sibilantsPerMinute = static_cast<float> (m.sibilantEvents / (m.activeSeconds / 60.0));
     m.sibilantDurationMs = durations.empty() ? -120.0f : percentile (durations, 0.5);
@@ -269,12 +219,74 @@ void measureSibilants (const FrameAnalyser& analyser, const FrameMarks& marks, d
 }
 } // namespace
 
+// A sibilant is at least as bright as balanced: as much energy from 4 to 11 kHz as
+// from 150 Hz to 2 kHz. A recording whose band ends lower holds only part of
+// that range, so the same density gives less energy: the floor is lowered by
+// that share. The end is where the long-term spectrum of all frames above 4 kHz
+// falls 10 dB below its mean, as a frame's flatness sees it.
+float brightFloorDb (const FrameAnalyser& analyser)
+{
+    const int bands = analyser.getNumBands();
+    std::vector<double> sum (static_cast<size_t> (bands), 0.0);
+    for (int i = 0; i < analyser.getNumFrames(); ++i)
+    {
+        const float* row = analyser.getSpectrumRow (i);
+        for (int b = 0; b < bands; ++b)
+            sum[static_cast<size_t> (b)] += power (row[b]);
+    }
+    std::vector<float> spectrumDb (static_cast<size_t> (bands));
+    for (size_t b = 0; b < sum.size(); ++b)
+        spectrumDb[b] = powerDb (sum[b] / std::max (analyser.getNumFrames(), 1));
+
+    constexpr double from = 4000.0;
+    const double top = FrameAnalyser::brightTopHz (analyser.getSampleRate());
+    const int held = topHeldBand (spectrumDb.data(), bands, from, top, 10.0f);
+    if (held < 0)
+        return 0.0f;
+    const double share = std::clamp ((std::min (bandUpperEdgeHz (held), top) - from) / (top - from), 0.25, 1.0);
+    return static_cast<float> (10.0 * std::log10 (share));
+}
+
+std::vector<SibilantEvent> sibilantEvents (const FrameMarks& marks, double hopSec)
+{
+    const int numFrames = static_cast<int> (marks.sibilant.size());
+    const int longest = static_cast<int> (std::floor (0.4 / hopSec));
+
+    // Runs of sibilant frames, bridging single-frame gaps; long runs are noise, not sibilants.
+    std::vector<SibilantEvent> events;
+    int run = 0, gap = 0, start = 0;
+    for (int i = 0; i <= numFrames; ++i)
+    {
+        const bool exists = i < numFrames;
+        if (exists && marks.sibilant[static_cast<size_t> (i)])
+        {
+            if (run == 0)
+                start = i;
+            ++run;
+            gap = 0;
+        }
+        else if (run > 0 && gap < 1 && exists)
+        {
+            ++gap;
+        }
+        else
+        {
+            if (run > 0 && run <= longest)
+                events.push_back ({ start, run });
+            run = 0;
+            gap = 0;
+        }
+    }
+    return events;
+}
+
 VocalMeasurements measureVocal (const FrameAnalyser& analyser)
 {
     VocalMeasurements m;
     const double rate = analyser.getSampleRate();
     m.analysedSeconds = rate > 0.0 ? static_cast<double> (analyser.getSamplesFed()) / rate : 0.0;
     m.clippedSamples = analyser.getClippedSamples();
+    m.sampleRate = rate;
 
     const auto& frames = analyser.getFrames();
     const int numFrames = analyser.getNumFrames();
@@ -331,6 +343,7 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
 
     const auto spectrumDb = longTermSpectrum (analyser, marks);
     measureBalance (spectrumDb, m);
+    m.spectrumDb = spectrumDb;
     findResonances (analyser, marks, heldBands (spectrumDb, analyser.getNumBands()),
                     m.fixedResonances, m.occasionalResonances);
     measureSibilants (analyser, marks, hopSec, m);

@@ -10,6 +10,7 @@
 namespace lirra::smart
 {
 class FrameAnalyser;
+struct FrameMarks;
 
 // What a Learn capture measured. When ok is false, message says why and the
 // fields not reached keep their defaults.
@@ -19,6 +20,7 @@ struct VocalMeasurements
     juce::String message;
 
     double analysedSeconds = 0.0;
+    double sampleRate = 0.0;        // of the capture: where filters proposed for it are evaluated
     double activeSeconds = 0.0;     // voice present
     std::int64_t clippedSamples = 0; // in runs at full scale: the recording clips
 
@@ -43,6 +45,10 @@ struct VocalMeasurements
 
     float lowMidPeakHz = 300.0f, upperMidPeakHz = 3500.0f, highPeakHz = 7000.0f;
 
+    // The long-term spectrum of the voice without its sibilants, one level per
+    // existing semitone band (see SemitoneBands.h), dBFS; empty when not reached.
+    std::vector<float> spectrumDb;
+
     std::vector<Resonance> fixedResonances;       // most prominent first
     std::vector<Resonance> occasionalResonances;  // most prominent first
 
@@ -55,4 +61,18 @@ struct VocalMeasurements
 
 // Turns the frame tables of a finished capture into the measurements.
 VocalMeasurements measureVocal (const FrameAnalyser& analyser);
+
+// A sibilant is at least as bright as balanced: as much energy from 4 to 11 kHz as
+// from 150 Hz to 2 kHz. A recording whose band ends lower holds only part of that
+// range, so the floor (dB, 0 or below) is lowered by that share; for markFrames.
+float brightFloorDb (const FrameAnalyser& analyser);
+
+// A sibilant event: a run of sibilant frames (single-frame gaps bridged, the gap
+// not counted) of at most 400 ms; longer runs are noise, not sibilants.
+struct SibilantEvent
+{
+    int firstFrame = 0;
+    int frames = 0;
+};
+std::vector<SibilantEvent> sibilantEvents (const FrameMarks& marks, double hopSec);
 } // namespace lirra::smart

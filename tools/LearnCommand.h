@@ -11,8 +11,11 @@ namespace lirra::tools
 // the Learn panel lists them.
 juce::String describe (const smart::Recommendation& recommendation);
 
+// The same as one JSON object (keys in learnHelp()).
+juce::String recommendationJson (const smart::Recommendation& recommendation);
+
 juce::String learnHelp();
 
-// `lirra learn IN [--seconds N]`. Returns the exit code.
+// `lirra learn IN [--seconds N] [--reference REF] [--json]`. Returns the exit code.
 int runLearn (const juce::StringArray& args, ToolContext& context);
 } // namespace lirra::tools

@@ -6,6 +6,7 @@
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
 #include "tools/ParameterAssignment.h"
+#include "tools/ProfileCommand.h"
 #include "tools/ProgressBar.h"
 #include "tools/TemporaryOutput.h"
 
@@ -216,6 +217,18 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
                 o.learnSeconds = *seconds;
             }
         }
+        else if (a == "--reference")
+        {
+            const auto v = next ("a reference recording");
+            if (! v)
+                return std::nullopt;
+            if (v->isEmpty())
+            {
+                error = "--reference needs a reference recording";
+                return std::nullopt;
+            }
+            o.reference = base.getChildFile (*v);
+        }
         else if (a == "--loudness")
         {
             const auto v = next ("a target in LUFS");
@@ -253,6 +266,12 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
 
     if (o.help)
         return o;
+
+    if (o.reference != juce::File() && ! o.learnSeconds)
+    {
+        error = "--reference is a target for --learn; give --learn too";
+        return std::nullopt;
+    }
 
     if (files.size() != 2)
     {
@@ -309,6 +328,13 @@ RenderResult render (const RenderOptions& options, ToolContext& context)
     RenderResult result;
     if (options.learnSeconds)
     {
+        if (options.reference != juce::File())
+        {
+            const auto measured = measureReferenceFile (options.reference, context);
+            if (! measured.ok())
+                return failure (measured.exitCode, "reference: " + measured.error);
+            processor.learn().setReference (measured.profile);
+        }
         const auto learned = learnFromFile (processor, *input, *options.learnSeconds, context);
         if (! learned.ok())
             return failure (learned.exitCode, learned.exitCode == exitInterrupted
@@ -461,7 +487,8 @@ juce::String describe (const RenderSummary& s)
 juce::String renderHelp()
 {
     return "usage: lirra render IN OUT [--preset NAME|FILE] [--set ID=VALUE]... [--intensity P]\n"
-           "                           [--learn [SECONDS]] [--float] [--loudness LUFS]\n"
+           "                           [--learn [SECONDS]] [--reference REF] [--float]\n"
+           "                           [--loudness LUFS]\n"
            "\n"
            "Plays IN (WAV, AIFF or FLAC, mono or stereo) through the Lirra strip in blocks of\n"
            "512 samples at the file's own rate and writes OUT as a stereo WAV file, 24-bit\n"
@@ -484,6 +511,8 @@ juce::String renderHelp()
            "  --learn [SECONDS] first let Learn listen to IN (the first SECONDS, 3 to 120;\n"
            "                    default the whole file, at most 120 s), apply every\n"
            "                    proposal, then render ('lirra learn IN' shows them)\n"
+           "  --reference REF   with --learn: learn against the recording REF instead of\n"
+           "                    the built-in balance\n"
            "  --float           write 32-bit float samples\n"
            "  --loudness LUFS   set the output gain so that OUT's integrated loudness lands\n"
            "                    on this target (-50 to 0, e.g. -16 for podcasts, -14 for\n"

@@ -20,6 +20,7 @@ struct RenderOptions
     bool floatOutput = false;     // 32-bit float instead of 24-bit
     std::optional<double> loudness;  // integrated loudness target, LUFS: a measuring pass sets the output gain
     std::optional<double> learnSeconds;  // Learn first and apply: 0 the whole file, else 3 to 120 s
+    juce::File reference;         // Learn against this recording; none: the built-in balance
     bool help = false;
 };
 

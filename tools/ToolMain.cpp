@@ -4,6 +4,7 @@
 #include "tools/MeasureCommand.h"
 #include "tools/ParamsCommand.h"
 #include "tools/PresetsCommand.h"
+#include "tools/ProfileCommand.h"
 #include "tools/RenderCommand.h"
 #include "tools/SynthCommand.h"
 
@@ -16,7 +17,8 @@ juce::String mainHelp()
            "Offline tools for the Quillmere Lirra vocal strip.\n"
            "\n"
            "  render IN OUT [options]   process an audio file through the strip\n"
-           "  learn IN [--seconds N]    let Learn listen to a file and print its proposals\n"
+           "  learn IN [options]        let Learn listen to a file and print its proposals\n"
+           "  profile REF [--json]      measure a reference recording for learn --reference\n"
            "  measure FILE [--json]     measure a file's loudness and true peak\n"
            "  params                    list the parameters, their ranges and defaults\n"
            "  presets                   list the factory presets\n"
@@ -49,6 +51,8 @@ int runTool (const juce::StringArray& args, ToolContext& context)
         return runMeasure (rest, context);
     if (command == "learn")
         return runLearn (rest, context);
+    if (command == "profile")
+        return runProfile (rest, context);
     if (command == "params")
         return runParams (rest, context);
     if (command == "presets")

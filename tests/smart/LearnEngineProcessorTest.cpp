@@ -1,6 +1,10 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
+#include "smart/BalanceRanges.h"
+#include "support/AllocationCounter.h"
 #include "support/Waiting.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,172 @@ TEST_F (ProcessorLearn, CaptureThroughProcessBlockEndsWithAResult)
 
     processor->discardLearnResult();
     EXPECT_EQ (processor->learnStatus(), LearnStatus::Ready);
+}
+
+namespace
+{
+// A reference darker than the built-in balance above 2.5 kHz, so a take learned
+// against it is proposed something the built-in balance would not propose.
+std::shared_ptr<const ReferenceProfile> darkReference()
+{
+    auto p = std::make_shared<ReferenceProfile>();
+    p->name = "dark take.wav";
+    p->analysedSeconds = 20.0;
+    p->voiceSeconds = 18.0;
+    for (size_t i = 0; i < p->rangeDb.size(); ++i)
+    {
+        p->rangeDb[i] = balanceRanges()[i].referenceDb - (i >= 4 ? 8.0f : 0.0f);
+        p->rangeHeld[i] = true;
+    }
+    p->phraseSpreadDb = 6.0f;
+    p->spectrumDb.assign (96, -10.0f);
+    return p;
+}
+
+juce::StringArray titlesOf (const Recommendation& r)
+{
+    juce::StringArray titles;
+    for (const auto& p : r.proposals)
+        titles.add (p.title);
+    return titles;
+}
+} // namespace
+
+// The profile is kept in the plug-in state: a session reopened in a fresh
+// processor learns against it without the file and proposes the same.
+TEST_F (ProcessorLearn, TheReferenceSurvivesTheStateAndGivesTheSameProposals)
+{
+    processor->setLearnReference (darkReference());
+    processor->setLearnSeconds (10.0);
+    start();
+    play (11.0);
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto first = processor->learnResult();
+    ASSERT_TRUE (first != nullptr && first->ok);
+    EXPECT_EQ (first->referenceName, "dark take.wav");
+    EXPECT_FALSE (first->eqBands.empty()) << "the dark reference calls for a cut above 2.5 kHz";
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    processor = std::make_unique<LirraProcessor>();
+    SetUp();
+    EXPECT_EQ (processor->learnReference(), nullptr);
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (processor->learnReference(), nullptr);
+    EXPECT_EQ (processor->learnReference()->name, "dark take.wav");
+
+    // Saved again, the state is the same bytes.
+    juce::MemoryBlock again;
+    processor->getStateInformation (again);
+    EXPECT_EQ (again, state);
+
+    processor->setLearnSeconds (10.0);
+    start();
+    play (11.0);
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() == LearnStatus::ResultReady; }));
+    const auto second = processor->learnResult();
+    ASSERT_TRUE (second != nullptr && second->ok);
+    EXPECT_EQ (titlesOf (*second), titlesOf (*first));
+    EXPECT_EQ (second->eqBands.size(), first->eqBands.size());
+
+    // Undo steps do not carry it, and clearing it clears it from the state too.
+    EXPECT_FALSE (processor->captureSettings().getChildWithName (referenceProfileType).isValid());
+    processor->restoreSettings (processor->captureSettings());
+    EXPECT_TRUE (processor->parameterState().state.getChildWithName (referenceProfileType).isValid())
+        << "an undo step put back leaves the reference as it is";
+    processor->setLearnReference (nullptr);
+    EXPECT_FALSE (processor->parameterState().state.getChildWithName (referenceProfileType).isValid());
+}
+
+TEST_F (ProcessorLearn, AStateWithABrokenProfileFallsBackToTheBuiltInBalance)
+{
+    processor->setLearnReference (darkReference());
+    auto tree = processor->parameterState().state.getChildWithName (referenceProfileType);
+    tree.setProperty ("rangesDb", "1 2 3", nullptr);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    processor = std::make_unique<LirraProcessor>();
+    SetUp();
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (processor->learnReference(), nullptr);
+    EXPECT_FALSE (processor->parameterState().state.getChildWithName (referenceProfileType).isValid());
+}
+
+namespace
+{
+void writeWav (const juce::File& target, const std::vector<float>& samples)
+{
+    target.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (target), rate, 1, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    const float* channels[] { samples.data() };
+    ASSERT_TRUE (writer->writeFromFloatArrays (channels, 1, static_cast<int> (samples.size())));
+}
+} // namespace
+
+// Load reference...: measured on the loader's thread while the audio runs without
+// allocating; each file that cannot be a reference is refused with the analysis
+// message and the reference there was stays.
+TEST_F (ProcessorLearn, AReferenceIsLoadedOffTheAudioThreadAndBadFilesAreRefused)
+{
+    const juce::TemporaryFile folderFile;
+    const auto folder = folderFile.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    test::VoicePlan plan;
+    plan.seconds = 8.0;
+    writeWav (folder.getChildFile ("liked.wav"), test::vocalPassage (plan));
+    plan.seconds = 2.0;
+    writeWav (folder.getChildFile ("short.wav"), test::vocalPassage (plan));
+    writeWav (folder.getChildFile ("silent.wav"), std::vector<float> (static_cast<size_t> (rate * 6), 0.0f));
+    folder.getChildFile ("notes.wav").replaceWithText ("not audio");
+    folder.getChildFile ("a folder.wav").createDirectory();
+
+    ASSERT_TRUE (processor->loadLearnReference (folder.getChildFile ("liked.wav")));
+    EXPECT_FALSE (processor->loadLearnReference (folder.getChildFile ("liked.wav")) && processor->isReferenceLoading())
+        << "a second load while one runs is refused";
+    // The audio runs meanwhile, and processBlock allocates nothing.
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long allocations = 0;
+    ASSERT_TRUE (test::waitFor ([&]
+    {
+        const long before = test::allocationsOnThisThread();
+        processor->processBlock (buffer, midi);
+        allocations += test::allocationsOnThisThread() - before;
+        return ! processor->isReferenceLoading();
+    }, 30000)) << "the reference was not measured in 30 s";
+    EXPECT_EQ (allocations, 0);
+    const auto loaded = processor->finishReferenceLoad();
+    ASSERT_TRUE (loaded.ready);
+    ASSERT_NE (loaded.profile, nullptr) << loaded.message;
+    ASSERT_NE (processor->learnReference(), nullptr);
+    EXPECT_EQ (processor->learnReference()->name, "liked.wav");
+    EXPECT_FALSE (processor->finishReferenceLoad().ready) << "an outcome is taken once";
+
+    const struct { const char* name; const char* message; } refused[] = {
+        { "notes.wav", "\"notes.wav\" is not a WAV, AIFF or FLAC recording." },
+        { "short.wav", "s of vocal signal was detected; at least 3 s are needed." },
+        { "silent.wav", "Only digital silence was received." },
+        { "a folder.wav", "is not a file that can be read." },
+        { "missing.wav", "is not a file that can be read." },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (processor->loadLearnReference (folder.getChildFile (c.name)));
+        ASSERT_TRUE (test::waitFor ([this] { return ! processor->isReferenceLoading(); }, 30000)) << "no outcome in 30 s";
+        const auto outcome = processor->finishReferenceLoad();
+        ASSERT_TRUE (outcome.ready);
+        EXPECT_EQ (outcome.profile, nullptr);
+        EXPECT_TRUE (outcome.message.contains (c.message)) << outcome.message;
+        ASSERT_NE (processor->learnReference(), nullptr);
+        EXPECT_EQ (processor->learnReference()->name, "liked.wav") << "the previous reference is kept";
+    }
+    folder.deleteRecursively();
 }
 
 TEST_F (ProcessorLearn, TheCaptureKnowsTheDeEsserKnobs)

@@ -1,4 +1,5 @@
 #include "plugin/LirraProcessor.h"
+#include "smart/BalanceRanges.h"
 #include "smart/LearnEngine.h"
 #include "smart/AnalysisSignals.h"
 #include "support/AllocationCounter.h"
@@ -137,6 +138,36 @@ TEST_F (LearnFixture, FullCaptureEndsWithMeasurements)
     learn().discardResult();
     EXPECT_EQ (learn().state(), LearnState::Idle);
     EXPECT_EQ (learn().takeResult(), nullptr);
+}
+
+// The reference is taken as a capture starts: one set while it runs waits for
+// the next capture, and the capture keeps the one it started with.
+TEST_F (LearnFixture, ACaptureIsLearnedAgainstTheReferenceSetWhenItStarted)
+{
+    auto profile = std::make_shared<ReferenceProfile>();
+    profile->name = "liked.wav";
+    for (size_t i = 0; i < profile->rangeDb.size(); ++i)
+    {
+        profile->rangeDb[i] = balanceRanges()[i].referenceDb;
+        profile->rangeHeld[i] = true;
+    }
+    learn().setReference (profile);
+    startAndWait (5.0);
+    learn().setReference (nullptr);
+    EXPECT_EQ (learn().reference(), nullptr);
+    play (vocal (6.0));
+    ASSERT_TRUE (waitDone());
+    auto result = learn().takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->referenceName, "liked.wav");
+
+    startAndWait (5.0);
+    play (vocal (6.0));
+    ASSERT_TRUE (waitDone());
+    result = learn().takeResult();
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (result->referenceName.isEmpty());
+    EXPECT_EQ (allocationsInProcessBlock, 0);
 }
 
 TEST_F (LearnFixture, StopAfterTwoSecondsFailsWithTheMeasurementMessage)

@@ -20,4 +20,5 @@ lirra_add_test(learn_tests
 lirra_add_test(recommendation_tests
     smart/RecommendationRulesTest.cpp
     smart/ApplyRecommendationTest.cpp
-    smart/LoudnessProposalTest.cpp)
+    smart/LoudnessProposalTest.cpp
+    smart/ReferenceProfileTest.cpp)

@@ -7,6 +7,9 @@ lirra_add_test(tool_tests
     tools/LearnFixturesTest.cpp
     tools/NumberTextTest.cpp
     tools/LearnAppliedTest.cpp
+    tools/LearnReferenceTest.cpp
+    tools/LearnReportPictureTest.cpp
+    tools/JsonTextTest.cpp
     tools/ParamsCommandTest.cpp
     tools/SynthAndProgressTest.cpp
     tools/StopSignalsTest.cpp
