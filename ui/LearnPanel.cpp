@@ -4,6 +4,7 @@
 #include "plugin/LirraProcessor.h"
 #include "smart/ReportText.h"
 #include "ui/LearnBar.h"
+#include "ui/SystemReferenceFileChooser.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
 #include "widgets/Palette.h"
@@ -41,6 +42,9 @@ const char* const LearnPanel::failedSuffix = "\n\nPlay a longer or louder vocal 
 const char* const LearnPanel::intensityText =
     "INTENSITY scales every correction; at 0 % you hear your manual settings only. Knobs stay manual: the smart part "
     "is shown under them.";
+
+const char* const LearnPanel::builtInReferenceName = "built-in balance";
+const char* const LearnPanel::measuringReferenceText = "Measuring reference...";
 
 std::vector<juce::Rectangle<float>> LearnPanel::Geometry::itemBoxes (int count) const
 {
@@ -84,9 +88,11 @@ LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
     adjust.onClick = [this] { adjustClicked(); };
     discard.onClick = [this] { discardClicked(); };
     remove.onClick = [this] { removeClicked(); };
+    loadReference.onClick = [this] { loadReferenceClicked(); };
+    clearReference.onClick = [this] { clearReferenceClicked(); };
 
     for (auto* c : std::initializer_list<juce::Component*> { &picker, &target, &learn, &stop, &cancel, &apply, &adjust, &discard,
-                                                             &remove })
+                                                             &remove, &loadReference, &clearReference })
         addChildComponent (c);
 
     refresh();
@@ -135,8 +141,48 @@ void LearnPanel::removeClicked()
     refresh();
 }
 
+void LearnPanel::setReferenceChooser (std::unique_ptr<ReferenceFileChooser> chooser)
+{
+    referenceChooser = std::move (chooser);
+}
+
+void LearnPanel::loadReferenceClicked()
+{
+    if (referenceChooser == nullptr)
+        referenceChooser = std::make_unique<SystemReferenceFileChooser>();
+    // The chooser belongs to the panel and closes unanswered with it.
+    referenceChooser->chooseReference ([this] (const juce::File& file)
+                                       {
+                                           if (file == juce::File() || ! processor.loadLearnReference (file))
+                                               return;
+                                           refusal.clear();
+                                           refresh();
+                                       });
+}
+
+void LearnPanel::clearReferenceClicked()
+{
+    processor.setLearnReference (nullptr);
+    refusal.clear();
+    refresh();
+}
+
+// Takes a finished measurement: the new reference is installed by the
+// processor; a refusal keeps the old one and is shown under its name.
+void LearnPanel::followReferenceLoad()
+{
+    referenceLoading = processor.isReferenceLoading();
+    if (referenceLoading)
+        return;
+    const auto outcome = processor.finishReferenceLoad();
+    if (outcome.ready)
+        refusal = outcome.profile != nullptr ? juce::String() : outcome.message;
+}
+
 void LearnPanel::refresh()
 {
+    followReferenceLoad();
+
     const auto s = processor.learnStatus();
     const auto result = processor.learnResult();
     shownStatus = s;
@@ -241,6 +287,14 @@ void LearnPanel::placeChildren()
     remove.setVisible (v == View::Applied);
     remove.setBounds (geo.removeButton());
 
+    const bool referenceShown = v == View::Ready || v == View::Failed;
+    loadReference.setVisible (referenceShown);
+    loadReference.setEnabled (! referenceLoading);
+    loadReference.setBounds (geo.loadReferenceButton());
+    clearReference.setVisible (referenceShown);
+    clearReference.setEnabled (! referenceLoading && processor.learnReference() != nullptr);
+    clearReference.setBounds (geo.clearReferenceButton());
+
     int count = 0;
     if (proposals)
         count = static_cast<int> (working->proposals.size());
@@ -306,6 +360,20 @@ LearnPanel::Content LearnPanel::buildContent() const
             break;
         }
     }
+    if (shownView == View::Ready || shownView == View::Failed)
+    {
+        juce::String line;
+        if (referenceLoading)
+            line = measuringReferenceText;
+        else
+        {
+            const auto profile = processor.learnReference();
+            line << "Reference: " << (profile != nullptr ? profile->name : juce::String (builtInReferenceName));
+            if (refusal.isNotEmpty())
+                line << "\n" << refusal;
+        }
+        c.reference = Paragraph (line, geo.referenceLine(), 11.0f, 0.85f);
+    }
     return c;
 }
 
@@ -337,6 +405,8 @@ void LearnPanel::paint (juce::Graphics& g)
 
     for (const auto& p : shown.paragraphs)
         p.draw (g);
+    if (shown.reference.text().isNotEmpty())
+        shown.reference.draw (g);
 
     for (size_t i = 0; i < shown.items.size() && i < boxes.size(); ++i)
         shown.items[i].paint (g, boxes[i], shown.checkBoxes);

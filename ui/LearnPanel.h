@@ -6,6 +6,7 @@
 #include "ui/LearnPanelTarget.h"
 #include "ui/Paragraph.h"
 #include "ui/ProposalItem.h"
+#include "ui/ReferenceFileChooser.h"
 #include "ui/SegmentPicker.h"
 #include "ui/ViewComponent.h"
 
@@ -78,6 +79,11 @@ public:
         juce::Rectangle<int> pickerBelow() const noexcept { return { 144, juce::roundToInt (height) - 46, 300, 26 }; }
         // The loudness target: under the length when Ready, bottom left beside the proposals.
         juce::Rectangle<int> targetAbove() const noexcept { return { 22, 244, LearnPanelTarget::width, LearnPanelTarget::height }; }
+        // The reference line (two lines: the name, and a refusal under it) and its buttons,
+        // under the loudness target when Ready, in the same place after a failed analysis.
+        juce::Rectangle<float> referenceLine() const noexcept { return { leftX, 296.0f, leftWidth, 28.0f }; }
+        juce::Rectangle<int> loadReferenceButton() const noexcept { return { 22, 328, 150, 26 }; }
+        juce::Rectangle<int> clearReferenceButton() const noexcept { return { 182, 328, 80, 26 }; }
         juce::Rectangle<int> targetBelow() const noexcept
         {
             return { 22, bottomRowY() + 30 - LearnPanelTarget::height, LearnPanelTarget::width, LearnPanelTarget::height };
@@ -96,12 +102,13 @@ public:
         std::vector<Paragraph> paragraphs;
         std::vector<ProposalItem> items;
         bool checkBoxes = false;
+        Paragraph reference;  // empty where the view has no reference line
 
         bool operator== (const Content& o) const
         {
             return heading == o.heading && rightHeading == o.rightHeading && figure == o.figure
                    && figureLine == o.figureLine && paragraphs == o.paragraphs && items == o.items
-                   && checkBoxes == o.checkBoxes;
+                   && checkBoxes == o.checkBoxes && reference == o.reference;
         }
         bool operator!= (const Content& o) const { return ! operator== (o); }
     };
@@ -117,6 +124,8 @@ public:
     static const char* const listeningText;
     static const char* const failedSuffix;
     static const char* const intensityText;
+    static const char* const builtInReferenceName;
+    static const char* const measuringReferenceText;
 
     explicit LearnPanel (LirraProcessor& processor);
     ~LearnPanel() override;
@@ -143,6 +152,13 @@ public:
     ActionButton& stopButton() noexcept { return stop; }
     ActionButton& cancelButton() noexcept { return cancel; }
     ActionButton& learnButton() noexcept { return learn; }
+    ActionButton& loadReferenceButton() noexcept { return loadReference; }
+    ActionButton& clearReferenceButton() noexcept { return clearReference; }
+
+    // Where Load reference... asks for the file; the system dialog unless replaced.
+    void setReferenceChooser (std::unique_ptr<ReferenceFileChooser> chooser);
+    // Why the last file was refused as a reference; empty after a good load or Clear.
+    const juce::String& referenceRefusal() const noexcept { return refusal; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -155,6 +171,9 @@ private:
     void adjustClicked();
     void discardClicked();
     void removeClicked();
+    void loadReferenceClicked();
+    void clearReferenceClicked();
+    void followReferenceLoad();
 
     void placeChildren();
     Content buildContent() const;
@@ -163,7 +182,11 @@ private:
     SegmentPicker picker { { "10 s", "20 s", "30 s", "Until stop" } };
     LearnPanelTarget target;
     ActionButton apply { "Apply" }, adjust { "Adjust" }, discard { "Discard" }, remove { "Remove correction" },
-        stop { "Stop" }, cancel { "Cancel" }, learn { "Learn" };
+        stop { "Stop" }, cancel { "Cancel" }, learn { "Learn" }, loadReference { "Load reference..." },
+        clearReference { "Clear" };
+    std::unique_ptr<ReferenceFileChooser> referenceChooser;
+    juce::String refusal;
+    bool referenceLoading = false;
 
     std::shared_ptr<const smart::Recommendation> resultKey;
     std::shared_ptr<const smart::Recommendation> analysisKey;  // the engine's own result behind resultKey

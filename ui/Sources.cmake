@@ -38,6 +38,9 @@ target_sources(lirra_editor PRIVATE
     ui/LearnPanel.h
     ui/LearnPanelTarget.cpp
     ui/LearnPanelTarget.h
+    ui/ReferenceFileChooser.h
+    ui/SystemReferenceFileChooser.cpp
+    ui/SystemReferenceFileChooser.h
     ui/LevelMeter.cpp
     ui/LevelMeter.h
     ui/LoudnessView.cpp

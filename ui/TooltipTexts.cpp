@@ -55,6 +55,9 @@ const std::map<juce::String, juce::String>& table()
         { "button:Done", "Done: ends choosing proposals." },
         { "button:Discard", "Discard: forgets the proposals without applying them." },
         { "button:Remove correction", "Remove correction: takes the smart correction away; the knobs stay as they are." },
+        { "button:Load reference...", "Load reference: a recording (WAV, AIFF or FLAC) Learn measures the vocal against "
+                                        "instead of the built-in balance." },
+        { "button:Clear", "Clear: Learn measures against the built-in balance again." },
         { "learnLength", "Listening time: how long Learn listens before it analyses." },
         { "learnPanel", "Learn: what was measured and what is proposed or applied." },
 

@@ -137,7 +137,7 @@ TEST_F (LearnUi, TextsOfEveryState)
         [] (Facts, LirraProcessor&) {
             return Expected { LearnStatus::Ready, View::Ready, "Ready", "Play the vocal, then learn", "Learn", -1.0f,
                               "Learn  /  Ready", "What LEARN measures", "", "", { readyLeft, readyRight },
-                              { "picker", "target", "Learn" } };
+                              { "picker", "target", "Learn", "Load reference...", "Clear" } };
         },
         [] (Facts e, LirraProcessor&) {
             return Expected { LearnStatus::Busy, View::Busy, "Analysing",
@@ -173,7 +173,8 @@ TEST_F (LearnUi, TextsOfEveryState)
         [] (Facts, LirraProcessor& p) {
             return Expected { LearnStatus::ResultReady, View::Failed, "Analysis failed", "Not enough audio",
                               "Learn", -1.0f, "Learn  /  Analysis failed", "", "", "",
-                              { p.learnResult()->note + failedTail }, { "picker", "Learn again", "Discard" } };
+                              { p.learnResult()->note + failedTail },
+                              { "picker", "Learn again", "Discard", "Load reference...", "Clear" } };
         },
         [] (Facts, LirraProcessor& p) {
             const auto& report = p.currentReport();
@@ -217,6 +218,8 @@ TEST_F (LearnUi, TextsOfEveryState)
         EXPECT_EQ (c.figureLine, expected.figureLine);
         EXPECT_EQ (paragraphTexts (panel), expected.paragraphs);
         EXPECT_EQ (visibleChildren (panel), expected.children);
+        const bool referenceShown = expected.view == View::Ready || expected.view == View::Failed;
+        EXPECT_EQ (c.reference.text(), referenceShown ? "Reference: built-in balance" : "");
         EXPECT_TRUE (panel.learnButton().isLit());
         EXPECT_TRUE (panel.applyButton().isLit());
 
@@ -251,13 +254,15 @@ TEST_F (LearnUi, TextsOfEveryState)
 TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
 {
     const std::vector<std::pair<const char*, IntRect>> bounds[] = {
-        { { "picker", { 22, 208, 300, 26 } }, { "target", { 22, 244, 300, 46 } }, { "Learn", { 22, 362, 110, 30 } } },
+        { { "picker", { 22, 208, 300, 26 } }, { "target", { 22, 244, 300, 46 } }, { "Learn", { 22, 362, 110, 30 } },
+          { "Load reference...", { 22, 328, 150, 26 } }, { "Clear", { 182, 328, 80, 26 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "target", { 22, 346, 300, 46 } }, { "Apply", { 378, 362, 120, 30 } }, { "Adjust", { 508, 362, 120, 30 } },
           { "Discard", { 638, 362, 120, 30 } } },
-        { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } }, { "Discard", { 638, 362, 120, 30 } } },
+        { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } }, { "Discard", { 638, 362, 120, 30 } },
+          { "Load reference...", { 22, 328, 150, 26 } }, { "Clear", { 182, 328, 80, 26 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } },
           { "Remove correction", { 776, 362, 170, 30 } } },
     };
@@ -298,6 +303,11 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
                 EXPECT_LE (p.textHeight(), p.area().getHeight()) << p.text();
                 EXPECT_EQ (p.fittedFontHeight(), p.fontHeight()) << "shrunk: " << p.text();
                 taken.push_back (p.area().withHeight (p.textHeight()));
+            }
+            if (c.reference.text().isNotEmpty())
+            {
+                EXPECT_LE (c.reference.textHeight(), c.reference.area().getHeight());
+                taken.push_back (c.reference.area().withHeight (c.reference.textHeight()));
             }
             for (const auto& box : panel.itemBoxes())
                 taken.push_back (box);
