@@ -64,6 +64,7 @@ void EditorTooltips::addControlsOf (LirraEditor& editor)
     add (editor.learnBar(), "learnBar");
     add (editor.learnPanel(), "learnPanel");
     add (editor.learnPanel().lengthPicker(), "learnLength");
+    add (editor.learnPanel().resultSwitch(), "learnResultView");
     add (editor.bandPicker(), "bandPicker");
     add (editor.inputScope(), "inputScope");
     add (editor.inputMeter(), "inputMeter");

@@ -76,6 +76,8 @@ LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
     learn.setLit (true);
 
     picker.onSelect = [this] (int i) { lengthChosen (i); };
+    textOrPicture.onSelect = [this] (int i) { resultShownAs (i); };
+    spectrum.setInterceptsMouseClicks (false, false);
     target.onChoose = [this] (std::optional<double> lufs)
     {
         processor.setLearnLoudnessTarget (lufs);
@@ -92,7 +94,7 @@ LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
     clearReference.onClick = [this] { clearReferenceClicked(); };
 
     for (auto* c : std::initializer_list<juce::Component*> { &picker, &target, &learn, &stop, &cancel, &apply, &adjust, &discard,
-                                                             &remove, &loadReference, &clearReference })
+                                                             &remove, &loadReference, &clearReference, &textOrPicture, &spectrum })
         addChildComponent (c);
 
     refresh();
@@ -112,6 +114,13 @@ void LearnPanel::lengthChosen (int index)
     shownPickerIndex = index;
     picker.setSelectedItem (index);
     requestRepaint();
+}
+
+void LearnPanel::resultShownAs (int index)
+{
+    pictureMode = index == 1;
+    textOrPicture.setSelectedItem (index);
+    refresh();
 }
 
 void LearnPanel::applyClicked()
@@ -287,6 +296,23 @@ void LearnPanel::placeChildren()
     remove.setVisible (v == View::Applied);
     remove.setBounds (geo.removeButton());
 
+    // The picture needs the reference the result was learned against: the
+    // built-in balance, or the processor's reference while it is still that one.
+    pictureAvailable = false;
+    if (proposals)
+    {
+        auto reference = processor.learnReference();
+        if (reference != nullptr && reference->name != working->referenceName)
+            reference = nullptr;
+        pictureAvailable = working->referenceName.isEmpty() || reference != nullptr;
+        if (pictureAvailable)
+            spectrum.show (working->measurements.spectrumDb, std::move (reference));
+    }
+    textOrPicture.setVisible (pictureAvailable);
+    textOrPicture.setBounds (geo.resultSwitch());
+    spectrum.setVisible (pictureAvailable && pictureMode);
+    spectrum.setBounds (geo.picture());
+
     const bool referenceShown = v == View::Ready || v == View::Failed;
     loadReference.setVisible (referenceShown);
     loadReference.setEnabled (! referenceLoading);
@@ -334,7 +360,9 @@ LearnPanel::Content LearnPanel::buildContent() const
         }
 
         case View::Proposals:
-            c.paragraphs.emplace_back (smart::summaryText (*working), geo.left (0.0f, 220.0f), 11.5f, 0.8f);
+            c.picture = pictureMode && pictureAvailable;
+            if (! c.picture)
+                c.paragraphs.emplace_back (smart::summaryText (*working), geo.summary(), 11.5f, 0.8f);
             if (working->note.isNotEmpty())
                 c.paragraphs.emplace_back (working->note, geo.left (Geometry::lowerBlockOffset, 60.0f), 11.5f, 0.9f);
             c.rightHeading = adjustMode ? "Adjust  /  click a proposal to include or leave it out"

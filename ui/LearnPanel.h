@@ -4,6 +4,7 @@
 #include "smart/Recommendation.h"
 #include "ui/ActionButton.h"
 #include "ui/LearnPanelTarget.h"
+#include "ui/LearnSpectrumView.h"
 #include "ui/Paragraph.h"
 #include "ui/ProposalItem.h"
 #include "ui/ReferenceFileChooser.h"
@@ -79,6 +80,10 @@ public:
         juce::Rectangle<int> pickerBelow() const noexcept { return { 144, juce::roundToInt (height) - 46, 300, 26 }; }
         // The loudness target: under the length when Ready, bottom left beside the proposals.
         juce::Rectangle<int> targetAbove() const noexcept { return { 22, 244, LearnPanelTarget::width, LearnPanelTarget::height }; }
+        // With a result: the Text / Picture switch over the summary, or the spectrum in its place.
+        juce::Rectangle<int> resultSwitch() const noexcept { return { 22, 40, 180, 22 }; }
+        juce::Rectangle<float> summary() const noexcept { return left (30.0f, 190.0f); }
+        juce::Rectangle<int> picture() const noexcept { return summary().toNearestInt(); }
         // The reference line (two lines: the name, and a refusal under it) and its buttons,
         // under the loudness target when Ready, in the same place after a failed analysis.
         juce::Rectangle<float> referenceLine() const noexcept { return { leftX, 296.0f, leftWidth, 28.0f }; }
@@ -103,12 +108,13 @@ public:
         std::vector<ProposalItem> items;
         bool checkBoxes = false;
         Paragraph reference;  // empty where the view has no reference line
+        bool picture = false;  // the result's spectrum in place of the summary
 
         bool operator== (const Content& o) const
         {
             return heading == o.heading && rightHeading == o.rightHeading && figure == o.figure
                    && figureLine == o.figureLine && paragraphs == o.paragraphs && items == o.items
-                   && checkBoxes == o.checkBoxes && reference == o.reference;
+                   && checkBoxes == o.checkBoxes && reference == o.reference && picture == o.picture;
         }
         bool operator!= (const Content& o) const { return ! operator== (o); }
     };
@@ -145,6 +151,9 @@ public:
 
     SegmentPicker& lengthPicker() noexcept { return picker; }
     LearnPanelTarget& loudnessTarget() noexcept { return target; }
+    SegmentPicker& resultSwitch() noexcept { return textOrPicture; }
+    LearnSpectrumView& spectrumView() noexcept { return spectrum; }
+    bool showsPicture() const noexcept { return shown.picture; }
     ActionButton& applyButton() noexcept { return apply; }
     ActionButton& adjustButton() noexcept { return adjust; }
     ActionButton& discardButton() noexcept { return discard; }
@@ -167,6 +176,7 @@ public:
 private:
     void timerCallback() override { refresh(); }
     void lengthChosen (int index);
+    void resultShownAs (int index);
     void applyClicked();
     void adjustClicked();
     void discardClicked();
@@ -181,6 +191,10 @@ private:
     LirraProcessor& processor;
     SegmentPicker picker { { "10 s", "20 s", "30 s", "Until stop" } };
     LearnPanelTarget target;
+    SegmentPicker textOrPicture { { "Text", "Picture" } };
+    LearnSpectrumView spectrum;
+    bool pictureMode = false;
+    bool pictureAvailable = false;  // set by placeChildren
     ActionButton apply { "Apply" }, adjust { "Adjust" }, discard { "Discard" }, remove { "Remove correction" },
         stop { "Stop" }, cancel { "Cancel" }, learn { "Learn" }, loadReference { "Load reference..." },
         clearReference { "Clear" };

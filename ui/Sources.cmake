@@ -38,6 +38,8 @@ target_sources(lirra_editor PRIVATE
     ui/LearnPanel.h
     ui/LearnPanelTarget.cpp
     ui/LearnPanelTarget.h
+    ui/LearnSpectrumView.cpp
+    ui/LearnSpectrumView.h
     ui/ReferenceFileChooser.h
     ui/SystemReferenceFileChooser.cpp
     ui/SystemReferenceFileChooser.h

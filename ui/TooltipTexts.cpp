@@ -58,6 +58,8 @@ const std::map<juce::String, juce::String>& table()
         { "button:Load reference...", "Load reference: a recording (WAV, AIFF or FLAC) Learn measures the vocal against "
                                         "instead of the built-in balance." },
         { "button:Clear", "Clear: Learn measures against the built-in balance again." },
+        { "learnResultView", "Text or picture: the measurements as text, or the take's long-term spectrum against the "
+                                "reference it was learned against." },
         { "learnLength", "Listening time: how long Learn listens before it analyses." },
         { "learnPanel", "Learn: what was measured and what is proposed or applied." },
 

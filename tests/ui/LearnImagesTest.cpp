@@ -66,6 +66,7 @@ TEST_F (LearnUi, ImagesOfEveryState)
     processor->stopLearn();
     ASSERT_TRUE (waitForStatus (LearnStatus::ResultReady));
     saveState (proc(), "proposals");
+    saveState (proc(), "proposals-picture", [] (LearnPanel& panel) { panel.resultSwitch().onSelect (1); });
     // A loud target: the Output gain proposal with its warning over the ceiling.
     proc().setLearnLoudnessTarget (-9.0);
     saveState (proc(), "proposals-loudness");

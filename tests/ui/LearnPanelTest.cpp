@@ -32,6 +32,10 @@ juce::String childName (LearnPanel& panel, juce::Component* child)
         return "picker";
     if (child == &panel.loudnessTarget())
         return "target";
+    if (child == &panel.resultSwitch())
+        return "switch";
+    if (child == &panel.spectrumView())
+        return "picture";
     return dynamic_cast<lirra::ui::ActionButton*> (child)->text();
 }
 
@@ -168,7 +172,7 @@ TEST_F (LearnUi, TextsOfEveryState)
             return Expected { LearnStatus::ResultReady, View::Proposals, "Recommendations available",
                               LearnBar::proposalsLine (static_cast<int> (r->proposals.size())), "Learn",
                               -1.0f, "Learn  /  Recommendations available", "Proposals (measured, conservative)", "", "",
-                              left, { "target", "Apply", "Adjust", "Discard" } };
+                              left, { "target", "Apply", "Adjust", "Discard", "switch" } };
         },
         [] (Facts, LirraProcessor& p) {
             return Expected { LearnStatus::ResultReady, View::Failed, "Analysis failed", "Not enough audio",
@@ -260,7 +264,7 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "target", { 22, 346, 300, 46 } }, { "Apply", { 378, 362, 120, 30 } }, { "Adjust", { 508, 362, 120, 30 } },
-          { "Discard", { 638, 362, 120, 30 } } },
+          { "Discard", { 638, 362, 120, 30 } }, { "switch", { 22, 40, 180, 22 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } }, { "Discard", { 638, 362, 120, 30 } },
           { "Load reference...", { 22, 328, 150, 26 } }, { "Clear", { 182, 328, 80, 26 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } },

@@ -1,5 +1,12 @@
 #include "smart/AnalysisSignals.h"
+#include "smart/BalanceRanges.h"
+#include "smart/ReportText.h"
+#include "smart/SemitoneBands.h"
+#include "support/GuiTesting.h"
+#include "ui/LearnSpectrumView.h"
 #include "ui/LearnTesting.h"
+#include "ui/RenderChecks.h"
+#include "widgets/Palette.h"
 #include "ui/ReferenceFileChooser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -149,4 +156,135 @@ TEST_F (LearnReferenceUi, ARestoredReferenceIsShownByName)
     LearnPanel fresh (proc());
     fresh.setSize (968, 410);
     EXPECT_EQ (fresh.content().reference.text(), "Reference: liked.wav");
+}
+
+namespace
+{
+juce::Image render (lirra::ui::LearnSpectrumView& view)
+{
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (tvn::quill::palette::panel);
+    view.paintEntireComponent (g, false);
+    return image;
+}
+} // namespace
+
+// The picture: the take's spectrum against its 500-1200 Hz and the target's ranges
+// as bars, the built-in balance's or a reference's (with its own spectrum; a range
+// it does not hold has no bar), each where the axes put it.
+TEST (LearnSpectrumView, PartsAreDrawnWhereTheAxesPutThem)
+{
+    using lirra::ui::LearnSpectrumView;
+    const auto& ranges = lirra::smart::balanceRanges();
+
+    // The take +8 dB above its 500-1200 Hz everywhere else: clear of every bar.
+    std::vector<float> take (lirra::smart::numSemitoneBands, -12.0f);
+    for (int b = 0; b < lirra::smart::numSemitoneBands; ++b)
+    {
+        const auto hz = lirra::smart::bandCentreHz (b);
+        if (hz >= 450.0 && hz <= 1300.0)  // every band the 500-1200 Hz level takes
+            take[(size_t) b] = -20.0f;
+    }
+
+    auto profile = std::make_shared<lirra::smart::ReferenceProfile>();
+    profile->name = "liked.wav";
+    profile->rangeDb = { -20.0f, -8.0f, -2.0f, -5.0f, -15.0f, -25.0f };
+    profile->rangeHeld = { true, true, true, true, true, false };
+    profile->spectrumDb.assign (lirra::smart::numSemitoneBands, -35.0f);
+
+    const struct { const char* name; std::shared_ptr<const lirra::smart::ReferenceProfile> reference; } cases[] = {
+        { "built-in balance", nullptr },
+        { "reference", profile },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LearnSpectrumView view;
+        view.setSize (330, 190);
+        view.show (take, c.reference);
+        EXPECT_NEAR (view.takeOffsetDb(), -20.0f, 0.01f);
+        const auto image = render (view);
+        const auto at = [&view] (double hz, double db) { return juce::Point<float> (view.xOf (hz), view.yOf (db)); };
+
+        for (double hz : { 60.0, 300.0, 3000.0, 12000.0 })
+            EXPECT_TRUE (inkNear (image, at (hz, 8.0), LearnSpectrumView::takeColour, 1.5f, 12)) << "take at " << hz;
+        EXPECT_TRUE (inkNear (image, at (800.0, 0.0), LearnSpectrumView::takeColour, 1.5f, 12)) << "take at its middle";
+        EXPECT_FALSE (inkNear (image, at (800.0, 8.0), LearnSpectrumView::takeColour, 1.5f, 12)) << "take offset wrongly";
+
+        for (size_t i = 0; i < ranges.size(); ++i)
+        {
+            const auto hz = std::sqrt (ranges[i].loHz * ranges[i].hiHz);
+            const double level = c.reference != nullptr ? c.reference->rangeDb[i] : ranges[i].referenceDb;
+            const bool drawn = c.reference == nullptr || c.reference->rangeHeld[i];
+            EXPECT_EQ (inkNear (image, at (hz, level), LearnSpectrumView::targetColour, 1.0f, 12), drawn) << "bar at " << hz;
+        }
+        EXPECT_EQ (inkNear (image, at (700.0, -35.0), LearnSpectrumView::targetColour, 1.5f, 12), c.reference != nullptr)
+            << "the reference's own spectrum";
+    }
+}
+
+// With a result on screen the switch shows the picture in the summary's place,
+// drawn from the result's spectrum against the reference it was learned against;
+// without that reference there is nothing to draw against and no switch.
+TEST_F (LearnReferenceUi, TheSwitchShowsTheResultAsAPicture)
+{
+    const struct { const char* name; const char* reference; } cases[] = {
+        { "built-in balance", "" },
+        { "reference", "liked.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (juce::String (c.reference).isNotEmpty())
+        {
+            choose (c.reference);
+            waitForMeasurement();
+        }
+        analyse (5.0);
+        pumpUntil ([this] { return panel->view() == LearnPanel::View::Proposals; }, 10000);
+        ASSERT_EQ (panel->view(), LearnPanel::View::Proposals);
+        const auto result = proc().learnResult();
+        ASSERT_EQ (result->referenceName, c.reference);
+
+        ASSERT_TRUE (panel->resultSwitch().isVisible());
+        EXPECT_FALSE (panel->showsPicture());
+        EXPECT_FALSE (panel->spectrumView().isVisible());
+        const auto summary = lirra::smart::summaryText (*result);
+        EXPECT_EQ (panel->content().paragraphs.front().text(), summary);
+
+        panel->resultSwitch().onSelect (1);
+        EXPECT_TRUE (panel->showsPicture());
+        EXPECT_TRUE (panel->spectrumView().isVisible());
+        EXPECT_EQ (panel->spectrumView().getBounds(), panel->geometry().picture());
+        EXPECT_EQ (panel->spectrumView().take(), result->measurements.spectrumDb);
+        if (juce::String (c.reference).isEmpty())
+            EXPECT_EQ (panel->spectrumView().reference(), nullptr);
+        else
+        {
+            ASSERT_NE (panel->spectrumView().reference(), nullptr);
+            EXPECT_EQ (panel->spectrumView().reference()->name, c.reference);
+        }
+        for (const auto& p : panel->content().paragraphs)
+            EXPECT_NE (p.text(), summary) << "the picture takes the summary's place";
+
+        panel->resultSwitch().onSelect (0);
+        EXPECT_FALSE (panel->showsPicture());
+        EXPECT_FALSE (panel->spectrumView().isVisible());
+        EXPECT_EQ (panel->content().paragraphs.front().text(), summary);
+
+        if (juce::String (c.reference).isNotEmpty())
+        {
+            // The reference gone, the picture has nothing to be drawn against.
+            panel->resultSwitch().onSelect (1);
+            proc().setLearnReference (nullptr);
+            panel->refresh();
+            EXPECT_FALSE (panel->resultSwitch().isVisible());
+            EXPECT_FALSE (panel->spectrumView().isVisible());
+            EXPECT_EQ (panel->content().paragraphs.front().text(), summary);
+        }
+        proc().discardLearnResult();
+        panel->resultSwitch().onSelect (0);
+        panel->refresh();
+    }
 }
