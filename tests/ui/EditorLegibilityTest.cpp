@@ -114,6 +114,21 @@ std::vector<State> states()
                           rig.tick (3);
                           refreshLearnViews (editor);
                       } });
+    table.push_back ({ "learn-picture", [] (EditorRig& rig, LirraEditor& editor) {
+                          rig.processor.setLearnSeconds (10.0);
+                          rig.processor.startLearn();
+                          ASSERT_TRUE (waitFor ([&] { return rig.processor.learn().capturingFlag().load(); }));
+                          rig.play (10.5);
+                          ASSERT_TRUE (waitFor ([&] {
+                              rig.tick();
+                              return rig.processor.learnStatus() == smart::LearnStatus::ResultReady;
+                          }));
+                          editor.showPanel (ui::learnPanel);
+                          rig.tick (3);
+                          editor.learnPanel().resultSwitch().onSelect (1);
+                          refreshLearnViews (editor);
+                          ASSERT_TRUE (editor.learnPanel().showsPicture());
+                      } });
     table.push_back ({ "learn-too-short", [] (EditorRig& rig, LirraEditor& editor) {
                           rig.processor.setLearnSeconds (0.0);
                           rig.processor.startLearn();
