@@ -398,9 +398,9 @@ LearnPanel::Content LearnPanel::buildContent() const
             const auto profile = processor.learnReference();
             line << "Reference: " << (profile != nullptr ? profile->name : juce::String (builtInReferenceName));
             if (refusal.isNotEmpty())
-                line << "\n" << refusal;
+                line << "\nNot loaded: " << refusal;
         }
-        c.reference = Paragraph (line, geo.referenceLine(), 11.0f, 0.85f);
+        c.reference = Paragraph (line, geo.referenceLine(), 10.0f, 0.85f);
     }
     return c;
 }

@@ -84,11 +84,11 @@ public:
         juce::Rectangle<int> resultSwitch() const noexcept { return { 22, 40, 180, 22 }; }
         juce::Rectangle<float> summary() const noexcept { return left (30.0f, 190.0f); }
         juce::Rectangle<int> picture() const noexcept { return summary().toNearestInt(); }
-        // The reference line (two lines: the name, and a refusal under it) and its buttons,
+        // The reference line (the name, and a refusal of up to two lines under it) and its buttons,
         // under the loudness target when Ready, in the same place after a failed analysis.
-        juce::Rectangle<float> referenceLine() const noexcept { return { leftX, 296.0f, leftWidth, 28.0f }; }
-        juce::Rectangle<int> loadReferenceButton() const noexcept { return { 22, 328, 150, 26 }; }
-        juce::Rectangle<int> clearReferenceButton() const noexcept { return { 182, 328, 80, 26 }; }
+        juce::Rectangle<float> referenceLine() const noexcept { return { leftX, 292.0f, leftWidth, 37.0f }; }
+        juce::Rectangle<int> loadReferenceButton() const noexcept { return { 22, 332, 150, 24 }; }
+        juce::Rectangle<int> clearReferenceButton() const noexcept { return { 182, 332, 80, 24 }; }
         juce::Rectangle<int> targetBelow() const noexcept
         {
             return { 22, bottomRowY() + 30 - LearnPanelTarget::height, LearnPanelTarget::width, LearnPanelTarget::height };

@@ -259,14 +259,14 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
 {
     const std::vector<std::pair<const char*, IntRect>> bounds[] = {
         { { "picker", { 22, 208, 300, 26 } }, { "target", { 22, 244, 300, 46 } }, { "Learn", { 22, 362, 110, 30 } },
-          { "Load reference...", { 22, 328, 150, 26 } }, { "Clear", { 182, 328, 80, 26 } } },
+          { "Load reference...", { 22, 332, 150, 24 } }, { "Clear", { 182, 332, 80, 24 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "Stop", { 22, 362, 110, 30 } }, { "Cancel", { 144, 362, 110, 30 } } },
         { { "target", { 22, 346, 300, 46 } }, { "Apply", { 378, 362, 120, 30 } }, { "Adjust", { 508, 362, 120, 30 } },
           { "Discard", { 638, 362, 120, 30 } }, { "switch", { 22, 40, 180, 22 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } }, { "Discard", { 638, 362, 120, 30 } },
-          { "Load reference...", { 22, 328, 150, 26 } }, { "Clear", { 182, 328, 80, 26 } } },
+          { "Load reference...", { 22, 332, 150, 24 } }, { "Clear", { 182, 332, 80, 24 } } },
         { { "picker", { 144, 364, 300, 26 } }, { "Learn again", { 22, 362, 110, 30 } },
           { "Remove correction", { 776, 362, 170, 30 } } },
     };

@@ -125,10 +125,18 @@ TEST_F (LearnReferenceUi, LoadRefuseAndClearTheReference)
         waitForMeasurement();
         EXPECT_TRUE (line().startsWith ("Reference: liked.wav\n")) << line();
         EXPECT_TRUE (line().fromFirstOccurrenceOf ("\n", false, false).contains (c.message)) << line();
-        EXPECT_EQ (panel->referenceRefusal(), line().fromFirstOccurrenceOf ("\n", false, false));
+        EXPECT_EQ ("Not loaded: " + panel->referenceRefusal(), line().fromFirstOccurrenceOf ("\n", false, false));
+        // The message fits its place at its size, clear of the buttons under it.
+        const auto& shown = panel->content().reference;
+        EXPECT_EQ (shown.fittedFontHeight(), shown.fontHeight()) << "shrunk";
+        EXPECT_LE (shown.area().getY() + shown.textHeight(), (float) panel->loadReferenceButton().getY());
         ASSERT_NE (proc().learnReference(), nullptr);
         EXPECT_EQ (proc().learnReference()->name, "liked.wav") << "the previous reference is kept";
     }
+
+    ASSERT_TRUE (testImageFolder().createDirectory());
+    EXPECT_TRUE (savePng (renderComponent (*panel, 2.0f, tvn::quill::palette::background),
+                          testImageFolder().getChildFile ("learn-reference-refused@2x.png")));
 
     // A cancelled dialog changes nothing.
     const auto kept = line();
