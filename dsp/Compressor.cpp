@@ -4,6 +4,7 @@
 #include "dsp/FastMath.h"
 #include "dsp/WideLoops.h"
 #include "dsp/FilterDesign.h"
+#include "dsp/OnePole.h"
 #include "dsp/StereoBiquad.h"
 
 #include <algorithm>
@@ -32,12 +33,6 @@ constexpr ModeRow modeRows[] = {
 const ModeRow& modeRowFor (int mode) noexcept
 {
     return modeRows[mode == 1 || mode == 2 ? mode : 0];
-}
-
-// One-pole coefficient for a time in ms; an instant follower when the time is not positive.
-double onePoleMs (double ms, double fs) noexcept
-{
-    return ms > 0.0 ? 1.0 - std::exp (-1.0 / (ms * 0.001 * fs)) : 1.0;
 }
 
 double finiteOrZero (double v) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
 #include "dsp/WideLoops.h"
+#include "dsp/OnePole.h"
 #include "dsp/OnePoleHighPass.h"
 #include "dsp/SoftKnee.h"
 #include "dsp/StereoBiquad.h"
@@ -35,12 +36,6 @@ ModeShape shapeFor (std::int32_t mode) noexcept
         case 2: return { 4.0f, 0.85f };
         default: return { 6.0f, 0.55f };
     }
-}
-
-// One-pole coefficient for a time constant in seconds.
-double onePole (double fs, double seconds) noexcept
-{
-    return 1.0 - std::exp (-1.0 / (fs * seconds));
 }
 
 // Clamp that maps NaN to the lower limit.
@@ -93,7 +88,7 @@ void DeEsser::prepare (double fs) noexcept
     broadbandFall = onePole (fs, 0.300);
     baselineFall = onePole (fs, 1.5);
     baselineRise = onePole (fs, 1.5);
-    glide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
+    glide = static_cast<float> (onePole (fs, 0.02, 32.0));
     attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN(); // computed for another rate
     frequencyGlide.forget();
 
@@ -178,8 +173,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     {
         attackMs = settings.dsAttack;
         releaseMs = settings.dsRelease;
-        attack = 1.0 - std::exp (-1.0 / (std::max (0.05f, settings.dsAttack) * 0.001 * sampleRate));
-        release = settings.dsRelease > 0.0f ? 1.0 - std::exp (-1.0 / (settings.dsRelease * 0.001 * sampleRate)) : 1.0;
+        attack = onePoleMs (std::max (0.05f, settings.dsAttack), sampleRate);
+        release = onePoleMs (settings.dsRelease, sampleRate);
     }
     const float offset = 22.0f - 16.0f * limited (settings.dsSens, 0.0f, 1.0f);
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
+#include "dsp/OnePole.h"
 #include "dsp/WideLoops.h"
 #include "dsp/SoftKnee.h"
 
@@ -16,7 +17,7 @@ constexpr float redesignStepDb = 0.005f; // smaller moves of the cut are inaudib
 
 float followerCoefficient (double fs, float ms) noexcept
 {
-    return ms > 0.0f ? static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (ms) * 0.001 * fs))) : 1.0f;
+    return static_cast<float> (onePoleMs (ms, fs));
 }
 } // namespace
 

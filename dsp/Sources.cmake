@@ -29,6 +29,7 @@ target_sources(lirra_core PRIVATE
     dsp/LoudnessMeter.h
     dsp/LoudnessReadings.h
     dsp/MeterBlock.h
+    dsp/OnePole.h
     dsp/OnePoleHighPass.h
     dsp/ParamSmoother.h
     dsp/ParameterSnapshot.h
