@@ -1,6 +1,7 @@
 #include "dsp/DeEsser.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/FastMath.h"
 #include "dsp/WideLoops.h"
 #include "dsp/OnePole.h"
@@ -47,12 +48,6 @@ float limited (float v, float lo, float hi) noexcept
 float bandFrequencyFor (float hz) noexcept
 {
     return hz >= DeEsser::minimumFrequency ? std::min (hz, 1.0e6f) : DeEsser::minimumFrequency;
-}
-
-void cleanPower (double& power) noexcept
-{
-    if (! std::isfinite (power) || power < 1e-30)
-        power = 0.0;
 }
 } // namespace
 
@@ -354,11 +349,10 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     detector.flush();
     split.flush();
     body.flush();
-    cleanPower (bandPower);
-    cleanPower (bodyPower);
-    cleanPower (broadbandPower);
-    if (! std::isfinite (reduction) || reduction < 1e-6)
-        reduction = 0.0;
+    bandPower = tinyToZero (bandPower, 1e-30);
+    bodyPower = tinyToZero (bodyPower, 1e-30);
+    broadbandPower = tinyToZero (broadbandPower, 1e-30);
+    reduction = tinyToZero (reduction, 1e-6);
     if (! std::isfinite (baseline))
         baselineValid = false;
 

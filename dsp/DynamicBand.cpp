@@ -1,6 +1,7 @@
 #include "dsp/DynamicBand.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
 #include "dsp/WideLoops.h"
@@ -264,14 +265,11 @@ void DynamicBand::clearDetection() noexcept
 
 void DynamicBand::finishBlock() noexcept
 {
-    if (! std::isfinite (bandPower) || bandPower < 1e-30f)
-        bandPower = 0.0f;
-    if (! std::isfinite (gr) || gr < 1e-6f)
-        gr = 0.0f;
+    bandPower = tinyToZero (bandPower, 1e-30f);
+    gr = tinyToZero (gr, 1e-6f);
     if (! std::isfinite (usualLevel))
         usualValid = false;
-    if (! std::isfinite (blockMaximum))
-        blockMaximum = 0.0f;
+    blockMaximum = finiteOrZero (blockMaximum);
 
     detector.flush();
     cutFilter.flush();

@@ -1,6 +1,7 @@
 #include "dsp/EqSection.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/EqResponse.h"
 #include "dsp/OnePole.h"
 #include "dsp/WideLoops.h"
@@ -1045,8 +1046,7 @@ void EqSection::finishBlock() noexcept
         restingSettings[k] = dynamicSettings[k];
     }
 
-    if (! std::isfinite (bodyPower) || bodyPower < 1e-30f)
-        bodyPower = 0.0f;
+    bodyPower = tinyToZero (bodyPower, 1e-30f);
     if ((flushing & bodyFilterBit) != 0)
         bodyFilter.flush();
 }

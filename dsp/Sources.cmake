@@ -1,6 +1,7 @@
 target_sources(lirra_core PRIVATE
     dsp/Biquad.h
     dsp/BlockOps.h
+    dsp/Cleaning.h
     dsp/Compressor.cpp
     dsp/Compressor.h
     dsp/CompressorRun.h
