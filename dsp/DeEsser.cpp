@@ -45,6 +45,23 @@ float limited (float v, float lo, float hi) noexcept
     return v >= lo ? std::min (v, hi) : lo;
 }
 
+// How much of the cut a sample earns, from its levels in dB: the split band against
+// the broadband level (none at 30 dB below it, all at 18 dB below), times a share
+// for the broadband against the body (0.35 up to 1 from 3 to 9 dB above it).
+constexpr float bandWeightOffsetDb = 30.0f, bandWeightSpanDb = 12.0f;
+constexpr float bodyWeightOffsetDb = 3.0f, bodyWeightSpanDb = 6.0f;
+constexpr float bodyShareFloor = 0.35f, bodyShareRise = 0.65f;
+
+float bandWeightOf (float band, float whole) noexcept
+{
+    return limited ((band - whole + bandWeightOffsetDb) / bandWeightSpanDb, 0.0f, 1.0f);
+}
+
+float bodyShareOf (float whole, float body) noexcept
+{
+    return bodyShareFloor + bodyShareRise * limited ((whole - body - bodyWeightOffsetDb) / bodyWeightSpanDb, 0.0f, 1.0f);
+}
+
 float bandFrequencyFor (float hz) noexcept
 {
     return hz >= DeEsser::minimumFrequency ? std::min (hz, 1.0e6f) : DeEsser::minimumFrequency;
@@ -292,9 +309,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
 
                 // Full strength only when the band carries a real share of the whole
                 // signal and the signal is more than its body.
-                const float bandWeight = limited ((bandDb[i] - broadbandDb[i] + 30.0f) / 12.0f, 0.0f, 1.0f);
-                const float bodyWeight = limited ((broadbandDb[i] - bodyDb[i] - 3.0f) / 6.0f, 0.0f, 1.0f);
-                target = std::min (strength * e * bandWeight * (0.35f + 0.65f * bodyWeight), rangeLimit);
+                target = std::min (strength * e * bandWeightOf (bandDb[i], broadbandDb[i]) * bodyShareOf (broadbandDb[i], bodyDb[i]),
+                                   rangeLimit);
             }
 
             reduction += (target - reduction) * (target > reduction ? attack : release);
