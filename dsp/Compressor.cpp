@@ -1,9 +1,11 @@
 #include "dsp/Compressor.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/FastMath.h"
 #include "dsp/WideLoops.h"
 #include "dsp/FilterDesign.h"
+#include "dsp/OnePole.h"
 #include "dsp/StereoBiquad.h"
 
 #include <algorithm>
@@ -34,21 +36,6 @@ const ModeRow& modeRowFor (int mode) noexcept
     return modeRows[mode == 1 || mode == 2 ? mode : 0];
 }
 
-// One-pole coefficient for a time in ms; an instant follower when the time is not positive.
-double onePoleMs (double ms, double fs) noexcept
-{
-    return ms > 0.0 ? 1.0 - std::exp (-1.0 / (ms * 0.001 * fs)) : 1.0;
-}
-
-double finiteOrZero (double v) noexcept
-{
-    return std::isfinite (v) ? v : 0.0;
-}
-
-float tinyToZero (float v) noexcept
-{
-    return std::isfinite (v) && v >= 1.0e-30f ? v : 0.0f;
-}
 } // namespace
 
 double Compressor::onePoleFor (TimeCoefficient& memo, double ms) const noexcept
@@ -235,8 +222,8 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 #endif
 
     sidechain.flush();
-    meanSquare = tinyToZero (meanSquare);
-    peakEnvelope = tinyToZero (peakEnvelope);
+    meanSquare = tinyToZero (meanSquare, 1.0e-30f);
+    peakEnvelope = tinyToZero (peakEnvelope, 1.0e-30f);
     gr = finiteOrZero (gr);
     grAverage = finiteOrZero (grAverage);
     autoAverage = finiteOrZero (autoAverage);

@@ -1,8 +1,10 @@
 #include "dsp/DeEsser.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/FastMath.h"
 #include "dsp/WideLoops.h"
+#include "dsp/OnePole.h"
 #include "dsp/OnePoleHighPass.h"
 #include "dsp/SoftKnee.h"
 #include "dsp/StereoBiquad.h"
@@ -37,27 +39,32 @@ ModeShape shapeFor (std::int32_t mode) noexcept
     }
 }
 
-// One-pole coefficient for a time constant in seconds.
-double onePole (double fs, double seconds) noexcept
-{
-    return 1.0 - std::exp (-1.0 / (fs * seconds));
-}
-
 // Clamp that maps NaN to the lower limit.
 float limited (float v, float lo, float hi) noexcept
 {
     return v >= lo ? std::min (v, hi) : lo;
 }
 
+// How much of the cut a sample earns, from its levels in dB: the split band against
+// the broadband level (none at 30 dB below it, all at 18 dB below), times a share
+// for the broadband against the body (0.35 up to 1 from 3 to 9 dB above it).
+constexpr float bandWeightOffsetDb = 30.0f, bandWeightSpanDb = 12.0f;
+constexpr float bodyWeightOffsetDb = 3.0f, bodyWeightSpanDb = 6.0f;
+constexpr float bodyShareFloor = 0.35f, bodyShareRise = 0.65f;
+
+float bandWeightOf (float band, float whole) noexcept
+{
+    return limited ((band - whole + bandWeightOffsetDb) / bandWeightSpanDb, 0.0f, 1.0f);
+}
+
+float bodyShareOf (float whole, float body) noexcept
+{
+    return bodyShareFloor + bodyShareRise * limited ((whole - body - bodyWeightOffsetDb) / bodyWeightSpanDb, 0.0f, 1.0f);
+}
+
 float bandFrequencyFor (float hz) noexcept
 {
     return hz >= DeEsser::minimumFrequency ? std::min (hz, 1.0e6f) : DeEsser::minimumFrequency;
-}
-
-void cleanPower (double& power) noexcept
-{
-    if (! std::isfinite (power) || power < 1e-30)
-        power = 0.0;
 }
 } // namespace
 
@@ -93,7 +100,7 @@ void DeEsser::prepare (double fs) noexcept
     broadbandFall = onePole (fs, 0.300);
     baselineFall = onePole (fs, 1.5);
     baselineRise = onePole (fs, 1.5);
-    glide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
+    glide = static_cast<float> (onePole (fs, 0.02, 32.0));
     attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN(); // computed for another rate
     frequencyGlide.forget();
 
@@ -178,8 +185,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     {
         attackMs = settings.dsAttack;
         releaseMs = settings.dsRelease;
-        attack = 1.0 - std::exp (-1.0 / (std::max (0.05f, settings.dsAttack) * 0.001 * sampleRate));
-        release = settings.dsRelease > 0.0f ? 1.0 - std::exp (-1.0 / (settings.dsRelease * 0.001 * sampleRate)) : 1.0;
+        attack = onePoleMs (std::max (0.05f, settings.dsAttack), sampleRate);
+        release = onePoleMs (settings.dsRelease, sampleRate);
     }
     const float offset = 22.0f - 16.0f * limited (settings.dsSens, 0.0f, 1.0f);
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
@@ -302,9 +309,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
 
                 // Full strength only when the band carries a real share of the whole
                 // signal and the signal is more than its body.
-                const float bandWeight = limited ((bandDb[i] - broadbandDb[i] + 30.0f) / 12.0f, 0.0f, 1.0f);
-                const float bodyWeight = limited ((broadbandDb[i] - bodyDb[i] - 3.0f) / 6.0f, 0.0f, 1.0f);
-                target = std::min (strength * e * bandWeight * (0.35f + 0.65f * bodyWeight), rangeLimit);
+                target = std::min (strength * e * bandWeightOf (bandDb[i], broadbandDb[i]) * bodyShareOf (broadbandDb[i], bodyDb[i]),
+                                   rangeLimit);
             }
 
             reduction += (target - reduction) * (target > reduction ? attack : release);
@@ -359,11 +365,10 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     detector.flush();
     split.flush();
     body.flush();
-    cleanPower (bandPower);
-    cleanPower (bodyPower);
-    cleanPower (broadbandPower);
-    if (! std::isfinite (reduction) || reduction < 1e-6)
-        reduction = 0.0;
+    bandPower = tinyToZero (bandPower, 1e-30);
+    bodyPower = tinyToZero (bodyPower, 1e-30);
+    broadbandPower = tinyToZero (broadbandPower, 1e-30);
+    reduction = tinyToZero (reduction, 1e-6);
     if (! std::isfinite (baseline))
         baselineValid = false;
 

@@ -222,14 +222,14 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
             _mm256_store_ps (difference + i, _mm256_sub_ps (band, bodyLevel));
             // Each weight limited to 0 .. 1 as unit () does it.
             const __m256 zero8 = _mm256_setzero_ps(), one8 = _mm256_set1_ps (1.0f);
-            const __m256 bandRatio = _mm256_div_ps (_mm256_add_ps (_mm256_sub_ps (band, whole), _mm256_set1_ps (30.0f)),
-                                                    _mm256_set1_ps (12.0f));
-            const __m256 bodyRatio = _mm256_div_ps (_mm256_sub_ps (_mm256_sub_ps (whole, bodyLevel), _mm256_set1_ps (3.0f)),
-                                                    _mm256_set1_ps (6.0f));
+            const __m256 bandRatio = _mm256_div_ps (_mm256_add_ps (_mm256_sub_ps (band, whole), _mm256_set1_ps (bandWeightOffsetDb)),
+                                                    _mm256_set1_ps (bandWeightSpanDb));
+            const __m256 bodyRatio = _mm256_div_ps (_mm256_sub_ps (_mm256_sub_ps (whole, bodyLevel), _mm256_set1_ps (bodyWeightOffsetDb)),
+                                                    _mm256_set1_ps (bodyWeightSpanDb));
             _mm256_store_ps (bandWeight + i, _mm256_and_ps (_mm256_cmp_ps (bandRatio, zero8, _CMP_GE_OS),
                                                             _mm256_min_ps (one8, bandRatio)));
             const __m256 bodyWeight = _mm256_and_ps (_mm256_cmp_ps (bodyRatio, zero8, _CMP_GE_OS), _mm256_min_ps (one8, bodyRatio));
-            _mm256_store_ps (bodyShare + i, _mm256_add_ps (_mm256_set1_ps (0.35f), _mm256_mul_ps (_mm256_set1_ps (0.65f), bodyWeight)));
+            _mm256_store_ps (bodyShare + i, _mm256_add_ps (_mm256_set1_ps (bodyShareFloor), _mm256_mul_ps (_mm256_set1_ps (bodyShareRise), bodyWeight)));
         }
         powerToDbWide (levels + 4 * i, levels + 4 * i, 4 * (count - i));
         for (; i + 4 <= count; i += 4)
@@ -240,19 +240,19 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
             _MM_TRANSPOSE4_PS (band, bodyLevel, whole, unused);
             _mm_store_ps (broadbandDb + i, whole);
             _mm_store_ps (difference + i, _mm_sub_ps (band, bodyLevel));
-            _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (30.0f)),
-                                                            _mm_set1_ps (12.0f))));
-            const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (3.0f)),
-                                                        _mm_set1_ps (6.0f)));
-            _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (0.35f), _mm_mul_ps (_mm_set1_ps (0.65f), bodyWeight)));
+            _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (bandWeightOffsetDb)),
+                                                            _mm_set1_ps (bandWeightSpanDb))));
+            const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (bodyWeightOffsetDb)),
+                                                        _mm_set1_ps (bodyWeightSpanDb)));
+            _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (bodyShareFloor), _mm_mul_ps (_mm_set1_ps (bodyShareRise), bodyWeight)));
         }
         for (; i < count; ++i)
         {
             const float band = levels[4 * i], bodyLevel = levels[4 * i + 1], whole = levels[4 * i + 2];
             broadbandDb[i] = whole;
             difference[i] = band - bodyLevel;
-            bandWeight[i] = limited ((band - whole + 30.0f) / 12.0f, 0.0f, 1.0f);
-            bodyShare[i] = 0.35f + 0.65f * limited ((whole - bodyLevel - 3.0f) / 6.0f, 0.0f, 1.0f);
+            bandWeight[i] = bandWeightOf (band, whole);
+            bodyShare[i] = bodyShareOf (whole, bodyLevel);
         }
     }
 
@@ -265,18 +265,18 @@ void DeEsser::LIRRA_RUN_NAME (float* l, float* r, int count, const CallShape& sh
             const __m128 bodyLevel = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
             const __m128 whole = _mm_load_ps (broadbandDb + i);
             _mm_store_ps (difference + i, _mm_sub_ps (band, bodyLevel));
-            _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (30.0f)),
-                                                            _mm_set1_ps (12.0f))));
-            const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (3.0f)),
-                                                        _mm_set1_ps (6.0f)));
-            _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (0.35f), _mm_mul_ps (_mm_set1_ps (0.65f), bodyWeight)));
+            _mm_store_ps (bandWeight + i, unit (_mm_div_ps (_mm_add_ps (_mm_sub_ps (band, whole), _mm_set1_ps (bandWeightOffsetDb)),
+                                                            _mm_set1_ps (bandWeightSpanDb))));
+            const __m128 bodyWeight = unit (_mm_div_ps (_mm_sub_ps (_mm_sub_ps (whole, bodyLevel), _mm_set1_ps (bodyWeightOffsetDb)),
+                                                        _mm_set1_ps (bodyWeightSpanDb)));
+            _mm_store_ps (bodyShare + i, _mm_add_ps (_mm_set1_ps (bodyShareFloor), _mm_mul_ps (_mm_set1_ps (bodyShareRise), bodyWeight)));
         }
         for (; i < count; ++i)
         {
             const float band = pairDb[2 * i], bodyLevel = pairDb[2 * i + 1], whole = broadbandDb[i];
             difference[i] = band - bodyLevel;
-            bandWeight[i] = limited ((band - whole + 30.0f) / 12.0f, 0.0f, 1.0f);
-            bodyShare[i] = 0.35f + 0.65f * limited ((whole - bodyLevel - 3.0f) / 6.0f, 0.0f, 1.0f);
+            bandWeight[i] = bandWeightOf (band, whole);
+            bodyShare[i] = bodyShareOf (whole, bodyLevel);
         }
     }
 

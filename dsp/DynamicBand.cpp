@@ -1,7 +1,9 @@
 #include "dsp/DynamicBand.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/FastMath.h"
+#include "dsp/OnePole.h"
 #include "dsp/WideLoops.h"
 #include "dsp/SoftKnee.h"
 
@@ -16,7 +18,7 @@ constexpr float redesignStepDb = 0.005f; // smaller moves of the cut are inaudib
 
 float followerCoefficient (double fs, float ms) noexcept
 {
-    return ms > 0.0f ? static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (ms) * 0.001 * fs))) : 1.0f;
+    return static_cast<float> (onePoleMs (ms, fs));
 }
 } // namespace
 
@@ -263,14 +265,11 @@ void DynamicBand::clearDetection() noexcept
 
 void DynamicBand::finishBlock() noexcept
 {
-    if (! std::isfinite (bandPower) || bandPower < 1e-30f)
-        bandPower = 0.0f;
-    if (! std::isfinite (gr) || gr < 1e-6f)
-        gr = 0.0f;
+    bandPower = tinyToZero (bandPower, 1e-30f);
+    gr = tinyToZero (gr, 1e-6f);
     if (! std::isfinite (usualLevel))
         usualValid = false;
-    if (! std::isfinite (blockMaximum))
-        blockMaximum = 0.0f;
+    blockMaximum = finiteOrZero (blockMaximum);
 
     detector.flush();
     cutFilter.flush();

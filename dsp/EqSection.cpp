@@ -1,7 +1,9 @@
 #include "dsp/EqSection.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/Cleaning.h"
 #include "dsp/EqResponse.h"
+#include "dsp/OnePole.h"
 #include "dsp/WideLoops.h"
 
 #include <algorithm>
@@ -18,9 +20,9 @@ constexpr float shelfQ = 0.7071f;
 constexpr float typeSwitchGainDb = 0.02f; // a band this close to 0 dB may change type unheard
 constexpr double bodyReferenceHz = 150.0; // the body of the voice, above rumble and plosives
 
-float onePole (double fs, double seconds) noexcept
+float onePoleFloat (double fs, double seconds) noexcept
 {
-    return static_cast<float> (1.0 - std::exp (-1.0 / (fs * seconds)));
+    return static_cast<float> (onePole (fs, seconds));
 }
 
 DynamicBandSettings bandSettings (bool on, float freq, float q, float range, float sens, float attack, float release) noexcept
@@ -34,7 +36,7 @@ static_assert (EqSection::subBlock <= DynamicBand::maxDetectBlock, "the detector
 void EqSection::prepare (double fs) noexcept
 {
     sampleRate = fs;
-    c16 = static_cast<float> (1.0 - std::exp (-static_cast<double> (subBlock) / (fs * 0.02)));
+    c16 = static_cast<float> (onePole (fs, 0.02, static_cast<double> (subBlock)));
 
     const int rampLength = LinearRamp::lengthFor (fs, 10.0);
     for (auto* ramp : { &hpfRamp, &lpfRamp, &smartHpfRamp })
@@ -44,10 +46,10 @@ void EqSection::prepare (double fs) noexcept
         band.prepare (fs);
 
     bodyFilter.setCoefficients (design::highPass (fs, bodyReferenceHz, design::butterworthQ));
-    followers.rise = onePole (fs, 0.002);
-    followers.fall = onePole (fs, 0.03);
-    followers.usual = onePole (fs, 2.5);
-    followers.settle = onePole (fs, 0.01);
+    followers.rise = onePoleFloat (fs, 0.002);
+    followers.fall = onePoleFloat (fs, 0.03);
+    followers.usual = onePoleFloat (fs, 2.5);
+    followers.settle = onePoleFloat (fs, 0.01);
     followers.settleSamples = static_cast<int> (fs * 0.05);
 
     reset();
@@ -1044,8 +1046,7 @@ void EqSection::finishBlock() noexcept
         restingSettings[k] = dynamicSettings[k];
     }
 
-    if (! std::isfinite (bodyPower) || bodyPower < 1e-30f)
-        bodyPower = 0.0f;
+    bodyPower = tinyToZero (bodyPower, 1e-30f);
     if ((flushing & bodyFilterBit) != 0)
         bodyFilter.flush();
 }

@@ -1,4 +1,5 @@
 #include "dsp/LevelMatch.h"
+#include "dsp/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ float LevelMatch::process (bool on, const float* inL, const float* inR, const fl
 
     // A one-pole glide of the offset in dB; the output gain's own smoothing takes
     // the per-chunk steps out.
-    const float k = static_cast<float> (1.0 - std::exp (-static_cast<double> (n) / (sampleRate * smoothingSeconds)));
+    const float k = static_cast<float> (onePole (sampleRate, smoothingSeconds, static_cast<double> (n)));
     offset += (target - offset) * k;
     if (std::abs (target - offset) < 1e-4f)
         offset = target;

@@ -1,6 +1,7 @@
 target_sources(lirra_core PRIVATE
     dsp/Biquad.h
     dsp/BlockOps.h
+    dsp/Cleaning.h
     dsp/Compressor.cpp
     dsp/Compressor.h
     dsp/CompressorRun.h
@@ -29,6 +30,7 @@ target_sources(lirra_core PRIVATE
     dsp/LoudnessMeter.h
     dsp/LoudnessReadings.h
     dsp/MeterBlock.h
+    dsp/OnePole.h
     dsp/OnePoleHighPass.h
     dsp/ParamSmoother.h
     dsp/ParameterSnapshot.h

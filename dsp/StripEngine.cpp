@@ -1,6 +1,7 @@
 #include "dsp/StripEngine.h"
 
 #include "dsp/BlockOps.h"
+#include "dsp/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,8 @@ void StripEngine::prepare (double fs)
     monitorRamp.setLength (LinearRamp::lengthFor (fs, 10.0));
     bypassRamp.setLength (LinearRamp::lengthFor (fs, 15.0));
 
-    gainCoefficient = static_cast<float> (1.0 - std::exp (-1.0 / (fs * 0.015)));
-    inHpfGlide = static_cast<float> (1.0 - std::exp (-32.0 / (fs * 0.02)));
+    gainCoefficient = static_cast<float> (onePole (fs, 0.015));
+    inHpfGlide = static_cast<float> (onePole (fs, 0.02, 32.0));
     cornerGlide.forget(); // the step depends on the rate
     loudnessReadings.sampleRate.store (fs);
     loudnessReadings.preparations.fetch_add (1);

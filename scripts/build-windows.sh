@@ -23,7 +23,7 @@ wine=/usr/lib/wine/wine64
 
 # The test executables that run without a display (the editor's tests paint).
 windows_tests=(engine_frame_tests concurrency_tests deesser_tests compressor_tests eq_tests
-               fast_forms_tests parameter_tests processor_tests audio_thread_tests vst3_host_tests
+               wide_vs_plain_loops_tests fast_vs_exact_formulas_tests parameter_tests processor_tests audio_thread_tests vst3_host_tests
                soak_tests preset_tests ab_tests smart_correction_tests analysis_tests learn_tests
                recommendation_tests state_thread_tests tool_tests)
 targets=(LirraPlugin_VST3 LirraPlugin_Standalone lirra "${windows_tests[@]}")

@@ -1,5 +1,7 @@
 #include "smart/FrameAnalyser.h"
 
+#include "dsp/Cleaning.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -151,7 +153,7 @@ void FrameAnalyser::push (const float* samples, int count) noexcept
 
     for (int i = 0; i < count; ++i)
     {
-        const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        const float x = finiteOrZero (samples[i]);
         frameBuffer[static_cast<size_t> (fill++)] = x;
         ++samplesFed;
 

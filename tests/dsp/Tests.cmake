@@ -21,18 +21,24 @@ lirra_add_test(eq_tests
     dsp/FilterDesignTest.cpp
     dsp/LogGlideTest.cpp)
 
-lirra_add_test(fast_forms_tests
+# The engine's wide loops (several samples at once, work skipped that changes
+# nothing) against the plain per-sample loops, bit for bit.
+lirra_add_test(wide_vs_plain_loops_tests
     dsp/EngineLoopsTest.cpp
     dsp/EngineRenders.h
-    dsp/ExactCompressor.cpp
-    dsp/ExactDeEsser.cpp
     dsp/EqFilterPassTest.cpp
-    dsp/ExactEqualiser.cpp
-    dsp/FastFormsTest.cpp
     dsp/PlainLoops.h
     dsp/PlainLoopsDynamics.cpp
     dsp/PlainLoopsEqualiser.cpp
-    dsp/PlainLoopsFrame.cpp
+    dsp/PlainLoopsFrame.cpp)
+
+# The fast level formulas against the library's log10, exp and pow: value by
+# value, and each section against a build of it with the exact formulas.
+lirra_add_test(fast_vs_exact_formulas_tests
+    dsp/ExactCompressor.cpp
+    dsp/ExactDeEsser.cpp
+    dsp/ExactEqualiser.cpp
+    dsp/FastFormsTest.cpp
     dsp/SectionRenders.h)
 
 # The output loudness meter, against published figures and ffmpeg's meter when
