@@ -23,14 +23,15 @@ logs="$build/stress"
 command -v stress-ng > /dev/null || { echo "stress-tests: stress-ng is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 "$root/scripts/build.sh" > /dev/null
 
-# The test executables CTest knows, each once.
+# The GoogleTest executables CTest knows (their tests carry a --gtest_filter), each
+# once; the other checks CTest runs (scripts) take no shuffle and are left out.
 mapfile -t executables < <(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
 import json, sys
 seen = []
 for t in json.load(sys.stdin)["tests"]:
-    exe = t["command"][0]
-    if exe not in seen:
-        seen.append(exe)
+    command = t.get("command", [])
+    if command and any(a.startswith("--gtest_filter") for a in command[1:]) and command[0] not in seen:
+        seen.append(command[0])
 print("\n".join(seen))' | grep -E "${LIRRA_STRESS_FILTER:-.}")
 [ ${#executables[@]} -gt 0 ] || { echo "stress-tests: no test executables found in $build" >&2; exit 1; }
 
