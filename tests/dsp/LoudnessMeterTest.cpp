@@ -308,13 +308,21 @@ namespace lirra
 {
 namespace
 {
-// Plays a stereo tone through a processor at its default setting in host blocks.
-void playTone (LirraProcessor& p, double rate, double seconds, float amplitude)
+bool measuredFor (LoudnessReadings& r, double seconds)
+{
+    return test::waitFor ([&] { return r.measuredSeconds.load() >= seconds - 1e-6 && ! r.resetRequested.load(); }, 10000);
+}
+
+// Plays a stereo tone through a processor at its default setting in host blocks, a
+// second at a time, each time waiting until the meter's worker has taken it: played
+// faster than a starved worker drains, the queue would drop frames (as it should).
+bool playTone (LirraProcessor& p, LoudnessReadings& r, double rate, double seconds, float amplitude)
 {
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     const auto total = static_cast<int> (seconds * rate);
-    for (int done = 0; done < total; done += 512)
+    const auto second = static_cast<int> (rate) / 512 * 512;
+    for (int done = 0; done < total;)
     {
         for (int i = 0; i < 512; ++i)
         {
@@ -323,12 +331,11 @@ void playTone (LirraProcessor& p, double rate, double seconds, float amplitude)
             buffer.setSample (1, i, v);
         }
         p.processBlock (buffer, midi);
+        done += 512;
+        if (done % second == 0 && ! measuredFor (r, done / rate))
+            return false;
     }
-}
-
-bool measuredFor (LoudnessReadings& r, double seconds)
-{
-    return test::waitFor ([&] { return r.measuredSeconds.load() >= seconds - 1e-6 && ! r.resetRequested.load(); }, 10000);
+    return true;
 }
 } // namespace
 
@@ -341,7 +348,7 @@ TEST (LoudnessWorker, PublishesTheOutputsFiguresRestartsOnRequestAndOnPrepare)
         SCOPED_TRACE (rate);
         p.prepareToPlay (rate, 512);
         const double seconds = std::ceil (4.0 * rate / 512.0) * 512.0 / rate; // whole blocks, about 4 s
-        playTone (p, rate, 4.0, 0.1f);
+        ASSERT_TRUE (playTone (p, r, rate, 4.0, 0.1f)) << "the meter's worker fell behind for 10 s";
         ASSERT_TRUE (measuredFor (r, seconds)) << "measured " << r.measuredSeconds.load() << " s";
         EXPECT_NEAR (r.integrated.load(), -20.0f, 0.05f);
         EXPECT_NEAR (r.shortTerm.load(), -20.0f, 0.05f);
@@ -353,7 +360,7 @@ TEST (LoudnessWorker, PublishesTheOutputsFiguresRestartsOnRequestAndOnPrepare)
     // A reset forgets the louder past: 1 s of a quieter tone is all that counts.
     r.resetRequested = true;
     ASSERT_TRUE (test::waitFor ([&] { return ! r.resetRequested.load(); }, 10000));
-    playTone (p, 96000.0, 1.0, 0.01f);
+    ASSERT_TRUE (playTone (p, r, 96000.0, 1.0, 0.01f));
     ASSERT_TRUE (measuredFor (r, 1.0));
     EXPECT_NEAR (r.integrated.load(), -40.0f, 0.05f);
     EXPECT_NEAR (20.0f * std::log10 (r.truePeak.load()), -40.0f, 0.05f);
