@@ -133,6 +133,7 @@ struct Run
 {
     AudioResult audio;
     ReaderResult reader;
+    bool readerWasThere = false;
 };
 
 Run runBoth (StripEngine& engine, bool flipAnalyser)
@@ -147,7 +148,7 @@ Run runBoth (StripEngine& engine, bool flipAnalyser)
     {
         // On a busy machine the reader may start only after a whole second of audio
         // was processed; the two must overlap.
-        test::waitFor ([&] { return readerStarted.load(); }, 30000);
+        run.readerWasThere = test::waitFor ([&] { return readerStarted.load(); }, 30000);
         run.audio = runAudio (engine, signal);
         stop.store (true, std::memory_order_release);
     });
@@ -171,6 +172,7 @@ TEST (EngineConcurrency, ReaderSeesMetersAndEverySampleThatWasNotDropped)
     preparedEngine (engine);
 
     const auto run = runBoth (engine, false);
+    ASSERT_TRUE (run.readerWasThere) << "the meter reader did not start within 30 s";
 
     EXPECT_EQ (run.audio.processed, oneSecond);
     EXPECT_GT (run.reader.polls, 1);
@@ -191,6 +193,7 @@ TEST (EngineConcurrency, AnalyserSwitchFlippedByReaderWhileAudioRuns)
     preparedEngine (engine);
 
     const auto run = runBoth (engine, true);
+    ASSERT_TRUE (run.readerWasThere) << "the meter reader did not start within 30 s";
 
     EXPECT_EQ (run.reader.nonFinite, 0);
     EXPECT_GT (run.reader.outPeak, 0.0f);
