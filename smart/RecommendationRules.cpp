@@ -4,6 +4,7 @@
 #include "smart/BalanceRanges.h"
 #include "smart/ReferenceMatch.h"
 #include "smart/ReportText.h"
+#include "smart/ProposalLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,8 @@ namespace lirra::smart
 namespace
 {
 constexpr const char* estimate = " (estimate)";
-constexpr float shelfQ = 0.7071f;
 constexpr double responseRate = 48000.0;
 
-// No proposal changes less than this at 100 % intensity: it could not be heard.
-constexpr float minimumEffectDb = 0.5f;
 
 // A range lying more than this below the reference is not cut further: no
 // proposal may lower it by more than a spill of allowedSpillDb (its mean change).

@@ -5,6 +5,7 @@
 #include "smart/ReferenceProfile.h"
 #include "smart/ReportText.h"
 #include "smart/SemitoneBands.h"
+#include "smart/ProposalLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,6 @@ namespace
 {
 // Where a capture's rate is not known.
 constexpr double defaultRate = 48000.0;
-constexpr float shelfQ = 0.7071f;
 
 // A range this close to the reference is left as it is.
 constexpr float toleranceDb = 1.0f;
@@ -26,8 +26,6 @@ constexpr float matchShare = 0.8f;
 // How much further from the reference a band may move another range.
 constexpr float spillDb = 0.2f;
 constexpr int maxBandsPerRange = 2;
-// Smaller changes could not be heard.
-constexpr float minimumEffectDb = 0.5f;
 
 constexpr const char* rangeNames[numBalanceRanges] { "40-90 Hz", "90-200 Hz", "200-500 Hz",
                                                      "1.2-2.5 kHz", "2.5-5 kHz", "5-10 kHz" };

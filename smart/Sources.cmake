@@ -26,6 +26,7 @@ target_sources(lirra_core PRIVATE
     smart/LearnStatus.h
     smart/DeEsserKnobs.h
     smart/Recommendation.h
+    smart/ProposalLimits.h
     smart/RecommendationRules.h
     smart/RecommendationRules.cpp
     smart/ReferenceProfile.h
