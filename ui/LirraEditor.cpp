@@ -59,7 +59,7 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     setWantsKeyboardFocus (true);
     header().setDividers ({ 804.0f, 938.0f });
     header().setTitleWidth (552.0f);
-    status = std::make_unique<StatusView> (processor);
+    status = std::make_unique<StatusView> (sources);
     loudness.setCeilingDb (processor.truePeakCeilingDb());
     levelMatchSwitch.setLit (processor.isLevelMatchOn());
 

@@ -23,7 +23,8 @@ const juce::Colour plain = test::insideFrame;
 struct CompCurveRender : ::testing::Test
 {
     LirraProcessor processor;
-    CompCurve curve { processor };
+    ui::ProcessorSources processorSources { processor };
+    CompCurve curve { processorSources };
 
     void SetUp() override { curve.setSize (300, 372); }
 
@@ -111,7 +112,8 @@ TEST_F (CompCurveRender, TheManualCurveIsDashedWhenTheSmartLayerMovesThreshold)
 TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)
 {
     LirraProcessor processor;
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
     history.setSize (32 + 149 * 6, 48 + 300); // 6 px per entry, plot 300 px high
     const auto geo = history.geometry();
 
@@ -145,7 +147,8 @@ TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)
 TEST (CompHistoryRender, NeighbouringBarsJoinWithoutSeams)
 {
     LirraProcessor processor;
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
     history.setSize (290, 372); // the editor's size: bars 1.74 px wide, edges between pixels
     for (int i = 0; i < CompHistory::length; ++i)
         history.push (-60.0f, -60.0f, 12.0f);
@@ -168,7 +171,8 @@ TEST (CompHistoryRender, NeighbouringBarsJoinWithoutSeams)
 TEST (CompHistoryRender, ReadsOldestFirstAndDrawsTheOutputAtItsLevel)
 {
     LirraProcessor processor;
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
     history.setSize (290, 372);
     EXPECT_FLOAT_EQ (history.input (0), -60.0f);
     EXPECT_FLOAT_EQ (history.reduction (149), 0.0f);

@@ -2,6 +2,7 @@
 // caption, for the settings and states a user meets.
 
 #include "ui/EditorTesting.h"
+#include "ui/ProcessorSources.h"
 #include "ui/SmartTagText.h"
 #include "ui/StatusRows.h"
 
@@ -130,7 +131,7 @@ TEST (EditorTexts, StatusRowsAndSmartTagsForTheStatedCases)
           [] (EditorRig& r, StatusFacts& f) {
               r.applyCorrection();
               r.set ("intensity", 70.0f);
-              f = ui::StatusView::factsOf (r.processor);
+              f = ui::ProcessorSources (r.processor).statusFacts();
           },
           "Smart", "3 corrections at 70 %" },
         { "monitor", [] (EditorRig& r, StatusFacts&) { r.set ("monitor", 2.0f); }, "Monitor", "De-ess Band" },
@@ -141,7 +142,7 @@ TEST (EditorTexts, StatusRowsAndSmartTagsForTheStatedCases)
     for (const auto& c : cases)
     {
         EditorRig rig;
-        StatusFacts facts = ui::StatusView::factsOf (rig.processor);
+        StatusFacts facts = ui::ProcessorSources (rig.processor).statusFacts();
         c.setUp (rig, facts);
         const auto rows = ui::buildStatusRows (rig.processor.effectiveParamsForDisplay(),
                                                rig.processor.parameterState(), facts);

@@ -24,7 +24,7 @@ juce::Point<float> centreOf (const juce::Component& c)
 // The editor gives the bar 404 x 58.
 TEST_F (LearnUi, BarPlacesButtonTextAndIntensityAndOpensThePanelFromItsText)
 {
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     bar.setSize (404, 58);
     EXPECT_EQ (bar.learnButton().getBounds(), juce::Rectangle<int> (10, 12, 84, 34));
     EXPECT_EQ (bar.intensityBar().getBounds(), juce::Rectangle<int> (282, 14, 112, 30));
@@ -52,7 +52,7 @@ TEST_F (LearnUi, BarPlacesButtonTextAndIntensityAndOpensThePanelFromItsText)
 
 TEST_F (LearnUi, BarButtonLearnsWhenIdleAndStopsWhenBusyAndOpensThePanelEachTime)
 {
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     bar.setSize (404, 58);
     int opened = 0;
     bar.onOpen = [&] { ++opened; };
@@ -96,7 +96,7 @@ TEST_F (LearnUi, BarDrawsProgressForAFixedLengthAndNoneUntilStop)
         player->playFor (3.0);
         settle();
 
-        LearnBar bar (proc());
+        LearnBar bar (sources());
         bar.setSize (404, 58);
         const auto captured = proc().learn().capturedSeconds();
         ASSERT_GT (captured, 2.9);
@@ -132,7 +132,7 @@ TEST_F (LearnUi, BarDrawsProgressForAFixedLengthAndNoneUntilStop)
 
 TEST_F (LearnUi, BarRepaintsOnlyWhenWhatItShowsChanges)
 {
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     bar.setSize (404, 58);
     const auto first = bar.repaintCount();
     bar.tick();
