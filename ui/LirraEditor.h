@@ -35,6 +35,7 @@
 namespace lirra
 {
 class LirraProcessor;
+struct MeterBlock;
 
 // The plug-in window: a 1024 x 600 canvas, scaled as a whole by the host's display
 // scale and by the size the user gives the window (75 % to 200 %). A header row of
@@ -74,7 +75,7 @@ public:
     int selectedPanel() const noexcept { return panel; }
     int selectedBand() const noexcept { return band; }
 
-    // One step of the 33 ms timer.
+    // One step of the 33 ms timer: the steps below, in their order.
     void tick();
     using juce::Timer::getTimerInterval;
     using juce::Timer::isTimerRunning;
@@ -153,6 +154,19 @@ private:
     void storeViewProperty (const char* name, const juce::var& value);
     void refreshChain();
     void repaintIfShown (juce::Component& view);
+
+    // The steps of tick, named for what they feed; the later ones read what the
+    // earlier ones have shown.
+    void feedInputViews (MeterBlock& meters);
+    void feedOutputMeter (MeterBlock& meters);
+    void feedLoudness();
+    void feedEqGraph (MeterBlock& meters);
+    void feedDeEssViews (MeterBlock& meters);
+    void feedCompressorViews (MeterBlock& meters);
+    void refreshCaptions (MeterBlock& meters);
+    void refreshSnapshotControls();
+    void followLearnStatus();
+    void refreshRunningTexts();
 
     using Knob = tvn::quill::QuillmereRotaryKnob;
     using Toggle = tvn::quill::QuillmereToggleButton;
