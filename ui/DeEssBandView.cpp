@@ -2,6 +2,7 @@
 
 #include "dsp/DeEsser.h"
 #include "plugin/ParameterLayout.h"
+#include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
@@ -89,7 +90,7 @@ juce::String DeEssBandView::titleFor (const DeEsserSource::Heard& effective)
     const auto mode = effective.ds.dsMode;
     const auto modeName = mode >= 0 && mode < modes.size() ? modes[mode] : juce::String();
     return "Target region  " + text::frequency (effective.ds.dsFreq) + "  /  " + modeName
-           + "  /  dashed = full range " + juce::String (displayableOneDecimal (effective.ds.dsRange), 1) + " dB";
+           + "  /  dashed = full range " + oneDecimalText (effective.ds.dsRange) + " dB";
 }
 
 void DeEssBandView::paintStill (juce::Graphics& g, const DeEsserSource::Heard& effective, double fs) const

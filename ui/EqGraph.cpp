@@ -4,6 +4,7 @@
 #include "smart/Recommendation.h"
 #include "smart/SmartCorrection.h"
 #include "ui/BandParameters.h"
+#include "ui/ParameterReads.h"
 #include "widgets/DragReadout.h"
 #include "widgets/FineSlider.h"
 #include "widgets/Widgets.h"
@@ -289,8 +290,8 @@ juce::RangedAudioParameter* EqGraph::parameter (const char* id) const
 
 bool EqGraph::isBandEnabled (int band) const
 {
-    const auto* p = parameter (bandParameters[static_cast<size_t> (band)].onSwitch);
-    return p == nullptr || p->getValue() >= 0.5f;
+    const auto* id = bandParameters[static_cast<size_t> (band)].onSwitch;
+    return id == nullptr || parameterIsOn (parameters, id);
 }
 
 bool EqGraph::hasSmartCorrection() const
@@ -325,12 +326,12 @@ juce::String EqGraph::readoutText() const
     const auto& ids = bandParameters[static_cast<size_t> (band)];
 
     juce::String text (ids.label);
-    if (auto* p = parameter (ids.frequency))
-        text << "   " << p->getCurrentValueAsText();
-    if (auto* p = parameter (ids.gain))
-        text << "   " << (isDynamicBand (band) ? "range " : "") << p->getCurrentValueAsText();
-    if (auto* p = parameter (ids.q))
-        text << "   " << p->getCurrentValueAsText();
+    if (ids.frequency != nullptr)
+        text << "   " << parameterText (parameters, ids.frequency);
+    if (ids.gain != nullptr)
+        text << "   " << (isDynamicBand (band) ? "range " : "") << parameterText (parameters, ids.gain);
+    if (ids.q != nullptr)
+        text << "   " << parameterText (parameters, ids.q);
     if (! isBandEnabled (band))
         text << "   (off)";
     return text;

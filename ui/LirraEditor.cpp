@@ -4,6 +4,7 @@
 #include "ui/ChainSlotRules.h"
 #include "ui/EditorLayout.h"
 #include "ui/PanelForSlot.h"
+#include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
 #include "ui/SmartTagText.h"
 #include "widgets/ParameterValue.h"
@@ -285,9 +286,7 @@ void LirraEditor::layoutContent()
 
 int LirraEditor::panelForSlot (int slot) const
 {
-    const auto* routing = parameters.getRawParameterValue ("routing");
-    const auto choice = routing != nullptr ? juce::roundToInt (routing->load()) : 0;
-    return ui::panelForSlot (slot, std::max (0, choice));
+    return ui::panelForSlot (slot, std::max (0, juce::roundToInt (ui::parameterValue (parameters, "routing"))));
 }
 
 void LirraEditor::showPanel (int index)
@@ -344,11 +343,7 @@ void LirraEditor::toggleSlot (int slot)
     }
     if (id == nullptr)
         return;
-
-    const auto* value = parameters.getRawParameterValue (id);
-    if (value == nullptr)
-        return;
-    tvn::quill::setParameterValue (parameters, id, value->load() >= 0.5f ? 0.0f : 1.0f);
+    tvn::quill::setParameterValue (parameters, id, ui::parameterIsOn (parameters, id) ? 0.0f : 1.0f);
 }
 
 void LirraEditor::storeViewProperty (const char* name, const juce::var& value)
@@ -387,15 +382,14 @@ void LirraEditor::repaintIfShown (juce::Component& view)
 juce::String LirraEditor::peakCaptionText (float peakDb)
 {
     // What would read "-59.9" or lower is the floor of the meter: no level.
-    const auto shown = ui::displayableOneDecimal (peakDb);
-    const auto number = ! std::isfinite (peakDb) || shown <= -59.9f ? juce::String ("-INF") : juce::String (shown, 1);
+    const auto number = ! std::isfinite (peakDb) || ui::displayableOneDecimal (peakDb) <= -59.9f ? juce::String ("-INF")
+                                                                                                : ui::oneDecimalText (peakDb);
     return "INPUT PEAK " + number + " DBFS";
 }
 
 juce::String LirraEditor::reductionText (float reductionDb)
 {
-    return juce::String (ui::displayableOneDecimal (std::isfinite (reductionDb) ? std::max (0.0f, reductionDb) : 0.0f), 1)
-           + " dB";
+    return ui::oneDecimalText (std::isfinite (reductionDb) ? std::max (0.0f, reductionDb) : 0.0f) + " dB";
 }
 
 void LirraEditor::tick()
@@ -488,9 +482,8 @@ void LirraEditor::refreshCaptions (MeterBlock& meters)
     peakText.setText (peakCaptionText (inputLevels.largestHeldPeak()));
     deEssGrValue.setText (reductionText (deEssReduction.displayedReduction()));
     compGrValue.setText (reductionText (compReduction.displayedReduction()));
-    const auto* autoMakeup = parameters.getRawParameterValue ("cpAuto");
-    autoMakeupText.setText (autoMakeup != nullptr && autoMakeup->load() >= 0.5f
-                                ? "AUTO +" + juce::String (ui::displayableOneDecimal (read (meters.compAutoMakeup)), 1) + " DB"
+    autoMakeupText.setText (ui::parameterIsOn (parameters, "cpAuto")
+                                ? "AUTO +" + ui::oneDecimalText (read (meters.compAutoMakeup)) + " DB"
                                 : juce::String());
 }
 
