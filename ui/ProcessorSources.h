@@ -22,7 +22,7 @@ class ProcessorSources final : public CompressorSource,
                                public StatusSource
 {
 public:
-    explicit ProcessorSources (LirraProcessor& processor) noexcept : processor (processor) {}
+    explicit ProcessorSources (LirraProcessor& owner) noexcept : processor (owner) {}
 
     juce::AudioProcessorValueTreeState& parameters() override;
 

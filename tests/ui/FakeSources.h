@@ -25,7 +25,7 @@ struct FakeCompressor : ui::CompressorSource
 
 struct FakeStatus : ui::StatusSource
 {
-    explicit FakeStatus (juce::AudioProcessorValueTreeState& tree) : tree (tree) {}
+    explicit FakeStatus (juce::AudioProcessorValueTreeState& parameterTree) : tree (parameterTree) {}
 
     ParameterSnapshot heard;
     ui::StatusFacts facts;
@@ -40,7 +40,7 @@ struct FakeStatus : ui::StatusSource
 // Learn with a capture whose figures the test sets; the actions only count.
 struct FakeLearn : ui::LearnSource
 {
-    explicit FakeLearn (juce::AudioProcessorValueTreeState& tree) : tree (tree) {}
+    explicit FakeLearn (juce::AudioProcessorValueTreeState& parameterTree) : tree (parameterTree) {}
 
     smart::LearnStatus status = smart::LearnStatus::Ready;
     double captured = 0.0, length = 20.0, voice = 0.0, sinceAudio = 0.0;
