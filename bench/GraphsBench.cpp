@@ -8,6 +8,7 @@
 #include "smart/AnalysisSignals.h"
 #include "support/Waiting.h"
 #include "ui/Graphs.h"
+#include "ui/ProcessorSources.h"
 #include "widgets/Palette.h"
 
 #include "BenchCounters.h"
@@ -42,6 +43,7 @@ struct Scene
 {
     juce::ScopedJuceInitialiser_GUI juce;
     lirra::LirraProcessor processor;
+    lirra::ui::ProcessorSources sources { processor };
     std::unique_ptr<ShownEqGraph> graph;
     std::vector<float> voice;
     size_t position = 0;
@@ -72,7 +74,7 @@ struct Scene
                                          std::pair { "intensity", 60.0f } })
             processor.setParameterPlain (id, value);
 
-        graph = std::make_unique<ShownEqGraph> (processor);
+        graph = std::make_unique<ShownEqGraph> (sources);
         graph->setSize (graphWidth, graphHeight);
         graph->holdDynamicActivity (3.0f, 2.0f);
         graph->tick();

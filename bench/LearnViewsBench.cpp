@@ -7,6 +7,7 @@
 #include "smart/AnalysisSignals.h"
 #include "ui/LearnBar.h"
 #include "ui/LearnPanel.h"
+#include "ui/ProcessorSources.h"
 
 #include <chrono>
 #include <memory>
@@ -100,7 +101,8 @@ void learnPanelPaint (benchmark::State& state)
     auto p = processorFor (static_cast<int> (state.range (0)));
     if (p == nullptr)
         return state.SkipWithError ("no Learn result");
-    lirra::ui::LearnPanel panel (*p);
+    lirra::ui::ProcessorSources sources (*p);
+    lirra::ui::LearnPanel panel (sources);
     panel.setSize (968, 410);
     paintLoop (state, panel);
 }
@@ -110,7 +112,8 @@ void learnPanelRelayoutAndPaint (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = preparedProcessor();
-    lirra::ui::LearnPanel panel (*p);
+    lirra::ui::ProcessorSources sources (*p);
+    lirra::ui::LearnPanel panel (sources);
     panel.setSize (968, 410);
     juce::Image image (juce::Image::ARGB, 968, 410, true, juce::SoftwareImageType());
     for (auto _ : state)
@@ -127,7 +130,8 @@ void learnBarPaint (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = processorFor (1);
-    lirra::ui::LearnBar bar (*p);
+    lirra::ui::ProcessorSources sources (*p);
+    lirra::ui::LearnBar bar (sources);
     bar.setSize (404, 58);
     paintLoop (state, bar);
 }
@@ -137,8 +141,9 @@ void learnTimerTicks (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = processorFor (1);
-    lirra::ui::LearnBar bar (*p);
-    lirra::ui::LearnPanel panel (*p);
+    lirra::ui::ProcessorSources sources (*p);
+    lirra::ui::LearnBar bar (sources);
+    lirra::ui::LearnPanel panel (sources);
     bar.setSize (404, 58);
     panel.setSize (968, 410);
     for (auto _ : state)

@@ -3,6 +3,7 @@
 // scale 1 and, for the large views, 2.
 
 #include "plugin/LirraProcessor.h"
+#include "ui/ProcessorSources.h"
 #include "ui/Views.h"
 #include "widgets/QuillmereBackground.h"
 
@@ -121,7 +122,8 @@ void deEssBandView (benchmark::State& state)
 {
     lirra::LirraProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    lirra::ui::DeEssBandView view (processor);
+    lirra::ui::ProcessorSources sources (processor);
+    lirra::ui::DeEssBandView view (sources);
     view.setSize (560, 128);
     view.setLiveReduction (4.0f);
     paintLoop (state, view);

@@ -1,7 +1,6 @@
 #include "ui/CompCurve.h"
 
 #include "dsp/Compressor.h"
-#include "plugin/LirraProcessor.h"
 #include "widgets/Widgets.h"
 
 #include <cmath>
@@ -35,7 +34,7 @@ juce::String fixed1 (float value)
 }
 } // namespace
 
-CompCurve::CompCurve (LirraProcessor& p) : processor (p)
+CompCurve::CompCurve (CompressorSource& s) : source (s)
 {
 }
 
@@ -56,7 +55,7 @@ CompCurveGeometry CompCurve::geometry() const noexcept
 
 juce::String CompCurve::titleText() const
 {
-    return titleFor (processor.effectiveParamsForDisplay().cp);
+    return titleFor (source.heardCompressor().cp);
 }
 
 juce::String CompCurve::titleFor (const CompressorSettings& cp)
@@ -102,8 +101,8 @@ void CompCurve::paintLive (Backdrop::Frame& frame) const
     if (pw <= 0.0f || ph <= 0.0f)
         return;
 
-    const auto effective = processor.effectiveParamsForDisplay();
-    const auto manual = processor.manualSnapshot().cp;
+    const auto effective = source.heardCompressor();
+    const auto manual = source.manualCompressor();
     const auto& cp = effective.cp;
 
     if (std::abs (manual.cpThresh - cp.cpThresh) > 0.05f || std::abs (manual.cpRatio - cp.cpRatio) > 0.01f)

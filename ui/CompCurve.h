@@ -2,14 +2,10 @@
 
 #include "dsp/ParameterSnapshot.h"
 #include "ui/CompCurveGeometry.h"
+#include "ui/CompressorSource.h"
 #include "widgets/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-namespace lirra
-{
-class LirraProcessor;
-}
 
 namespace lirra::ui
 {
@@ -20,7 +16,7 @@ namespace lirra::ui
 class CompCurve : public juce::Component
 {
 public:
-    explicit CompCurve (LirraProcessor& processor);
+    explicit CompCurve (CompressorSource& source);
 
     // Detector level in dB; anything not a number counts as silence.
     void setLiveInputLevel (float db) noexcept;
@@ -42,7 +38,7 @@ private:
     void paintStill (juce::Graphics& g) const;
     void paintLive (tvn::quill::Backdrop::Frame& frame) const;
 
-    LirraProcessor& processor;
+    CompressorSource& source;
     float liveLevel = -120.0f;
     tvn::quill::Backdrop still { *this };
 

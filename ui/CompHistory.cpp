@@ -1,6 +1,5 @@
 #include "ui/CompHistory.h"
 
-#include "plugin/LirraProcessor.h"
 #include "widgets/Widgets.h"
 
 #include <cmath>
@@ -17,7 +16,7 @@ float finiteOr (float value, float fallback) noexcept
 }
 } // namespace
 
-CompHistory::CompHistory (LirraProcessor& p) : processor (p)
+CompHistory::CompHistory (CompressorSource& s) : source (s)
 {
 }
 
@@ -101,7 +100,7 @@ void CompHistory::paintLive (Backdrop::Frame& frame) const
     strokeGraph (frame, inputLine, withAlphaByte (palette::textDim, 128), 1.0f);
     strokeGlowGraph (frame, outputLine, palette::accent, 1.4f, 0.7f);
 
-    const float y = geo.yOfLevel (processor.effectiveParamsForDisplay().cp.cpThresh);
+    const float y = geo.yOfLevel (source.heardCompressor().cp.cpThresh);
     juce::Path threshold;
     threshold.startNewSubPath (geo.left, y);
     threshold.lineTo (geo.right(), y);

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "ui/CompHistoryGeometry.h"
+#include "ui/CompressorSource.h"
 #include "widgets/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-
-namespace lirra
-{
-class LirraProcessor;
-}
 
 namespace lirra::ui
 {
@@ -22,7 +18,7 @@ class CompHistory : public juce::Component
 public:
     static constexpr int length = CompHistoryGeometry::length;
 
-    explicit CompHistory (LirraProcessor& processor);
+    explicit CompHistory (CompressorSource& source);
 
     // One tick: input and output levels in dB, gain reduction in positive dB.
     // Values that are not numbers count as silence and no reduction.
@@ -62,7 +58,7 @@ private:
         int writePosition = 0;
     };
 
-    LirraProcessor& processor;
+    CompressorSource& source;
     Trace inputs { -60.0f }, outputs { -60.0f }, reductions { 0.0f };
     tvn::quill::Backdrop still { *this };
 

@@ -1,7 +1,8 @@
 #include "ui/DeEssBandView.h"
 
 #include "dsp/DeEsser.h"
-#include "plugin/LirraProcessor.h"
+#include "plugin/ParameterLayout.h"
+#include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
@@ -55,7 +56,7 @@ juce::Rectangle<float> DeEssBandView::Geometry::targetRegion (int mode, float f0
     return { left, 22.0f, std::max (0.0f, right - left), plotHeight() };
 }
 
-DeEssBandView::DeEssBandView (LirraProcessor& p) : processor (p)
+DeEssBandView::DeEssBandView (DeEsserSource& s) : source (s)
 {
     startTimer (timerMs);
 }
@@ -79,20 +80,20 @@ void DeEssBandView::tick()
 
 double DeEssBandView::sampleRate() const noexcept
 {
-    const auto fs = processor.engine().getSampleRate();
+    const auto fs = source.engineSampleRate();
     return fs > 0.0 ? fs : 48000.0;
 }
 
-juce::String DeEssBandView::titleFor (const ParameterSnapshot& effective)
+juce::String DeEssBandView::titleFor (const DeEsserSource::Heard& effective)
 {
     const auto& modes = deEsserModeChoices();
     const auto mode = effective.ds.dsMode;
     const auto modeName = mode >= 0 && mode < modes.size() ? modes[mode] : juce::String();
     return "Target region  " + text::frequency (effective.ds.dsFreq) + "  /  " + modeName
-           + "  /  dashed = full range " + juce::String (displayableOneDecimal (effective.ds.dsRange), 1) + " dB";
+           + "  /  dashed = full range " + oneDecimalText (effective.ds.dsRange) + " dB";
 }
 
-void DeEssBandView::paintStill (juce::Graphics& g, const ParameterSnapshot& effective, double fs) const
+void DeEssBandView::paintStill (juce::Graphics& g, const DeEsserSource::Heard& effective, double fs) const
 {
     const auto geo = geometry();
     const auto& ds = effective.ds;
@@ -144,7 +145,7 @@ void DeEssBandView::paint (juce::Graphics& g)
     if (geo.width <= 0.0f || geo.height <= 0.0f)
         return;
 
-    const auto effective = processor.effectiveParamsForDisplay();
+    const auto effective = source.heardDeEsser();
     const auto& ds = effective.ds;
     const auto fs = sampleRate();
 
@@ -157,7 +158,7 @@ void DeEssBandView::paint (juce::Graphics& g)
         [&] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame, effective, fs); }, settings);
 }
 
-void DeEssBandView::paintLive (tvn::quill::Backdrop::Frame& frame, const ParameterSnapshot& effective, double fs) const
+void DeEssBandView::paintLive (tvn::quill::Backdrop::Frame& frame, const DeEsserSource::Heard& effective, double fs) const
 {
     const auto geo = geometry();
     const auto& ds = effective.ds;

@@ -1,19 +1,15 @@
 #pragma once
 
 #include "dsp/ParameterSnapshot.h"
+#include "ui/DeEsserSource.h"
 #include "ui/ViewComponent.h"
 #include "widgets/Backdrop.h"
-
-namespace lirra
-{
-class LirraProcessor;
-}
 
 namespace lirra::ui
 {
 // The de-esser's target region on a 1 kHz to 20 kHz axis, with its response at
-// full range (dashed) and at the live reduction. Reads the effective settings
-// and sample rate from the processor on every paint; its own 33 ms timer
+// full range (dashed) and at the live reduction. Reads the settings as heard
+// and the engine's sample rate from its source on every paint; its own 33 ms timer
 // repaints it while showing, so parameter changes appear without the editor.
 class DeEssBandView : public ViewComponent, private juce::Timer
 {
@@ -39,7 +35,7 @@ public:
         juce::Rectangle<float> targetRegion (int mode, float f0) const noexcept;
     };
 
-    explicit DeEssBandView (LirraProcessor& processor);
+    explicit DeEssBandView (DeEsserSource& source);
     ~DeEssBandView() override;
 
     // The current de-ess reduction as the reduction meter displays it; repaints.
@@ -53,7 +49,8 @@ public:
     using juce::Timer::isTimerRunning;
 
     // The title for a settings record.
-    static juce::String titleFor (const ParameterSnapshot& effective);
+    static juce::String titleFor (const DeEsserSource::Heard& heard);
+    static juce::String titleFor (const ParameterSnapshot& effective) { return titleFor (DeEsserSource::Heard { effective.ds, effective.dsOn }); }
     double sampleRate() const noexcept;
 
     Geometry geometry() const noexcept { return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) }; }
@@ -66,10 +63,10 @@ public:
 
 private:
     void timerCallback() override { tick(); }
-    void paintStill (juce::Graphics& g, const ParameterSnapshot& effective, double fs) const;
-    void paintLive (tvn::quill::Backdrop::Frame& frame, const ParameterSnapshot& effective, double fs) const;
+    void paintStill (juce::Graphics& g, const DeEsserSource::Heard& effective, double fs) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame, const DeEsserSource::Heard& effective, double fs) const;
 
-    LirraProcessor& processor;
+    DeEsserSource& source;
     float live = 0.0f;
     tvn::quill::Backdrop still { *this };
 

@@ -1,5 +1,6 @@
 #include "ui/DeEssScope.h"
 
+#include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
@@ -33,7 +34,7 @@ DeEssScope::DeEssScope() = default;
 
 juce::String DeEssScope::readoutText() const
 {
-    return "Reduction now " + juce::String (displayableOneDecimal (reductions.newest()), 1) + " dB";
+    return "Reduction now " + oneDecimalText (reductions.newest()) + " dB";
 }
 
 void DeEssScope::paintStill (juce::Graphics& g) const

@@ -1,6 +1,5 @@
 #include "ui/EditorTooltips.h"
 
-#include "plugin/LirraProcessor.h"
 #include "ui/BandParameters.h"
 #include "ui/LirraEditor.h"
 #include "ui/TooltipTexts.h"
@@ -92,11 +91,9 @@ void EditorTooltips::addControlsOf (LirraEditor& editor)
     });
 
     auto& graph = editor.eqGraph();
-    auto* processor = editor.getAudioProcessor();
-    add (graph, [&graph, processor] (juce::Point<float> p)
+    add (graph, [&graph] (juce::Point<float> p)
     {
-        const auto* lirra = dynamic_cast<LirraProcessor*> (processor);
-        const int band = lirra != nullptr ? graph.geometry().hitTest (p, lirra->manualSnapshot().eq) : -1;
+        const int band = graph.bandAt (p);
         if (band < 0)
             return tooltipText ("eqGraph");
         return juce::String (bandParameters[static_cast<size_t> (band)].label) + " handle: " + tooltipText ("eqHandle");

@@ -1,10 +1,10 @@
 #include "ui/EqGraph.h"
 
 #include "dsp/EqResponse.h"
-#include "plugin/LirraProcessor.h"
 #include "smart/Recommendation.h"
 #include "smart/SmartCorrection.h"
 #include "ui/BandParameters.h"
+#include "ui/ParameterReads.h"
 #include "widgets/DragReadout.h"
 #include "widgets/FineSlider.h"
 #include "widgets/Widgets.h"
@@ -149,11 +149,11 @@ float defaultPlain (const juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
-EqGraph::EqGraph (LirraProcessor& p)
-    : processor (p),
-      parameters (p.parameterState()),
-      analyserA (p.engine().preEqQueue()),
-      analyserB (p.engine().postEqQueue()),
+EqGraph::EqGraph (EqSource& s)
+    : source (s),
+      parameters (s.parameters()),
+      analyserA (s.spectrumBefore()),
+      analyserB (s.spectrumAfter()),
       labelFont (displayFont (9.0f, plainStyle, 0.25f))
 {
     for (int band = 0; band < numGraphBands; ++band)
@@ -165,7 +165,7 @@ EqGraph::~EqGraph()
 {
     stopTimer();
     endDrag();
-    processor.engine().meters().analyserEnabled.exchange (false);
+    source.setSpectrumWanted (false);
 }
 
 void EqGraph::setHighlightedBand (int band)
@@ -190,7 +190,7 @@ void EqGraph::holdDynamicActivity (float taken1, float taken2) noexcept
 void EqGraph::tick()
 {
     const bool showing = isShownOnScreen();
-    processor.engine().meters().analyserEnabled.exchange (showing);
+    source.setSpectrumWanted (showing);
     if (! showing)
         return; // a hidden graph is repainted whole when it shows again
 
@@ -219,10 +219,10 @@ void EqGraph::tick()
 EqGraph::PlotInputs EqGraph::plotInputs() const
 {
     PlotInputs in;
-    for (auto* p : processor.getParameters())
+    for (auto* p : parameters.processor.getParameters())
         in.parameterValues.push_back (p->getValue());
 
-    const auto correction = processor.correctionCopy();
+    const auto correction = source.appliedCorrection();
     in.correction[0] = correction.active ? correction.hpfHz : -1.0f;
     for (int i = 0; i < std::clamp (static_cast<int> (correction.bandCount), 0, maxSmartBands); ++i)
     {
@@ -234,7 +234,7 @@ EqGraph::PlotInputs EqGraph::plotInputs() const
         in.correction[at + 3] = band.q;
     }
 
-    in.recommendation = processor.learnResult().get();
+    in.recommendation = source.learnResult().get();
     in.sampleRate = displaySampleRate();
     in.activity = activity;
     in.spectrumAvailable = spectrumAvailable;
@@ -247,7 +247,7 @@ EqGraph::PlotInputs EqGraph::plotInputs() const
 EqGraph::Surround EqGraph::surround() const
 {
     const auto geo = geometry();
-    const auto eq = processor.manualSnapshot().eq;
+    const auto eq = source.manualEq();
     Surround s { titleText(), readoutText() };
     for (int band = 0; band < numGraphBands; ++band)
     {
@@ -260,8 +260,13 @@ EqGraph::Surround EqGraph::surround() const
 
 double EqGraph::displaySampleRate() const noexcept
 {
-    const double rate = processor.getSampleRate();
+    const double rate = source.hostSampleRate();
     return rate > 0.0 && std::isfinite (rate) ? rate : 48000.0;
+}
+
+int EqGraph::bandAt (juce::Point<float> position) const
+{
+    return geometry().hitTest (position, source.manualEq());
 }
 
 EqGraphGeometry EqGraph::geometry() const noexcept
@@ -285,18 +290,18 @@ juce::RangedAudioParameter* EqGraph::parameter (const char* id) const
 
 bool EqGraph::isBandEnabled (int band) const
 {
-    const auto* p = parameter (bandParameters[static_cast<size_t> (band)].onSwitch);
-    return p == nullptr || p->getValue() >= 0.5f;
+    const auto* id = bandParameters[static_cast<size_t> (band)].onSwitch;
+    return id == nullptr || parameterIsOn (parameters, id);
 }
 
 bool EqGraph::hasSmartCorrection() const
 {
-    return hasSmartLayer (processor.effectiveParamsForDisplay().eq);
+    return hasSmartLayer (source.heardEq().eq);
 }
 
 bool EqGraph::hasRecommendation() const
 {
-    const auto result = processor.learnResult();
+    const auto result = source.learnResult();
     return result != nullptr && result->ok;
 }
 
@@ -321,12 +326,12 @@ juce::String EqGraph::readoutText() const
     const auto& ids = bandParameters[static_cast<size_t> (band)];
 
     juce::String text (ids.label);
-    if (auto* p = parameter (ids.frequency))
-        text << "   " << p->getCurrentValueAsText();
-    if (auto* p = parameter (ids.gain))
-        text << "   " << (isDynamicBand (band) ? "range " : "") << p->getCurrentValueAsText();
-    if (auto* p = parameter (ids.q))
-        text << "   " << p->getCurrentValueAsText();
+    if (ids.frequency != nullptr)
+        text << "   " << parameterText (parameters, ids.frequency);
+    if (ids.gain != nullptr)
+        text << "   " << (isDynamicBand (band) ? "range " : "") << parameterText (parameters, ids.gain);
+    if (ids.q != nullptr)
+        text << "   " << parameterText (parameters, ids.q);
     if (! isBandEnabled (band))
         text << "   (off)";
     return text;
@@ -373,12 +378,12 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
         return;
 
     const float pw = geo.plotWidth, ph = geo.plotHeight;
-    const auto manual = processor.manualSnapshot();
-    const auto effective = processor.effectiveParamsForDisplay();
+    const auto manualEq = source.manualEq();
+    const auto effective = source.heardEq();
     const double sr = displaySampleRate();
     const bool eqOn = effective.eqOn;
     const bool smart = hasSmartLayer (effective.eq);
-    const auto result = processor.learnResult();
+    const auto result = source.learnResult();
     const bool recommended = result != nullptr && result->ok;
 
     // Texts outside the area being repainted are not laid out at all.
@@ -476,7 +481,7 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
     // Handles.
     for (int band = 0; band < numGraphBands; ++band)
     {
-        const auto p = geo.handlePosition (band, manual.eq);
+        const auto p = geo.handlePosition (band, manualEq);
         const bool active = band == dragged || band == hovered || band == highlighted;
         const bool enabled = isBandEnabled (band);
         const float s = active ? 15.0f : 12.0f;
@@ -521,7 +526,7 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
     // Labels after every handle, each placed clear of the others and of the curve.
     std::array<juce::Point<float>, G::labelCount> handles {};
     for (int band = 0; band < numGraphBands; ++band)
-        handles[static_cast<size_t> (band)] = geo.handlePosition (band, manual.eq);
+        handles[static_cast<size_t> (band)] = geo.handlePosition (band, manualEq);
     const auto& widths = handleLabelWidths;
     const auto labels = geo.placeLabels (handles, widths, [&] (juce::Rectangle<float> area) {
         return std::any_of (curveY.begin(), curveY.end(), [&] (const auto& curve) { return geo.curveCrosses (curve, area); });
@@ -548,7 +553,7 @@ void EqGraph::paintLive (Backdrop::Frame& frame) const
 
 void EqGraph::mouseMove (const juce::MouseEvent& e)
 {
-    const int band = geometry().hitTest (e.position, processor.manualSnapshot().eq);
+    const int band = bandAt (e.position);
     if (band != hovered)
     {
         hovered = band;
@@ -566,7 +571,7 @@ void EqGraph::mouseDown (const juce::MouseEvent& e)
 {
     endDrag(); // a press without its release must not leave a gesture open
 
-    const int band = geometry().hitTest (e.position, processor.manualSnapshot().eq);
+    const int band = bandAt (e.position);
     if (band < 0)
         return;
 
@@ -637,13 +642,13 @@ void EqGraph::endDrag()
 
 void EqGraph::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    const int band = geometry().hitTest (e.position, processor.manualSnapshot().eq);
+    const int band = bandAt (e.position);
     if (band < 0)
         return;
 
     endDrag();
     // The band's parameters come back as one step of the undo history.
-    const EditHistory::ScopedStep step (processor.editHistory(), "Reset band");
+    const EditHistory::ScopedStep step (source.editHistory(), "Reset band");
     const auto& ids = bandParameters[static_cast<size_t> (band)];
     for (const char* id : { ids.frequency, ids.gain, ids.q, ids.onSwitch })
         if (auto* p = parameter (id))
@@ -653,7 +658,7 @@ void EqGraph::mouseDoubleClick (const juce::MouseEvent& e)
 
 void EqGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const int band = geometry().hitTest (e.position, processor.manualSnapshot().eq);
+    const int band = bandAt (e.position);
     const char* id = band >= 0 ? bandParameters[static_cast<size_t> (band)].q : nullptr;
     auto* q = parameter (id);
     if (q == nullptr || wheel.deltaY == 0.0f)

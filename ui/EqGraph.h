@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/EqGraphGeometry.h"
+#include "ui/EqSource.h"
 #include "ui/SpectrumAnalyser.h"
 #include "widgets/Backdrop.h"
 
@@ -11,24 +12,19 @@
 #include <functional>
 #include <vector>
 
-namespace lirra
-{
-class LirraProcessor;
-}
-
 namespace lirra::ui
 {
 // The EQ panel's graph: the manual curve, the smart correction (dashed), a Learn
 // recommendation (dotted), the dynamic bands' live cuts, the spectra before and
-// after the equaliser and nine draggable band handles. Reads the processor's
-// records on the message thread; feeds its analysers from the engine's two taps
-// while it is showing.
+// after the equaliser and nine draggable band handles. Reads its source on the
+// message thread; feeds its analysers from the engine's two taps while it is
+// showing.
 class EqGraph : public juce::Component, private juce::Timer
 {
 public:
     static constexpr int timerMs = 33;
 
-    explicit EqGraph (LirraProcessor& processor);
+    explicit EqGraph (EqSource& source);
     ~EqGraph() override;
 
     // Called with the band (0..8) a click selects.
@@ -39,6 +35,8 @@ public:
     int highlightedBand() const noexcept { return highlighted; }
     int hoveredBand() const noexcept { return hovered; }
     int draggedBand() const noexcept { return dragged; }
+    // The band (0..8) whose handle is under a point, or -1.
+    int bandAt (juce::Point<float> position) const;
 
     // The editor's timer hands over the dynamic bands' reductions (dB) taken from
     // the meters; each is held and falls by 0.5 dB per call.
@@ -53,7 +51,7 @@ public:
     const SpectrumAnalyser& analyserBefore() const noexcept { return analyserA; }
     const SpectrumAnalyser& analyserAfter() const noexcept { return analyserB; }
 
-    // The rate the curves and spectra are drawn for: the processor's, or 48000 Hz
+    // The rate the curves and spectra are drawn for: the host's, or 48000 Hz
     // while it is not known.
     double displaySampleRate() const noexcept;
     EqGraphGeometry geometry() const noexcept;
@@ -130,7 +128,7 @@ private:
     juce::RangedAudioParameter* parameter (const char* id) const;
     bool isBandEnabled (int band) const;
 
-    LirraProcessor& processor;
+    EqSource& source;
     juce::AudioProcessorValueTreeState& parameters;
     SpectrumAnalyser analyserA, analyserB;
     const juce::Font labelFont; // gain and handle labels

@@ -1,6 +1,5 @@
 #include "ui/LearnBar.h"
 
-#include "plugin/LirraProcessor.h"
 #include "smart/ReportText.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
@@ -14,8 +13,8 @@ namespace lirra::ui
 namespace palette = tvn::quill::palette;
 using smart::LearnStatus;
 
-LearnBar::LearnBar (LirraProcessor& p)
-    : processor (p), intensity (p.parameterState(), "intensity", "Intensity")
+LearnBar::LearnBar (LearnSource& s)
+    : source (s), intensity (s.parameters(), "intensity", "Intensity")
 {
     button.onClick = [this] { buttonClicked(); };
     addAndMakeVisible (button);
@@ -31,10 +30,10 @@ LearnBar::~LearnBar()
 
 void LearnBar::buttonClicked()
 {
-    if (processor.learnStatus() == LearnStatus::Busy)
-        processor.stopLearn();
+    if (source.learnStatus() == LearnStatus::Busy)
+        source.stopLearn();
     else
-        processor.startLearn();
+        source.startLearn();
     if (onOpen != nullptr)
         onOpen();
 }
@@ -51,7 +50,7 @@ juce::String LearnBar::correctionsLine (int count)
 
 void LearnBar::refresh()
 {
-    const auto s = processor.learnStatus();
+    const auto s = source.learnStatus();
     juce::String text;
     float fraction = -1.0f;
     bool failed = false;
@@ -60,17 +59,16 @@ void LearnBar::refresh()
     {
         case LearnStatus::Busy:
         {
-            const auto& learn = processor.learn();
-            const auto captured = learn.capturedSeconds();
-            const auto length = learn.learnSeconds();
-            if (learn.secondsSinceAudio() > 1.0)
+            const auto captured = source.capturedSeconds();
+            const auto length = source.captureLength();
+            if (source.secondsSinceAudio() > 1.0)
             {
                 text = "Waiting for audio";
             }
             else
             {
                 text << smart::fixed (captured, 1) << (length > 0.0 ? " / " + smart::rounded (length) + " s" : " s")
-                     << "  voice " << smart::fixed (learn.voiceSeconds(), 1) << " s";
+                     << "  voice " << smart::fixed (source.voiceSeconds(), 1) << " s";
             }
             if (length > 0.0)
                 fraction = static_cast<float> (captured / length);
@@ -78,7 +76,7 @@ void LearnBar::refresh()
         }
         case LearnStatus::ResultReady:
         {
-            const auto result = processor.learnResult();
+            const auto result = source.learnResult();
             if (result != nullptr && result->ok)
             {
                 text = proposalsLine (static_cast<int> (result->proposals.size()));
@@ -91,7 +89,7 @@ void LearnBar::refresh()
             break;
         }
         case LearnStatus::Applied:
-            text = correctionsLine (processor.reportCopy().titles.size());
+            text = correctionsLine (source.appliedReport().titles.size());
             break;
         case LearnStatus::Ready:
             text = "Play the vocal, then learn";

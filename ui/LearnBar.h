@@ -2,22 +2,18 @@
 
 #include "smart/LearnStatus.h"
 #include "ui/ActionButton.h"
+#include "ui/LearnSource.h"
 #include "ui/PercentBar.h"
 #include "ui/ViewComponent.h"
 
 #include <algorithm>
 #include <functional>
 
-namespace lirra
-{
-class LirraProcessor;
-}
-
 namespace lirra::ui
 {
 // The always visible Learn strip: the Learn/Stop button, the status word with a
 // line of progress or outcome under it, and the Intensity control. Polls the
-// processor's Learn status on its own timer and repaints only on a change.
+// Learn status from its source on its own timer and repaints only on a change.
 class LearnBar : public ViewComponent, private juce::Timer
 {
 public:
@@ -45,7 +41,7 @@ public:
         }
     };
 
-    explicit LearnBar (LirraProcessor& processor);
+    explicit LearnBar (LearnSource& source);
     ~LearnBar() override;
 
     // Given by the editor: shows its Learn page.
@@ -80,7 +76,7 @@ private:
     void timerCallback() override { tick(); }
     void buttonClicked();
 
-    LirraProcessor& processor;
+    LearnSource& source;
     ActionButton button { "Learn" };
     PercentBar intensity;
 

@@ -1,7 +1,5 @@
 #include "ui/LearnPanel.h"
 
-#include "plugin/ApplyRecommendation.h"
-#include "plugin/LirraProcessor.h"
 #include "smart/ReportText.h"
 #include "ui/LearnBar.h"
 #include "ui/SystemReferenceFileChooser.h"
@@ -70,7 +68,7 @@ int LearnPanel::pickerIndexFor (double seconds) noexcept
     return 2;
 }
 
-LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
+LearnPanel::LearnPanel (LearnSource& s) : source (s)
 {
     apply.setLit (true);
     learn.setLit (true);
@@ -80,12 +78,12 @@ LearnPanel::LearnPanel (LirraProcessor& p) : processor (p)
     spectrum.setInterceptsMouseClicks (false, false);
     target.onChoose = [this] (std::optional<double> lufs)
     {
-        processor.setLearnLoudnessTarget (lufs);
+        source.setLearnLoudnessTarget (lufs);
         refresh();
     };
-    learn.onClick = [this] { processor.startLearn(); };
-    stop.onClick = [this] { processor.stopLearn(); };
-    cancel.onClick = [this] { processor.cancelLearn(); };
+    learn.onClick = [this] { source.startLearn(); };
+    stop.onClick = [this] { source.stopLearn(); };
+    cancel.onClick = [this] { source.cancelLearn(); };
     apply.onClick = [this] { applyClicked(); };
     adjust.onClick = [this] { adjustClicked(); };
     discard.onClick = [this] { discardClicked(); };
@@ -110,7 +108,7 @@ void LearnPanel::lengthChosen (int index)
 {
     if (index < 0 || index >= static_cast<int> (std::size (lengthChoices)))
         return;
-    processor.setLearnSeconds (lengthChoices[index]);
+    source.setLearnSeconds (lengthChoices[index]);
     shownPickerIndex = index;
     picker.setSelectedItem (index);
     requestRepaint();
@@ -126,7 +124,7 @@ void LearnPanel::resultShownAs (int index)
 void LearnPanel::applyClicked()
 {
     if (working != nullptr)
-        applyRecommendation (processor, *working);
+        source.applyRecommendation (*working);
     adjustMode = false;
     refresh();
 }
@@ -139,14 +137,14 @@ void LearnPanel::adjustClicked()
 
 void LearnPanel::discardClicked()
 {
-    processor.discardLearnResult();
+    source.discardLearnResult();
     adjustMode = false;
     refresh();
 }
 
 void LearnPanel::removeClicked()
 {
-    processor.clearSmartCorrection();
+    source.clearSmartCorrection();
     refresh();
 }
 
@@ -162,7 +160,7 @@ void LearnPanel::loadReferenceClicked()
     // The chooser belongs to the panel and closes unanswered with it.
     referenceChooser->chooseReference ([this] (const juce::File& file)
                                        {
-                                           if (file == juce::File() || ! processor.loadLearnReference (file))
+                                           if (file == juce::File() || ! source.loadLearnReference (file))
                                                return;
                                            refusal.clear();
                                            refresh();
@@ -171,7 +169,7 @@ void LearnPanel::loadReferenceClicked()
 
 void LearnPanel::clearReferenceClicked()
 {
-    processor.setLearnReference (nullptr);
+    source.clearLearnReference();
     refusal.clear();
     refresh();
 }
@@ -180,10 +178,10 @@ void LearnPanel::clearReferenceClicked()
 // processor; a refusal keeps the old one and is shown under its name.
 void LearnPanel::followReferenceLoad()
 {
-    referenceLoading = processor.isReferenceLoading();
+    referenceLoading = source.isReferenceLoading();
     if (referenceLoading)
         return;
-    const auto outcome = processor.finishReferenceLoad();
+    const auto outcome = source.finishReferenceLoad();
     if (outcome.ready)
         refusal = outcome.profile != nullptr ? juce::String() : outcome.message;
 }
@@ -192,14 +190,14 @@ void LearnPanel::refresh()
 {
     followReferenceLoad();
 
-    const auto s = processor.learnStatus();
-    const auto result = processor.learnResult();
+    const auto s = source.learnStatus();
+    const auto result = source.learnResult();
     shownStatus = s;
 
     if (result != resultKey)
     {
         // A new target prices the same analysis again: what was ticked stays ticked.
-        const auto analysis = processor.learn().takeResult();
+        const auto analysis = source.learnAnalysis();
         auto next = result != nullptr ? std::make_unique<smart::Recommendation> (*result) : nullptr;
         if (next != nullptr && working != nullptr && analysis != nullptr && analysis == analysisKey)
         {
@@ -214,7 +212,7 @@ void LearnPanel::refresh()
             }
             // The new result was measured with every proposal.
             if (leftOut)
-                processor.priceLoudness (*next);
+                source.priceLoudness (*next);
         }
         else
         {
@@ -235,13 +233,13 @@ void LearnPanel::refresh()
     if (shownView != View::Proposals)
         adjustMode = false;
 
-    if (const auto index = pickerIndexFor (processor.learnSeconds()); index != shownPickerIndex)
+    if (const auto index = pickerIndexFor (source.learnSeconds()); index != shownPickerIndex)
     {
         shownPickerIndex = index;
         picker.setSelectedItem (index);
     }
 
-    target.show (processor.learnLoudnessTarget());
+    target.show (source.learnLoudnessTarget());
     placeChildren();
 
     auto next = buildContent();
@@ -301,7 +299,7 @@ void LearnPanel::placeChildren()
     pictureAvailable = false;
     if (proposals)
     {
-        auto reference = processor.learnReference();
+        auto reference = source.learnReference();
         if (reference != nullptr && reference->name != working->referenceName)
             reference = nullptr;
         pictureAvailable = working->referenceName.isEmpty() || reference != nullptr;
@@ -318,14 +316,14 @@ void LearnPanel::placeChildren()
     loadReference.setEnabled (! referenceLoading);
     loadReference.setBounds (geo.loadReferenceButton());
     clearReference.setVisible (referenceShown);
-    clearReference.setEnabled (! referenceLoading && processor.learnReference() != nullptr);
+    clearReference.setEnabled (! referenceLoading && source.learnReference() != nullptr);
     clearReference.setBounds (geo.clearReferenceButton());
 
     int count = 0;
     if (proposals)
         count = static_cast<int> (working->proposals.size());
     else if (v == View::Applied)
-        count = processor.reportCopy().titles.size();
+        count = source.appliedReport().titles.size();
     boxes = geo.itemBoxes (count);
 }
 
@@ -346,15 +344,14 @@ LearnPanel::Content LearnPanel::buildContent() const
 
         case View::Busy:
         {
-            const auto& engine = processor.learn();
-            const auto length = engine.learnSeconds();
-            c.figure << smart::fixed (engine.capturedSeconds(), 1);
+            const auto length = source.captureLength();
+            c.figure << smart::fixed (source.capturedSeconds(), 1);
             if (length > 0.0)
                 c.figure << " / " << smart::rounded (length);
             c.figure << " s";
-            c.figureLine << "Voice detected " << smart::fixed (engine.voiceSeconds(), 1) << " s  /  level "
-                         << smart::fixed (engine.levelDb(), 1) << " dBFS";
-            c.paragraphs.emplace_back (engine.secondsSinceAudio() > 1.0 ? waitingText : listeningText, geo.busyText(), 12.0f,
+            c.figureLine << "Voice detected " << smart::fixed (source.voiceSeconds(), 1) << " s  /  level "
+                         << smart::fixed (source.captureLevelDb(), 1) << " dBFS";
+            c.paragraphs.emplace_back (source.secondsSinceAudio() > 1.0 ? waitingText : listeningText, geo.busyText(), 12.0f,
                                        0.85f);
             break;
         }
@@ -379,7 +376,7 @@ LearnPanel::Content LearnPanel::buildContent() const
 
         case View::Applied:
         {
-            const auto report = processor.reportCopy();
+            const auto report = source.appliedReport();
             c.paragraphs.emplace_back (report.summary, geo.left (0.0f, 220.0f), 11.5f, 0.8f);
             c.paragraphs.emplace_back (intensityText, geo.left (Geometry::lowerBlockOffset, 60.0f), 11.0f, 0.65f);
             c.rightHeading = "Applied corrections";
@@ -395,7 +392,7 @@ LearnPanel::Content LearnPanel::buildContent() const
             line = measuringReferenceText;
         else
         {
-            const auto profile = processor.learnReference();
+            const auto profile = source.learnReference();
             line << "Reference: " << (profile != nullptr ? profile->name : juce::String (builtInReferenceName));
             if (refusal.isNotEmpty())
                 line << "\nNot loaded: " << refusal;
@@ -451,8 +448,8 @@ void LearnPanel::mouseDown (const juce::MouseEvent& e)
             included = ! included;
             // The loudness after the proposals depends on which are included.
             if (working->proposals[i].kind != smart::ProposalKind::OutputGain && working->loudnessMeasured
-                && processor.learnLoudnessTarget().has_value())
-                processor.priceLoudness (*working);
+                && source.learnLoudnessTarget().has_value())
+                source.priceLoudness (*working);
             refresh();  // the changed tick repaints
             return;
         }

@@ -4,6 +4,7 @@
 #include "smart/Recommendation.h"
 #include "ui/ActionButton.h"
 #include "ui/LearnPanelTarget.h"
+#include "ui/LearnSource.h"
 #include "ui/LearnSpectrumView.h"
 #include "ui/Paragraph.h"
 #include "ui/ProposalItem.h"
@@ -15,17 +16,12 @@
 #include <memory>
 #include <vector>
 
-namespace lirra
-{
-class LirraProcessor;
-}
-
 namespace lirra::ui
 {
 // The Learn page: the capture length, the live capture, the measurement summary
 // with the proposals (ticked or left out in Adjust mode), the applied
-// corrections, and the buttons that drive Learn. Follows the processor's Learn
-// status on its own timer; works on its own copy of the engine's result.
+// corrections, and the buttons that drive Learn. Follows the Learn
+// status of its source on its own timer; works on its own copy of the engine's result.
 class LearnPanel : public ViewComponent, private juce::Timer
 {
 public:
@@ -99,7 +95,7 @@ public:
         std::vector<juce::Rectangle<float>> itemBoxes (int count) const;
     };
 
-    // Everything the panel paints, built by refresh from the processor's state.
+    // Everything the panel paints, built by refresh from its source.
     struct Content
     {
         juce::String heading, rightHeading;
@@ -133,7 +129,7 @@ public:
     static const char* const builtInReferenceName;
     static const char* const measuringReferenceText;
 
-    explicit LearnPanel (LirraProcessor& processor);
+    explicit LearnPanel (LearnSource& source);
     ~LearnPanel() override;
 
     // Follows the Learn status: replaces the working copy when the engine has a
@@ -188,7 +184,7 @@ private:
     void placeChildren();
     Content buildContent() const;
 
-    LirraProcessor& processor;
+    LearnSource& source;
     SegmentPicker picker { { "10 s", "20 s", "30 s", "Until stop" } };
     LearnPanelTarget target;
     SegmentPicker textOrPicture { { "Text", "Picture" } };

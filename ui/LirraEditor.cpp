@@ -4,6 +4,7 @@
 #include "ui/ChainSlotRules.h"
 #include "ui/EditorLayout.h"
 #include "ui/PanelForSlot.h"
+#include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
 #include "ui/SmartTagText.h"
 #include "widgets/ParameterValue.h"
@@ -59,7 +60,7 @@ LirraEditor::LirraEditor (LirraProcessor& owner)
     setWantsKeyboardFocus (true);
     header().setDividers ({ 804.0f, 938.0f });
     header().setTitleWidth (552.0f);
-    status = std::make_unique<StatusView> (processor);
+    status = std::make_unique<StatusView> (sources);
     loudness.setCeilingDb (processor.truePeakCeilingDb());
     levelMatchSwitch.setLit (processor.isLevelMatchOn());
 
@@ -285,9 +286,7 @@ void LirraEditor::layoutContent()
 
 int LirraEditor::panelForSlot (int slot) const
 {
-    const auto* routing = parameters.getRawParameterValue ("routing");
-    const auto choice = routing != nullptr ? juce::roundToInt (routing->load()) : 0;
-    return ui::panelForSlot (slot, std::max (0, choice));
+    return ui::panelForSlot (slot, std::max (0, juce::roundToInt (ui::parameterValue (parameters, "routing"))));
 }
 
 void LirraEditor::showPanel (int index)
@@ -344,11 +343,7 @@ void LirraEditor::toggleSlot (int slot)
     }
     if (id == nullptr)
         return;
-
-    const auto* value = parameters.getRawParameterValue (id);
-    if (value == nullptr)
-        return;
-    tvn::quill::setParameterValue (parameters, id, value->load() >= 0.5f ? 0.0f : 1.0f);
+    tvn::quill::setParameterValue (parameters, id, ui::parameterIsOn (parameters, id) ? 0.0f : 1.0f);
 }
 
 void LirraEditor::storeViewProperty (const char* name, const juce::var& value)
@@ -387,22 +382,33 @@ void LirraEditor::repaintIfShown (juce::Component& view)
 juce::String LirraEditor::peakCaptionText (float peakDb)
 {
     // What would read "-59.9" or lower is the floor of the meter: no level.
-    const auto shown = ui::displayableOneDecimal (peakDb);
-    const auto number = ! std::isfinite (peakDb) || shown <= -59.9f ? juce::String ("-INF") : juce::String (shown, 1);
+    const auto number = ! std::isfinite (peakDb) || ui::displayableOneDecimal (peakDb) <= -59.9f ? juce::String ("-INF")
+                                                                                                : ui::oneDecimalText (peakDb);
     return "INPUT PEAK " + number + " DBFS";
 }
 
 juce::String LirraEditor::reductionText (float reductionDb)
 {
-    return juce::String (ui::displayableOneDecimal (std::isfinite (reductionDb) ? std::max (0.0f, reductionDb) : 0.0f), 1)
-           + " dB";
+    return ui::oneDecimalText (std::isfinite (reductionDb) ? std::max (0.0f, reductionDb) : 0.0f) + " dB";
 }
 
 void LirraEditor::tick()
 {
     auto& meters = processor.engine().meters();
+    feedInputViews (meters);
+    feedOutputMeter (meters);
+    feedLoudness();
+    feedEqGraph (meters);
+    feedDeEssViews (meters);
+    feedCompressorViews (meters);
+    refreshCaptions (meters);
+    refreshSnapshotControls();
+    followLearnStatus();
+    refreshRunningTexts();
+}
 
-    // 1. Input meter and scope.
+void LirraEditor::feedInputViews (MeterBlock& meters)
+{
     const auto inL = take (meters.inPeakL), inR = take (meters.inPeakR), inRms = take (meters.inRms);
     inputLevels.setLevel (0, inL);
     inputLevels.setLevel (1, inR);
@@ -410,32 +416,41 @@ void LirraEditor::tick()
     inputScopeView.rmsHistory().push (levelDb (inRms));
     if (isShownInEditor (inputScopeView))
         inputScopeView.refresh();
+}
 
-    // 2. Output meter.
+void LirraEditor::feedOutputMeter (MeterBlock& meters)
+{
     outputLevels.setLevel (0, take (meters.outPeakL));
     outputLevels.setLevel (1, take (meters.outPeakR));
+}
 
-    // 2b. Output loudness, and the level match's state (the processor may be driven
-    // by another editor or a test).
-    {
-        auto& r = processor.engine().loudness();
-        ui::LoudnessView::Figures f;
-        f.momentary = read (r.momentary);
-        f.shortTerm = read (r.shortTerm);
-        f.integrated = read (r.integrated);
-        f.range = read (r.range);
-        const auto decibels = [] (float linear) { return linear > 0.0f ? 20.0f * std::log10 (linear) : -HUGE_VALF; };
-        f.truePeakDb = decibels (read (r.truePeak));
-        f.recentTruePeakDb = decibels (take (r.recentTruePeak));
-        loudness.update (f, isShownInEditor (loudness));
-        levelMatchSwitch.setLit (processor.isLevelMatchOn());
-    }
+// The output loudness, and the level match's state (the processor may be driven by
+// another editor or a test).
+void LirraEditor::feedLoudness()
+{
+    auto& r = processor.engine().loudness();
+    ui::LoudnessView::Figures f;
+    f.momentary = read (r.momentary);
+    f.shortTerm = read (r.shortTerm);
+    f.integrated = read (r.integrated);
+    f.range = read (r.range);
+    const auto decibels = [] (float linear) { return linear > 0.0f ? 20.0f * std::log10 (linear) : -HUGE_VALF; };
+    f.truePeakDb = decibels (read (r.truePeak));
+    f.recentTruePeakDb = decibels (take (r.recentTruePeak));
+    loudness.update (f, isShownInEditor (loudness));
+    levelMatchSwitch.setLit (processor.isLevelMatchOn());
+}
 
-    // 3. The dynamic bands' cuts, held on the graph.
+// The dynamic bands' cuts, held on the graph.
+void LirraEditor::feedEqGraph (MeterBlock& meters)
+{
     const auto dyn1 = take (meters.dynGr1), dyn2 = take (meters.dynGr2);
     eqGraphView.holdDynamicActivity (dyn1, dyn2);
+}
 
-    // 4. De-esser: the reduction is taken, the detector's level and threshold read.
+// The reduction is taken, the detector's level and threshold read.
+void LirraEditor::feedDeEssViews (MeterBlock& meters)
+{
     const auto deEss = take (meters.deEssReduction);
     deEssScopeView.reductionHistory().push (deEss);
     deEssScopeView.levelHistory().push (std::clamp (read (meters.deEssLevel), -60.0f, 30.0f));
@@ -445,8 +460,10 @@ void LirraEditor::tick()
     deEssReduction.setReduction (deEss);
     if (std::abs (deEssReduction.displayedReduction() - deEssBand.liveReduction()) > 0.05f)
         deEssBand.setLiveReduction (deEssReduction.displayedReduction());
+}
 
-    // 5. Compressor.
+void LirraEditor::feedCompressorViews (MeterBlock& meters)
+{
     const auto compGr = take (meters.compGr);
     const auto compIn = take (meters.compInPeak), compOut = take (meters.compOutPeak);
     compHistoryView.push (levelDb (compIn), levelDb (compOut), compGr);
@@ -456,22 +473,30 @@ void LirraEditor::tick()
     compressorMeasured = compressorMeasured || compIn > 0.0f;
     compCurveView.setLiveInputLevel (compressorMeasured ? read (meters.compLevel) : -120.0f);
     repaintIfShown (compCurveView);
+}
 
-    // 6. and 7. Captions.
+// The input peak, the two reductions and the automatic makeup, from what the
+// steps before have shown.
+void LirraEditor::refreshCaptions (MeterBlock& meters)
+{
     peakText.setText (peakCaptionText (inputLevels.largestHeldPeak()));
     deEssGrValue.setText (reductionText (deEssReduction.displayedReduction()));
     compGrValue.setText (reductionText (compReduction.displayedReduction()));
-    const auto* autoMakeup = parameters.getRawParameterValue ("cpAuto");
-    autoMakeupText.setText (autoMakeup != nullptr && autoMakeup->load() >= 0.5f
-                                ? "AUTO +" + juce::String (ui::displayableOneDecimal (read (meters.compAutoMakeup)), 1) + " DB"
+    autoMakeupText.setText (ui::parameterIsOn (parameters, "cpAuto")
+                                ? "AUTO +" + ui::oneDecimalText (read (meters.compAutoMakeup)) + " DB"
                                 : juce::String());
+}
 
-    // 8. A/B.
+void LirraEditor::refreshSnapshotControls()
+{
     const auto active = processor.activeSlot();
     snapshotPicker.setSelectedItem (active);
     copySnapshot.setText (active == 1 ? "B > A" : "A > B");
+}
 
-    // 9. Learn: new proposals bring their panel to the front, once.
+// New proposals bring their panel to the front, once.
+void LirraEditor::followLearnStatus()
+{
     const auto learnStatus = static_cast<int> (processor.learnStatus());
     if (learnStatus != lastLearnStatus)
     {
@@ -479,8 +504,11 @@ void LirraEditor::tick()
             showPanel (ui::learnPanel);
         lastLearnStatus = learnStatus;
     }
+}
 
-    // 10. Texts of what runs now.
+// The texts of what runs now.
+void LirraEditor::refreshRunningTexts()
+{
     status->refresh();
     refreshSmartTags();
     refreshChain();

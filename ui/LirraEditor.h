@@ -14,6 +14,7 @@
 #include "ui/LearnPanel.h"
 #include "ui/LevelMeter.h"
 #include "ui/LoudnessView.h"
+#include "ui/ProcessorSources.h"
 #include "ui/ReductionMeter.h"
 #include "ui/SegmentPicker.h"
 #include "ui/SmartTag.h"
@@ -34,6 +35,7 @@
 namespace lirra
 {
 class LirraProcessor;
+struct MeterBlock;
 
 // The plug-in window: a 1024 x 600 canvas, scaled as a whole by the host's display
 // scale and by the size the user gives the window (75 % to 200 %). A header row of
@@ -73,7 +75,7 @@ public:
     int selectedPanel() const noexcept { return panel; }
     int selectedBand() const noexcept { return band; }
 
-    // One step of the 33 ms timer.
+    // One step of the 33 ms timer: the steps below, in their order.
     void tick();
     using juce::Timer::getTimerInterval;
     using juce::Timer::isTimerRunning;
@@ -153,6 +155,19 @@ private:
     void refreshChain();
     void repaintIfShown (juce::Component& view);
 
+    // The steps of tick, named for what they feed; the later ones read what the
+    // earlier ones have shown.
+    void feedInputViews (MeterBlock& meters);
+    void feedOutputMeter (MeterBlock& meters);
+    void feedLoudness();
+    void feedEqGraph (MeterBlock& meters);
+    void feedDeEssViews (MeterBlock& meters);
+    void feedCompressorViews (MeterBlock& meters);
+    void refreshCaptions (MeterBlock& meters);
+    void refreshSnapshotControls();
+    void followLearnStatus();
+    void refreshRunningTexts();
+
     using Knob = tvn::quill::QuillmereRotaryKnob;
     using Toggle = tvn::quill::QuillmereToggleButton;
     using Caption = tvn::quill::QuillmereCaption;
@@ -160,6 +175,8 @@ private:
 
     LirraProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
+    // What the views read of the processor; before them, as they keep it.
+    ui::ProcessorSources sources { processor };
 
     tvn::quill::QuillmerePresetUi presetUi;
     ui::SegmentPicker snapshotPicker { { "A", "B" } };
@@ -167,7 +184,7 @@ private:
     tvn::quill::QuillmereBypassButton bypass { parameters, "bypass", "Bypass" };
     ui::ActionButton levelMatchSwitch { "Match" };
     ui::ChainStrip chain;
-    ui::LearnBar learnBarView { processor };
+    ui::LearnBar learnBarView { sources };
     ui::EditorUndo undoView;
 
     // Input panel.
@@ -184,7 +201,7 @@ private:
     Selector routingSelector { parameters, "routing" };
 
     // EQ panel.
-    ui::EqGraph eqGraphView { processor };
+    ui::EqGraph eqGraphView { sources };
     ui::SegmentPicker bandSelector { { "HP", "Low", "B1", "B2", "B3", "High", "LP", "Dyn 1", "Dyn 2" } };
     Toggle eqHpfToggle { parameters, "eqHpfOn", "On" };
     Toggle eqLpfToggle { parameters, "eqLpfOn", "On" };
@@ -213,7 +230,7 @@ private:
     // De-ess panel.
     Selector deEssModeSelector { parameters, "dsMode" };
     ui::DeEssScope deEssScopeView;
-    ui::DeEssBandView deEssBand { processor };
+    ui::DeEssBandView deEssBand { sources };
     ui::ReductionMeter deEssReduction { 12.0f };
     Caption deEssGrCaption { "GR", 9.0f, 0.2f };
     Caption deEssGrValue { "0.0 dB", 9.0f, 0.02f };
@@ -227,8 +244,8 @@ private:
     // Compress panel.
     Selector compModeSelector { parameters, "cpMode" };
     Toggle autoMakeupToggle { parameters, "cpAuto", "Auto Makeup" };
-    ui::CompCurve compCurveView { processor };
-    ui::CompHistory compHistoryView { processor };
+    ui::CompCurve compCurveView { sources };
+    ui::CompHistory compHistoryView { sources };
     ui::ReductionMeter compReduction { 12.0f };
     Caption compGrCaption { "GR", 9.0f, 0.2f };
     Caption compGrValue { "0.0 dB", 9.0f, 0.02f };
@@ -249,7 +266,7 @@ private:
     std::unique_ptr<StatusView> status;  // made after the Learn panel
 
     // Learn panel.
-    ui::LearnPanel learnPanelView { processor };
+    ui::LearnPanel learnPanelView { sources };
 
     // Last: they go first, before the controls they serve.
     tvn::quill::DragReadout dragReadoutView;

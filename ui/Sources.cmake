@@ -14,10 +14,12 @@ target_sources(lirra_editor PRIVATE
     ui/CompHistory.cpp
     ui/CompHistory.h
     ui/CompHistoryGeometry.h
+    ui/CompressorSource.h
     ui/DeEssBandView.cpp
     ui/DeEssBandView.h
     ui/DeEssScope.cpp
     ui/DeEssScope.h
+    ui/DeEsserSource.h
     ui/EditorLayout.h
     ui/EditorTooltips.cpp
     ui/EditorTooltips.h
@@ -27,6 +29,7 @@ target_sources(lirra_editor PRIVATE
     ui/EqGraph.h
     ui/EqGraphGeometry.cpp
     ui/EqGraphGeometry.h
+    ui/EqSource.h
     ui/Graphs.h
     ui/History.cpp
     ui/History.h
@@ -38,6 +41,7 @@ target_sources(lirra_editor PRIVATE
     ui/LearnPanel.h
     ui/LearnPanelTarget.cpp
     ui/LearnPanelTarget.h
+    ui/LearnSource.h
     ui/LearnSpectrumView.cpp
     ui/LearnSpectrumView.h
     ui/ReferenceFileChooser.h
@@ -56,6 +60,8 @@ target_sources(lirra_editor PRIVATE
     ui/PercentBar.h
     ui/ParameterReads.h
     ui/PlotScale.h
+    ui/ProcessorSources.cpp
+    ui/ProcessorSources.h
     ui/ProposalItem.cpp
     ui/ProposalItem.h
     ui/ReductionMeter.cpp
@@ -72,6 +78,7 @@ target_sources(lirra_editor PRIVATE
     ui/StatusRows.h
     ui/StatusView.cpp
     ui/StatusView.h
+    ui/StatusSource.h
     ui/TooltipTexts.cpp
     ui/TooltipTexts.h
     ui/ViewComponent.h

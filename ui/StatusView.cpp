@@ -1,6 +1,5 @@
 #include "ui/StatusView.h"
 
-#include "plugin/LirraProcessor.h"
 #include "widgets/DisplayFont.h"
 #include "widgets/Drawing.h"
 #include "widgets/Palette.h"
@@ -28,24 +27,15 @@ juce::Rectangle<float> StatusView::Geometry::rowBox (int i) const noexcept
     }
 }
 
-StatusView::StatusView (LirraProcessor& owner) : processor (owner)
+StatusView::StatusView (StatusSource& s) : source (s)
 {
     setInterceptsMouseClicks (false, false);
-    shownRows = buildStatusRows (processor.effectiveParamsForDisplay(), processor.parameterState(), factsOf (processor));
-}
-
-StatusFacts StatusView::factsOf (const LirraProcessor& processor)
-{
-    StatusFacts facts;
-    facts.correctionApplied = processor.correctionCopy().active;
-    facts.correctionCount = processor.reportCopy().titles.size();
-    facts.invalidBlocks = processor.engine().invalidBlockCount();
-    return facts;
+    shownRows = buildStatusRows (source.heardSnapshot(), source.parameters(), source.statusFacts());
 }
 
 void StatusView::refresh()
 {
-    auto rows = buildStatusRows (processor.effectiveParamsForDisplay(), processor.parameterState(), factsOf (processor));
+    auto rows = buildStatusRows (source.heardSnapshot(), source.parameters(), source.statusFacts());
     if (rows == shownRows)
         return;
     shownRows = std::move (rows);

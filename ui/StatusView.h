@@ -1,20 +1,16 @@
 #pragma once
 
 #include "ui/StatusRows.h"
+#include "ui/StatusSource.h"
 #include "ui/ViewComponent.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace lirra
-{
-class LirraProcessor;
-}
-
 namespace lirra::ui
 {
 // The Output panel's account of what runs now: one row per stage, rebuilt from
-// the processor on every refresh and repainted only when a row changed.
+// its source on every refresh and repainted only when a row changed.
 class StatusView : public ViewComponent
 {
 public:
@@ -44,7 +40,7 @@ public:
         }
     };
 
-    explicit StatusView (LirraProcessor& processor);
+    explicit StatusView (StatusSource& source);
 
     // Rebuilds the rows; repaints only when one of them differs.
     void refresh();
@@ -53,15 +49,12 @@ public:
     // The value of the row with the label, or empty.
     juce::String valueOf (const juce::String& label) const;
 
-    // What the processor tells the rows besides its parameters.
-    static StatusFacts factsOf (const LirraProcessor& processor);
-
     Geometry geometry() const noexcept { return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) }; }
 
     void paint (juce::Graphics& g) override;
 
 private:
-    LirraProcessor& processor;
+    StatusSource& source;
     std::vector<StatusRow> shownRows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusView)

@@ -1,5 +1,6 @@
 #include "support/GuiTesting.h"
 #include "tests/ui/GraphsTestSupport.h"
+#include "tests/ui/FakeSources.h"
 #include "tests/ui/RenderChecks.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ const juce::Colour plain = test::insideFrame;
 struct CompCurveRender : ::testing::Test
 {
     LirraProcessor processor;
-    CompCurve curve { processor };
+    ui::ProcessorSources processorSources { processor };
+    CompCurve curve { processorSources };
 
     void SetUp() override { curve.setSize (300, 372); }
 
@@ -111,7 +113,8 @@ TEST_F (CompCurveRender, TheManualCurveIsDashedWhenTheSmartLayerMovesThreshold)
 TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)
 {
     LirraProcessor processor;
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
     history.setSize (32 + 149 * 6, 48 + 300); // 6 px per entry, plot 300 px high
     const auto geo = history.geometry();
 
@@ -145,7 +148,8 @@ TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)
 TEST (CompHistoryRender, NeighbouringBarsJoinWithoutSeams)
 {
     LirraProcessor processor;
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
     history.setSize (290, 372); // the editor's size: bars 1.74 px wide, edges between pixels
     for (int i = 0; i < CompHistory::length; ++i)
         history.push (-60.0f, -60.0f, 12.0f);
@@ -168,7 +172,8 @@ TEST (CompHistoryRender, NeighbouringBarsJoinWithoutSeams)
 TEST (CompHistoryRender, ReadsOldestFirstAndDrawsTheOutputAtItsLevel)
 {
     LirraProcessor processor;
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
     history.setSize (290, 372);
     EXPECT_FLOAT_EQ (history.input (0), -60.0f);
     EXPECT_FLOAT_EQ (history.reduction (149), 0.0f);
@@ -187,6 +192,42 @@ TEST (CompHistoryRender, ReadsOldestFirstAndDrawsTheOutputAtItsLevel)
     const auto geo = history.geometry();
     const auto image = test::renderComponent (history, 2.0f, base);
     EXPECT_LE (colourDistance (colourAt (image, geo.xOfEntry (100), geo.yOfLevel (-30.0f), 2.0f), palette::accent), 30);
+}
+// The threshold line and the curve follow the settings heard, not the knobs:
+// the smart layer moves the threshold from -40 to -20 dB (both clear of the grid).
+TEST (CompViewsFromTheirSource, ThresholdAndTitleAreTheOnesHeard)
+{
+    test::FakeCompressor source;
+    source.manual.cpThresh = -40.0f;
+    source.heard.cp.cpThresh = -20.0f;
+    source.heard.cp.cpRatio = source.manual.cpRatio = 4.0f;
+
+    CompHistory history (source);
+    history.setSize (290, 372);
+    const auto geo = history.geometry();
+    const auto image = test::renderComponent (history, 1.0f, base);
+    // The dashed line, 4 px on and 4 off, left of its label, on the rows either side of its level.
+    const auto inkAlong = [&] (float db)
+    {
+        int ink = 0;
+        for (float x = geo.left + 2.0f; x < geo.left + 120.0f; x += 1.0f)
+            for (float dy : { -0.5f, 0.5f })
+                ink += colourDistance (colourAt (image, x, geo.yOfLevel (db) + dy), plain) > 40 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT (inkAlong (-20.0f), 40);
+    EXPECT_EQ (inkAlong (-40.0f), 0);
+
+    CompCurve curve (source);
+    curve.setSize (300, 372);
+    EXPECT_EQ (curve.titleText(), "Curve  4.0:1 at -20.0 dBFS, knee 6.0 dB");
+    // The heard curve is drawn; the manual one, 20 dB of threshold away, dashed under it.
+    const auto curveImage = test::renderComponent (curve, 2.0f, base);
+    const auto cg = curve.geometry();
+    const auto heardAt = juce::Point<float> (cg.xOfInput (-6.0f), cg.yOfOutput (CompCurve::outputLevel (-6.0f, source.heard.cp)));
+    const auto manualAt = juce::Point<float> (cg.xOfInput (-6.0f), cg.yOfOutput (CompCurve::outputLevel (-6.0f, source.manual)));
+    EXPECT_TRUE (inkNear (curveImage, heardAt, palette::accent, 0.0f, 30, 2.0f));
+    EXPECT_TRUE (inkNear (curveImage, manualAt, over (plain, withAlphaByte (palette::textDim, 153)), 4.0f, 18, 2.0f));
 }
 } // namespace
 } // namespace lirra::ui

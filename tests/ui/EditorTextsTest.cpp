@@ -2,8 +2,11 @@
 // caption, for the settings and states a user meets.
 
 #include "ui/EditorTesting.h"
+#include "ui/FakeSources.h"
+#include "ui/ProcessorSources.h"
 #include "ui/SmartTagText.h"
 #include "ui/StatusRows.h"
+#include "ui/StatusView.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +133,7 @@ TEST (EditorTexts, StatusRowsAndSmartTagsForTheStatedCases)
           [] (EditorRig& r, StatusFacts& f) {
               r.applyCorrection();
               r.set ("intensity", 70.0f);
-              f = ui::StatusView::factsOf (r.processor);
+              f = ui::ProcessorSources (r.processor).statusFacts();
           },
           "Smart", "3 corrections at 70 %" },
         { "monitor", [] (EditorRig& r, StatusFacts&) { r.set ("monitor", 2.0f); }, "Monitor", "De-ess Band" },
@@ -141,7 +144,7 @@ TEST (EditorTexts, StatusRowsAndSmartTagsForTheStatedCases)
     for (const auto& c : cases)
     {
         EditorRig rig;
-        StatusFacts facts = ui::StatusView::factsOf (rig.processor);
+        StatusFacts facts = ui::ProcessorSources (rig.processor).statusFacts();
         c.setUp (rig, facts);
         const auto rows = ui::buildStatusRows (rig.processor.effectiveParamsForDisplay(),
                                                rig.processor.parameterState(), facts);
@@ -232,5 +235,42 @@ TEST (EditorTexts, TheOpenEditorShowsTheTagsOfTheAppliedCorrection)
     EXPECT_EQ (editor.deEssReductionValue().getText(), LirraEditor::reductionText (editor.deEssMeter().displayedReduction()));
     EXPECT_TRUE (editor.outputMeter().isReadoutShown());
     EXPECT_FALSE (editor.inputMeter().isReadoutShown());
+}
+
+// The view's rows come from what its source tells, the facts included, and a
+// refresh repaints only when a row changed.
+TEST (EditorTexts, TheStatusViewShowsWhatItsSourceTells)
+{
+    LirraProcessor processor;
+    FakeStatus source (processor.parameterState());
+    ui::StatusView view (source);
+    EXPECT_EQ (view.valueOf ("Safety"), "");
+    EXPECT_EQ (view.valueOf ("Smart"), "none applied (manual only)");
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* label;
+        const char* value;
+        bool repaints;
+    };
+    const Step steps[] = {
+        { "nothing new", [] {}, "Safety", "", false },
+        { "a muted block", [&] { source.facts.invalidBlocks = 1; }, "Safety", "1 invalid block(s) muted", true },
+        { "the same count", [] {}, "Safety", "1 invalid block(s) muted", false },
+        { "a correction", [&] { source.facts.correctionApplied = true; source.facts.correctionCount = 2; },
+          "Smart", "2 corrections at 100 %", true },
+        { "the threshold as heard", [&] { source.heard.cp.cpThresh = -24.0f; }, "Compress", "Intimate  2.0:1 at -24.0 dBFS",
+          true },
+    };
+    for (const auto& s : steps)
+    {
+        const auto before = view.repaintCount();
+        s.change();
+        view.refresh();
+        EXPECT_EQ (view.valueOf (s.label), juce::String (s.value)) << s.what;
+        EXPECT_EQ (view.repaintCount() - before, s.repaints ? 1 : 0) << s.what;
+    }
 }
 } // namespace lirra::test

@@ -16,7 +16,8 @@ using test::plainValue;
 struct EqGraphMouse : ::testing::Test
 {
     LirraProcessor processor;
-    std::unique_ptr<EqGraph> graph = std::make_unique<EqGraph> (processor);
+    ui::ProcessorSources processorSources { processor };
+    std::unique_ptr<EqGraph> graph = std::make_unique<EqGraph> (processorSources);
     std::vector<int> selected;
 
     void SetUp() override

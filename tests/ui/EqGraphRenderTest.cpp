@@ -28,7 +28,8 @@ const juce::Colour plain = test::insideFrame;
 struct EqGraphRender : ::testing::Test
 {
     LirraProcessor processor;
-    EqGraph graph { processor };
+    ui::ProcessorSources processorSources { processor };
+    EqGraph graph { processorSources };
 
     void SetUp() override
     {
@@ -231,7 +232,7 @@ int strayOutsidePlot (EqGraph& graph, const EqSettings& eq, const juce::Image& i
 
 TEST_F (EqGraphRender, ParametersAtTheirRangeEndsAndNotANumberFromTheTapsStayInThePlot)
 {
-    test::ShownEqGraph shown (processor);
+    test::ShownEqGraph shown (processorSources);
     shown.setSize (test::eqGraphWidth, test::eqGraphHeight);
     shown.tick();
     std::vector<float> garbage (2048, std::numeric_limits<float>::quiet_NaN());
@@ -257,9 +258,10 @@ TEST_F (EqGraphRender, ParametersAtTheirRangeEndsAndNotANumberFromTheTapsStayInT
 TEST (GraphSizes, ZeroAndTinySizesPaintOnlyTheFrame)
 {
     LirraProcessor processor;
-    EqGraph eq (processor);
-    CompCurve curve (processor);
-    CompHistory history (processor);
+    ui::ProcessorSources processorSources { processor };
+    EqGraph eq (processorSources);
+    CompCurve curve (processorSources);
+    CompHistory history (processorSources);
     eq.holdDynamicActivity (5.0f, 5.0f);
     curve.setLiveInputLevel (-10.0f);
     history.push (-10.0f, -12.0f, 6.0f);

@@ -2,6 +2,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "ui/Graphs.h"
+#include "ui/ProcessorSources.h"
 
 #include <functional>
 #include <vector>

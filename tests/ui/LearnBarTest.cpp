@@ -1,5 +1,6 @@
 #include "support/GuiTesting.h"
 #include "support/Waiting.h"
+#include "ui/FakeSources.h"
 #include "ui/LearnTesting.h"
 #include "ui/ViewTesting.h"
 #include "widgets/Palette.h"
@@ -24,7 +25,7 @@ juce::Point<float> centreOf (const juce::Component& c)
 // The editor gives the bar 404 x 58.
 TEST_F (LearnUi, BarPlacesButtonTextAndIntensityAndOpensThePanelFromItsText)
 {
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     bar.setSize (404, 58);
     EXPECT_EQ (bar.learnButton().getBounds(), juce::Rectangle<int> (10, 12, 84, 34));
     EXPECT_EQ (bar.intensityBar().getBounds(), juce::Rectangle<int> (282, 14, 112, 30));
@@ -52,7 +53,7 @@ TEST_F (LearnUi, BarPlacesButtonTextAndIntensityAndOpensThePanelFromItsText)
 
 TEST_F (LearnUi, BarButtonLearnsWhenIdleAndStopsWhenBusyAndOpensThePanelEachTime)
 {
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     bar.setSize (404, 58);
     int opened = 0;
     bar.onOpen = [&] { ++opened; };
@@ -96,7 +97,7 @@ TEST_F (LearnUi, BarDrawsProgressForAFixedLengthAndNoneUntilStop)
         player->playFor (3.0);
         settle();
 
-        LearnBar bar (proc());
+        LearnBar bar (sources());
         bar.setSize (404, 58);
         const auto captured = proc().learn().capturedSeconds();
         ASSERT_GT (captured, 2.9);
@@ -132,7 +133,7 @@ TEST_F (LearnUi, BarDrawsProgressForAFixedLengthAndNoneUntilStop)
 
 TEST_F (LearnUi, BarRepaintsOnlyWhenWhatItShowsChanges)
 {
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     bar.setSize (404, 58);
     const auto first = bar.repaintCount();
     bar.tick();
@@ -174,4 +175,85 @@ TEST (LearnBarTexts, CountsReadInTheSingularForOne)
         EXPECT_EQ (LearnBar::proposalsLine (c.count), juce::String (c.proposals));
         EXPECT_EQ (LearnBar::correctionsLine (c.count), juce::String (c.corrections));
     }
+}
+
+// The bar's lines from figures set directly: the edges of "waiting" (more than a
+// second without audio) and of a fixed length, and the results' words.
+TEST (LearnBarFromItsSource, LinesFollowTheCaptureAndTheResult)
+{
+    lirra::LirraProcessor processor;
+    FakeLearn learn (processor.parameterState());
+    LearnBar bar (learn);
+    bar.setSize (404, 58);
+
+    auto failed = std::make_shared<lirra::smart::Recommendation>();
+    failed->ok = false;
+    auto proposals = std::make_shared<lirra::smart::Recommendation>();
+    proposals->ok = true;
+    proposals->proposals.resize (2);
+
+    struct Case
+    {
+        const char* what;
+        LearnStatus status;
+        double length, sinceAudio;
+        std::shared_ptr<const lirra::smart::Recommendation> result;
+        const char* word;
+        const char* line;
+        float progress;
+    };
+    const Case cases[] = {
+        { "a fixed length", LearnStatus::Busy, 10.0, 0.5, nullptr, "Analysing", "3.0 / 10 s  voice 2.5 s", 0.3f },
+        { "a second without audio", LearnStatus::Busy, 10.0, 1.0, nullptr, "Analysing", "3.0 / 10 s  voice 2.5 s", 0.3f },
+        { "longer without audio", LearnStatus::Busy, 10.0, 1.01, nullptr, "Analysing", "Waiting for audio", 0.3f },
+        { "until stop", LearnStatus::Busy, 0.0, 0.5, nullptr, "Analysing", "3.0 s  voice 2.5 s", -1.0f },
+        { "no result", LearnStatus::ResultReady, 10.0, 0.0, nullptr, "Analysis failed", "Not enough audio", -1.0f },
+        { "a failed result", LearnStatus::ResultReady, 10.0, 0.0, failed, "Analysis failed", "Not enough audio", -1.0f },
+        { "two proposals", LearnStatus::ResultReady, 10.0, 0.0, proposals, "Recommendations available", "2 proposals to review", -1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        learn.status = c.status;
+        learn.captured = 3.0;
+        learn.voice = 2.5;
+        learn.length = c.length;
+        learn.sinceAudio = c.sinceAudio;
+        learn.result = c.result;
+        bar.refresh();
+        EXPECT_EQ (bar.statusWord(), juce::String (c.word)) << c.what;
+        EXPECT_EQ (bar.line(), juce::String (c.line)) << c.what;
+        EXPECT_NEAR (bar.progress(), c.progress, 1.0e-6) << c.what;
+    }
+
+    learn.status = LearnStatus::Applied;
+    learn.report.titles = { "a", "b", "c" };
+    bar.refresh();
+    EXPECT_EQ (bar.line(), "3 corrections x intensity");
+}
+
+// A step of the progress bar is redrawn once it moves by more than 0.2 % of the length.
+TEST (LearnBarFromItsSource, RepaintsWhenTheProgressMovesVisibly)
+{
+    lirra::LirraProcessor processor;
+    FakeLearn learn (processor.parameterState());
+    learn.status = LearnStatus::Busy;
+    learn.length = 10.0;
+    learn.captured = 3.0;
+    LearnBar bar (learn);
+    const auto first = bar.repaintCount();
+
+    // The line reads "3.0 / 10 s" throughout: only the bar moves.
+    struct Step
+    {
+        double captured;
+        bool repaints;
+    };
+    for (const auto& s : { Step { 3.01, false }, Step { 3.03, true }, Step { 3.03, false }, Step { 2.99, true } })
+    {
+        const auto before = bar.repaintCount();
+        learn.captured = s.captured;
+        bar.refresh();
+        EXPECT_EQ (bar.repaintCount() - before, s.repaints ? 1 : 0) << s.captured;
+    }
+    EXPECT_GT (bar.repaintCount(), first);
 }

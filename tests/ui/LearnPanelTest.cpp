@@ -198,8 +198,8 @@ TEST_F (LearnUi, TextsOfEveryState)
         state.enter (*this);
 
         // Both read the processor once at construction.
-        LearnBar bar (proc());
-        LearnPanel panel (proc());
+        LearnBar bar (sources());
+        LearnPanel panel (sources());
         bar.setSize (404, 58);
         panel.setSize (968, 410);
         if (state.liveCapture)
@@ -282,7 +282,7 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
         for (const auto width : { 968, 760 })
         {
             SCOPED_TRACE (width);
-            LearnPanel panel (proc());
+            LearnPanel panel (sources());
             panel.setSize (width, 410);
 
             std::vector<juce::Rectangle<float>> taken;
@@ -330,7 +330,7 @@ TEST_F (LearnUi, PanelLayoutOfEveryStateHasNoOverlaps)
 
 TEST_F (LearnUi, PickerShowsTheStoredLengthAndStoresTheChoice)
 {
-    LearnPanel panel (proc());
+    LearnPanel panel (sources());
     panel.setSize (968, 410);
     EXPECT_EQ (panel.pickerIndex(), 1) << "20 s when nothing is stored";
     EXPECT_EQ (panel.lengthPicker().items(), (juce::StringArray { "10 S", "20 S", "30 S", "UNTIL STOP" }));
@@ -367,7 +367,7 @@ TEST_F (LearnUi, PickerShowsTheStoredLengthAndStoresTheChoice)
 // result is priced for, and a stored target shows; a result on offer follows it.
 TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
 {
-    LearnPanel panel (proc());
+    LearnPanel panel (sources());
     panel.setSize (968, 410);
     auto& target = panel.loudnessTarget();
     auto& segments = target.picker();
@@ -449,7 +449,7 @@ TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
 TEST_F (LearnUi, AdjustLeavesProposalsOutAndApplyInstallsOnlyTheIncluded)
 {
     analyse (5.0);
-    LearnPanel panel (proc());
+    LearnPanel panel (sources());
     panel.setSize (968, 410);
     ASSERT_EQ (panel.view(), View::Proposals);
     const auto* working = panel.workingCopy();
@@ -541,7 +541,7 @@ TEST_F (LearnUi, AdjustLeavesProposalsOutAndApplyInstallsOnlyTheIncluded)
     EXPECT_EQ (panel.content().items.size(), count - 1);
     EXPECT_TRUE (panel.removeButton().isVisible());
 
-    LearnBar bar (proc());
+    LearnBar bar (sources());
     EXPECT_EQ (bar.line(), juce::String ((int) count - 1) + " corrections x intensity");
 
     clickAt (panel.removeButton(), centreOf (panel.removeButton()));
@@ -555,7 +555,7 @@ TEST_F (LearnUi, AdjustLeavesProposalsOutAndApplyInstallsOnlyTheIncluded)
 TEST_F (LearnUi, FailedAnalysisOffersLearnAgainAndDiscard)
 {
     analyse (1.5);
-    LearnPanel panel (proc());
+    LearnPanel panel (sources());
     panel.setSize (968, 410);
     ASSERT_EQ (panel.view(), View::Failed);
     EXPECT_TRUE (panel.workingCopy()->note.contains ("at least 3 s are needed")) << panel.workingCopy()->note;
@@ -589,7 +589,7 @@ TEST_F (LearnUi, FailedAnalysisOffersLearnAgainAndDiscard)
 
 TEST_F (LearnUi, PanelRepaintsOnlyWhenWhatItShowsChanges)
 {
-    LearnPanel panel (proc());
+    LearnPanel panel (sources());
     panel.setSize (968, 410);
     auto count = panel.repaintCount();
     panel.refresh();

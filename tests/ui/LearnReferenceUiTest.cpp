@@ -60,7 +60,7 @@ struct LearnReferenceUi : LearnUi
         writeWav (folder.getChildFile ("silent.wav"), std::vector<float> (static_cast<size_t> (learnRate * 6), 0.0f));
         folder.getChildFile ("notes.wav").replaceWithText ("not audio");
 
-        panel = std::make_unique<LearnPanel> (proc());
+        panel = std::make_unique<LearnPanel> (sources());
         auto owned = std::make_unique<AnsweringChooser>();
         chooser = owned.get();
         panel->setReferenceChooser (std::move (owned));
@@ -161,7 +161,7 @@ TEST_F (LearnReferenceUi, ARestoredReferenceIsShownByName)
     panel.reset();  // it follows the processor about to go
     restart();
     proc().setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    LearnPanel fresh (proc());
+    LearnPanel fresh (sources());
     fresh.setSize (968, 410);
     EXPECT_EQ (fresh.content().reference.text(), "Reference: liked.wav");
 }

@@ -100,7 +100,7 @@ void AudioPlayer::run()
     }
 }
 
-LearnHost::LearnHost (LirraProcessor& p) : bar (p), panel (p), processor (p), lastStatus (p.learnStatus())
+LearnHost::LearnHost (LirraProcessor& p) : sources (p), bar (sources), panel (sources), processor (p), lastStatus (p.learnStatus())
 {
     setSize (1024, 600);
     addAndMakeVisible (bar);
@@ -170,6 +170,7 @@ void LearnUi::restart()
 {
     player.reset();
     processor = std::make_unique<LirraProcessor>();
+    processorSources = std::make_unique<ui::ProcessorSources> (*processor);
     SetUp();
 }
 

@@ -8,6 +8,7 @@
 #include "plugin/LirraProcessor.h"
 #include "ui/LearnBar.h"
 #include "ui/LearnPanel.h"
+#include "ui/ProcessorSources.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,7 @@ public:
     // The editor's 33 ms timer step for Learn.
     void tick();
 
+    ui::ProcessorSources sources;  // before the views, which keep it
     ui::LearnBar bar;
     ui::LearnPanel panel;
 
@@ -106,12 +108,15 @@ bool pumpTicks (const LearnHost& host, int ticks = 10);
 struct LearnUi : ::testing::Test
 {
     std::unique_ptr<LirraProcessor> processor = std::make_unique<LirraProcessor>();
+    std::unique_ptr<ui::ProcessorSources> processorSources = std::make_unique<ui::ProcessorSources> (*processor);
     std::unique_ptr<AudioPlayer> player;
 
     void SetUp() override;
     void TearDown() override;
 
     LirraProcessor& proc() { return *processor; }
+    // What the views read of proc().
+    ui::ProcessorSources& sources() { return *processorSources; }
     // A new processor (and no player), prepared as at the start of a test.
     void restart();
     AudioPlayer& audio (std::vector<float> signal = singing (12.0));

@@ -1,5 +1,6 @@
 #include "dsp/DeEsser.h"
 #include "plugin/LirraProcessor.h"
+#include "ui/ProcessorSources.h"
 #include "ui/ViewTesting.h"
 #include "ui/Views.h"
 #include "widgets/Widgets.h"
@@ -251,7 +252,8 @@ protected:
     void set (const char* id, float value) { tvn::quill::setParameterValue (processor.parameterState(), id, value); }
 
     lirra::LirraProcessor processor;
-    DeEssBandView view { processor };
+    lirra::ui::ProcessorSources processorSources { processor };
+    DeEssBandView view { processorSources };
 };
 
 TEST_F (DeEssBandViewTest, TheTargetRegionFollowsTheMode)
@@ -373,9 +375,10 @@ TEST_F (DeEssBandViewTest, RepaintsOnTheLiveReductionAndOnTicksOnlyWhileShowing)
 TEST (Scopes, AViewOfZeroWidthOrHeightPaintsNothing)
 {
     lirra::LirraProcessor processor;
+    lirra::ui::ProcessorSources processorSources { processor };
     InputScope input;
     DeEssScope deEss;
-    DeEssBandView band (processor);
+    DeEssBandView band (processorSources);
     fillWithGarbage (input.peakHistory());
     fillWithGarbage (deEss.reductionHistory());
     band.setLiveReduction (9.0f);

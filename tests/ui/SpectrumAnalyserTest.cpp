@@ -119,6 +119,7 @@ TEST (SpectrumAnalyser, NotANumberFromTheTapIsSilence)
 struct GraphSpectrum : ::testing::Test
 {
     LirraProcessor processor;
+    ui::ProcessorSources processorSources { processor };
 
     void SetUp() override { test::prepare (processor, rate); }
 
@@ -135,7 +136,7 @@ struct GraphSpectrum : ::testing::Test
 
 TEST_F (GraphSpectrum, AKilohertzSineThroughTheEnginePeaksAroundOneKilohertz)
 {
-    test::ShownEqGraph graph (processor);
+    test::ShownEqGraph graph (processorSources);
     graph.tick();
     EXPECT_FALSE (graph.isSpectrumAvailable());
     playTicking (graph, test::sine (1000.0, rate, 6144, 0.5f));
@@ -157,7 +158,7 @@ TEST_F (GraphSpectrum, TheEqualiserShapesTheSecondSpectrumOnly)
 {
     processor.setParameterPlain ("b2Freq", 1000.0f);
     processor.setParameterPlain ("b2Gain", -9.0f);
-    test::ShownEqGraph graph (processor);
+    test::ShownEqGraph graph (processorSources);
     graph.tick();
     playTicking (graph, test::sine (1000.0, rate, 48000, 0.5f));
 
@@ -168,7 +169,7 @@ TEST_F (GraphSpectrum, TheEqualiserShapesTheSecondSpectrumOnly)
 
 TEST_F (GraphSpectrum, SilentTapsFallOnePointFiveDecibelsPerTick)
 {
-    test::ShownEqGraph graph (processor);
+    test::ShownEqGraph graph (processorSources);
     graph.tick();
     playTicking (graph, test::sine (1000.0, rate, 6144, 0.5f));
     const auto before = binsOf (graph.analyserBefore());
@@ -187,7 +188,7 @@ TEST_F (GraphSpectrum, AHiddenGraphStopsTheEngineFeedingTheTaps)
     const auto tone = test::sine (1000.0, rate, 1024, 0.5f);
 
     {
-        test::ShownEqGraph shown (processor);
+        test::ShownEqGraph shown (processorSources);
         shown.tick();
         EXPECT_TRUE (processor.engine().meters().analyserEnabled.load());
         test::playThrough (processor, tone);
@@ -202,7 +203,7 @@ TEST_F (GraphSpectrum, AHiddenGraphStopsTheEngineFeedingTheTaps)
     // A graph that is not on screen (as a hidden panel's) clears it, and leaves
     // the taps alone.
     processor.engine().meters().analyserEnabled = true;
-    EqGraph hidden (processor);
+    EqGraph hidden (processorSources);
     hidden.tick();
     EXPECT_FALSE (processor.engine().meters().analyserEnabled.load());
     test::playThrough (processor, tone);
@@ -214,11 +215,13 @@ TEST_F (GraphSpectrum, AHiddenGraphStopsTheEngineFeedingTheTaps)
 TEST_F (GraphSpectrum, AnUnknownSampleRateIsTakenAsFortyEightKilohertz)
 {
     LirraProcessor unprepared;
-    EXPECT_DOUBLE_EQ (EqGraph (unprepared).displaySampleRate(), 48000.0);
+    ui::ProcessorSources unpreparedSources { unprepared };
+    EXPECT_DOUBLE_EQ (EqGraph (unpreparedSources).displaySampleRate(), 48000.0);
 
     LirraProcessor at44;
+    ui::ProcessorSources at44Sources { at44 };
     test::prepare (at44, 44100.0);
-    EXPECT_DOUBLE_EQ (EqGraph (at44).displaySampleRate(), 44100.0);
+    EXPECT_DOUBLE_EQ (EqGraph (at44Sources).displaySampleRate(), 44100.0);
 }
 } // namespace
 } // namespace lirra::ui
@@ -230,7 +233,7 @@ namespace
 TEST_F (GraphSpectrum, TicksThatMoveOnlyTheSpectraAndCutsRepaintOnlyThePlot)
 {
     processor.setParameterPlain ("d1On", 1.0f);
-    test::ShownEqGraph graph (processor);
+    test::ShownEqGraph graph (processorSources);
     graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
     const auto whole = graph.getLocalBounds();
     const auto plot = graph.geometry().plot().getSmallestIntegerContainer();
@@ -285,7 +288,7 @@ TEST_F (GraphSpectrum, TicksThatMoveOnlyTheSpectraAndCutsRepaintOnlyThePlot)
 
 TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothing)
 {
-    test::ShownEqGraph graph (processor);
+    test::ShownEqGraph graph (processorSources);
     graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
     graph.tick();
     test::playThrough (processor, test::sine (1000.0, rate, 6144, 0.5f));

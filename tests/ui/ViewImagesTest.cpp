@@ -1,4 +1,5 @@
 #include "plugin/LirraProcessor.h"
+#include "ui/ProcessorSources.h"
 #include "smart/AnalysisSignals.h"
 #include "ui/ViewTesting.h"
 #include "ui/Views.h"
@@ -28,7 +29,7 @@ float dbOf (float x) { return ui::LevelMeter::levelDb (x); }
 // audio the way the editor's timer feeds them.
 struct FedViews
 {
-    explicit FedViews (lirra::LirraProcessor& p) : processor (p), bandView (p)
+    explicit FedViews (lirra::LirraProcessor& p) : processor (p), sources (p), bandView (sources)
     {
         inputScope.setSize (560, 408);
         inputMeter.setSize (26, 408);
@@ -71,6 +72,7 @@ struct FedViews
     }
 
     lirra::LirraProcessor& processor;
+    ui::ProcessorSources sources;
     ui::InputScope inputScope;
     ui::LevelMeter inputMeter, outputMeter;
     ui::DeEssScope deEssScope;

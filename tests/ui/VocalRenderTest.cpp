@@ -27,6 +27,7 @@ float dbOf (float linear)
 struct VocalThroughTheGraphs : ::testing::Test
 {
     LirraProcessor processor;
+    ui::ProcessorSources processorSources { processor };
 
     void SetUp() override { test::prepare (processor, rate); }
 
@@ -73,9 +74,9 @@ TEST_F (VocalThroughTheGraphs, ShowsSpectraCorrectionAndRecommendation)
     for (const auto& [id, value] : manual)
         processor.setParameterPlain (id, value);
 
-    test::ShownEqGraph graph (processor);
-    CompCurve curve (processor);
-    CompHistory history (processor);
+    test::ShownEqGraph graph (processorSources);
+    CompCurve curve (processorSources);
+    CompHistory history (processorSources);
     graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
     curve.setSize (300, 372);
     history.setSize (290, 372);
