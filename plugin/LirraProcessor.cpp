@@ -100,6 +100,8 @@ void LirraProcessor::prepareToPlay (double sampleRate, int)
 void LirraProcessor::updateEngineSnapshot (bool correctionChanged) noexcept
 {
     std::array<float, numParameters> now;
+    // Unrolled: a load through each pointer and a store, without a loop step between.
+#pragma GCC unroll 60
     for (size_t i = 0; i < now.size(); ++i)
         now[i] = values[i]->load (std::memory_order_relaxed);
 
