@@ -379,9 +379,15 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         live.routing = s.routing;
     }
 
-    live.takeSettings (s);
-    if (crossfadeActive)
-        fading.takeSettings (s);
+    // The sections keep the settings they took until the snapshot changes; a chain
+    // that starts fading is a copy of the live one, settings included.
+    if (! sectionsHaveSnapshot)
+    {
+        live.takeSettings (s);
+        if (crossfadeActive)
+            fading.takeSettings (s);
+        sectionsHaveSnapshot = true;
+    }
 
     const bool analyser = meterBlock.analyserEnabled.load (std::memory_order_relaxed);
     const bool band = monitorReads (2);
