@@ -69,6 +69,7 @@ void StripEngine::reset() noexcept
     inHpf.clear();
     inHpfDesigned = -1.0f;
     needsInit = true;
+    sectionsHaveSnapshot = false; // they take it again on the next chunk
 }
 
 void StripEngine::connectCapture (SampleFifo* queue, std::atomic<bool>* capturing) noexcept
