@@ -24,42 +24,22 @@ void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* le
     bool valid[2] { a.band.usualValid, b.band.usualValid };
     __m128 validMask = _mm_castsi128_ps (_mm_setr_epi32 (valid[0] ? -1 : 0, valid[1] ? -1 : 0, 0, 0));
 
-    for (int i = 0; i < n; ++i)
+    // The gate: the band above -75 dB and the body above -60 dB.
+    const auto gateAt = [&] (int i, __m128 level) noexcept
     {
-        const __m128 level = StereoBiquad::loadPair (levels + 2 * i);
-        const __m128 r = StereoBiquad::loadPair (rel + 2 * i);
-        __m128 gate = _mm_cmpgt_ps (level, bandGate);
-        if (! (body[i] > bodyGatePower)) // above -60 dB for the body, -75 dB for the band
-            gate = zero;
+        return body[i] > bodyGatePower ? _mm_cmpgt_ps (level, bandGate) : zero;
+    };
 
-        // The first measurement is taken as it is, and starts the settling time.
-        const __m128 first = _mm_andnot_ps (validMask, gate);
-        if (_mm_movemask_ps (first) != 0)
-        {
-            const int firstMask = _mm_movemask_ps (first);
-            usual = _mm_or_ps (_mm_and_ps (first, r), _mm_andnot_ps (first, usual));
-            validMask = _mm_or_ps (validMask, first);
-            const __m128i started = _mm_castps_si128 (first);
-            settleLeft = _mm_or_si128 (_mm_and_si128 (started, _mm_set1_epi32 (f.settleSamples)),
-                                       _mm_andnot_si128 (started, settleLeft));
-            valid[0] = valid[0] || (firstMask & 1) != 0;
-            valid[1] = valid[1] || (firstMask & 2) != 0;
-        }
-
-        const __m128 settling = _mm_and_ps (gate, _mm_castsi128_ps (_mm_cmpgt_epi32 (settleLeft, _mm_setzero_si128())));
-        settleLeft = _mm_add_epi32 (settleLeft, _mm_castps_si128 (settling)); // -1 where settling
-        const __m128 step = _mm_or_ps (_mm_and_ps (settling, settleStep), _mm_andnot_ps (settling, usualStep));
-        usual = _mm_or_ps (_mm_and_ps (gate, _mm_add_ps (usual, _mm_mul_ps (_mm_sub_ps (r, usual), step))),
-                           _mm_andnot_ps (gate, usual));
-
-        // softKnee (rel - usual - threshold, 4 dB) * 0.8, at most the range.
+    // softKnee (rel - usual - threshold, 4 dB) * 0.8, at most the range, where
+    // `cutting`; then the reduction follows it.
+    const auto cut = [&] (__m128 r, __m128 cutting) noexcept
+    {
         const __m128 x = _mm_sub_ps (_mm_sub_ps (r, usual), threshold);
         const __m128 kx = _mm_add_ps (x, half);
         const __m128 bent = _mm_div_ps (_mm_mul_ps (kx, kx), twoKnee);
         const __m128 inKnee = _mm_cmplt_ps (x, half);
         __m128 excess = _mm_or_ps (_mm_and_ps (inKnee, bent), _mm_andnot_ps (inKnee, x));
         excess = _mm_andnot_ps (_mm_cmple_ps (x, _mm_sub_ps (zero, half)), excess);
-        const __m128 cutting = _mm_andnot_ps (settling, gate);
         const __m128 target = _mm_and_ps (cutting, _mm_min_ps (range, _mm_mul_ps (scale, excess)));
 
         const __m128 rising = _mm_cmpgt_ps (target, reduction);
@@ -67,6 +47,50 @@ void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* le
         reduction = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (reduction, _mm_mul_ps (towards, attack))),
                                _mm_andnot_ps (rising, _mm_add_ps (reduction, _mm_mul_ps (towards, release))));
         maximum = _mm_max_ps (reduction, maximum);
+    };
+
+    if (valid[0] && valid[1] && a.band.settleLeft <= 0 && b.band.settleLeft <= 0)
+    {
+        // Both usual levels taken and settled (the common case): no first measurement
+        // and no settling can happen, so the steps below are those of the loop after
+        // with those masks all clear.
+        for (int i = 0; i < n; ++i)
+        {
+            const __m128 r = StereoBiquad::loadPair (rel + 2 * i);
+            const __m128 gate = gateAt (i, StereoBiquad::loadPair (levels + 2 * i));
+            usual = _mm_or_ps (_mm_and_ps (gate, _mm_add_ps (usual, _mm_mul_ps (_mm_sub_ps (r, usual), usualStep))),
+                               _mm_andnot_ps (gate, usual));
+            cut (r, gate);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const __m128 r = StereoBiquad::loadPair (rel + 2 * i);
+            const __m128 gate = gateAt (i, StereoBiquad::loadPair (levels + 2 * i));
+
+            // The first measurement is taken as it is, and starts the settling time.
+            const __m128 first = _mm_andnot_ps (validMask, gate);
+            if (_mm_movemask_ps (first) != 0)
+            {
+                const int firstMask = _mm_movemask_ps (first);
+                usual = _mm_or_ps (_mm_and_ps (first, r), _mm_andnot_ps (first, usual));
+                validMask = _mm_or_ps (validMask, first);
+                const __m128i started = _mm_castps_si128 (first);
+                settleLeft = _mm_or_si128 (_mm_and_si128 (started, _mm_set1_epi32 (f.settleSamples)),
+                                           _mm_andnot_si128 (started, settleLeft));
+                valid[0] = valid[0] || (firstMask & 1) != 0;
+                valid[1] = valid[1] || (firstMask & 2) != 0;
+            }
+
+            const __m128 settling = _mm_and_ps (gate, _mm_castsi128_ps (_mm_cmpgt_epi32 (settleLeft, _mm_setzero_si128())));
+            settleLeft = _mm_add_epi32 (settleLeft, _mm_castps_si128 (settling)); // -1 where settling
+            const __m128 step = _mm_or_ps (_mm_and_ps (settling, settleStep), _mm_andnot_ps (settling, usualStep));
+            usual = _mm_or_ps (_mm_and_ps (gate, _mm_add_ps (usual, _mm_mul_ps (_mm_sub_ps (r, usual), step))),
+                               _mm_andnot_ps (gate, usual));
+            cut (r, _mm_andnot_ps (settling, gate));
+        }
     }
 
     alignas (16) float lanes[3][4];

@@ -9,6 +9,7 @@ namespace lirra
 void LevelMatch::prepare (double fs) noexcept
 {
     sampleRate = fs;
+    glideLength = 0; // computed for another rate
     stepLength = std::max (1, static_cast<int> (std::lround (fs * 0.1)));
     inWeighting.prepare (fs);
     procWeighting.prepare (fs);
@@ -59,8 +60,13 @@ float LevelMatch::process (bool on, const float* inL, const float* inR, const fl
 
     // A one-pole glide of the offset in dB; the output gain's own smoothing takes
     // the per-chunk steps out.
-    const float k = static_cast<float> (onePole (sampleRate, smoothingSeconds, static_cast<double> (n)));
-    offset += (target - offset) * k;
+    // The coefficient depends only on the chunk's length: computed when it changes.
+    if (n != glideLength)
+    {
+        glideLength = n;
+        glideCoefficient = static_cast<float> (onePole (sampleRate, smoothingSeconds, static_cast<double> (n)));
+    }
+    offset += (target - offset) * glideCoefficient;
     if (std::abs (target - offset) < 1e-4f)
         offset = target;
     return offset;

@@ -39,6 +39,9 @@ private:
     double inSums[2] {}, procSums[2] {};
     int stepLength = 4800, stepFill = 0, stepIndex = 0, steps = 0;
     double sampleRate = 48000.0;
+    // The glide's coefficient for chunks of glideLength samples (0: not computed yet).
+    int glideLength = 0;
+    float glideCoefficient = 0.0f;
     bool wasOn = false;
     float target = 0.0f, offset = 0.0f;
 };

@@ -69,6 +69,7 @@ void StripEngine::reset() noexcept
     inHpf.clear();
     inHpfDesigned = -1.0f;
     needsInit = true;
+    sectionsHaveSnapshot = false; // they take it again on the next chunk
 }
 
 void StripEngine::connectCapture (SampleFifo* queue, std::atomic<bool>* capturing) noexcept
@@ -379,9 +380,15 @@ void StripEngine::process (float* left, float* right, int n) noexcept
         live.routing = s.routing;
     }
 
-    live.takeSettings (s);
-    if (crossfadeActive)
-        fading.takeSettings (s);
+    // The sections keep the settings they took until the snapshot changes; a chain
+    // that starts fading is a copy of the live one, settings included.
+    if (! sectionsHaveSnapshot)
+    {
+        live.takeSettings (s);
+        if (crossfadeActive)
+            fading.takeSettings (s);
+        sectionsHaveSnapshot = true;
+    }
 
     const bool analyser = meterBlock.analyserEnabled.load (std::memory_order_relaxed);
     const bool band = monitorReads (2);
@@ -447,6 +454,8 @@ void StripEngine::process (float* left, float* right, int n) noexcept
     const __m128 infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
     __m128 finite = _mm_castsi128_ps (_mm_set1_epi32 (-1));
     __m128 mL = _mm_setzero_ps(), mR = _mm_setzero_ps();
+    // The loudness meter's interleaved frames are written in the same loop.
+    float* const frames = interleaved.data();
 
     for (int start = 0; start < n; start += run)
     {
@@ -482,9 +491,12 @@ void StripEngine::process (float* left, float* right, int n) noexcept
                 const __m128 clamped = _mm_max_ps (_mm_min_ps (out, limit), negativeLimit);
                 _mm_storeu_ps (x, clamped);
                 peak = blocks::keepLarger (peak, blocks::absOf (clamped));
+                return clamped;
             };
-            side (l + i, dl + i, mL);
-            side (r + i, dr + i, mR);
+            const __m128 outL = side (l + i, dl + i, mL);
+            const __m128 outR = side (r + i, dr + i, mR);
+            _mm_storeu_ps (frames + 2 * (start + i), _mm_unpacklo_ps (outL, outR));
+            _mm_storeu_ps (frames + 2 * (start + i) + 4, _mm_unpackhi_ps (outL, outR));
         }
         for (; i < count; ++i)
         {
@@ -498,6 +510,8 @@ void StripEngine::process (float* left, float* right, int n) noexcept
             r[i] = std::clamp (outR, -8.0f, 8.0f);
             peakL = std::max (peakL, std::abs (l[i]));
             peakR = std::max (peakR, std::abs (r[i]));
+            frames[2 * (start + i)] = l[i];
+            frames[2 * (start + i) + 1] = r[i];
         }
     }
 
@@ -534,7 +548,11 @@ void StripEngine::process (float* left, float* right, int n) noexcept
 
     MeterBlock::raise (meterBlock.outPeakL, peakL);
     MeterBlock::raise (meterBlock.outPeakR, peakR);
+#if LIRRA_SSE2_LOOPS
+    loudnessFrames.push (interleaved.data(), 2 * n); // interleaved by the output loop
+#else
     measureOutput (left, right, n);
+#endif
 }
 
 void StripEngine::measureOutput (const float* left, const float* right, int n) noexcept

@@ -30,8 +30,12 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // The processor writes the snapshot before each host block.
-    void setSnapshot (const ParameterSnapshot& s) noexcept { snapshot = s; }
+    // The processor writes the snapshot before a host block when it changed.
+    void setSnapshot (const ParameterSnapshot& s) noexcept
+    {
+        snapshot = s;
+        sectionsHaveSnapshot = false;
+    }
     const ParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
 
     // Level match on or off, before each host block (see LevelMatch).
@@ -73,6 +77,7 @@ private:
     bool levelMatchOn = false;
     double sampleRate = 48000.0;
     ParameterSnapshot snapshot;
+    bool sectionsHaveSnapshot = false; // the chains' sections took this snapshot's settings
 
     ProcessingChain live, fading;
     bool crossfadeActive = false;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lirra
 {
@@ -92,7 +93,27 @@ void LirraProcessor::prepareToPlay (double sampleRate, int)
     }
 
     stripEngine.setSnapshot (effectiveSnapshot());
+    snapshotValid = false;
     setLatencySamples (0);
+}
+
+void LirraProcessor::updateEngineSnapshot (bool correctionChanged) noexcept
+{
+    std::array<float, numParameters> now;
+    // Unrolled: a load through each pointer and a store, without a loop step between.
+#pragma GCC unroll 60
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = values[i]->load (std::memory_order_relaxed);
+
+    // Compared bit for bit: a NaN that stays is no change, and -0 against +0 is one.
+    if (snapshotValid && ! correctionChanged && std::memcmp (now.data(), snapshotValues.data(), sizeof now) == 0)
+        return;
+
+    snapshotValues = now;
+    snapshotValid = true;
+    const auto plain = [&now] (param::Index i) { return now[static_cast<size_t> (i)]; };
+    stripEngine.setSnapshot (applySmartCorrection (snapshotFromValues (plain), workingCorrection,
+                                                   plain (param::intensity) * 0.01f));
 }
 
 void LirraProcessor::reset()
@@ -122,8 +143,7 @@ void LirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
             buffer.clear (ch, 0, numSamples);
     }
 
-    correctionHandoff.takePublishedCorrection (workingCorrection);
-    stripEngine.setSnapshot (effectiveSnapshot());
+    updateEngineSnapshot (correctionHandoff.takePublishedCorrection (workingCorrection));
     stripEngine.setLevelMatch (levelMatch.load (std::memory_order_relaxed));
 
     if (buffer.getNumChannels() < 2)

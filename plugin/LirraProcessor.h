@@ -172,8 +172,15 @@ private:
     smart::DeEsserKnobs deEsserKnobs() const noexcept;
     smart::LoudnessGoal loudnessGoal() const;
 
+    // Sets the engine's snapshot for this host block: built again only when a
+    // parameter's value or the correction changed, as it is a pure function of them.
+    void updateEngineSnapshot (bool correctionChanged) noexcept;
+
     StripEngine stripEngine;
     std::array<std::atomic<float>*, numParameters> values {};
+    // The values the engine's snapshot was last built from (audio thread only).
+    std::array<float, numParameters> snapshotValues {};
+    bool snapshotValid = false;
 
     // learnResult's copy of the engine's result with the loudness proposal, and what it was built from.
     struct LoudnessResult

@@ -2,7 +2,9 @@
 // where it was once settled, without a click; it holds through silence, keeps to
 // +-12 dB, starts off and is kept nowhere.
 
+#include "dsp/LevelMatch.h"
 #include "dsp/LoudnessMeter.h"
+#include "dsp/OnePole.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/AnalysisSignals.h"
 #include "support/Signals.h"
@@ -210,4 +212,40 @@ TEST (LevelMatch, StartsOffAndIsKeptNowhere)
     EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (state.getData()), static_cast<int> (state.getSize()))
                       .containsIgnoreCase ("match"));
 }
+} // namespace lirra
+
+namespace lirra
+{
+namespace
+{
+// The offset glides by a step per chunk whose size follows the chunk's length: after
+// being switched off, each chunk of 16 or 512 samples takes it towards 0 by exactly
+// that length's step, whatever the length of the chunk before.
+TEST (LevelMatch, GlidesByEachChunksOwnLength)
+{
+    LevelMatch match;
+    match.prepare (fs);
+    std::vector<float> in (block, 0.0f), louder (block, 0.0f);
+    for (int i = 0; i < block; ++i)
+    {
+        in[static_cast<size_t> (i)] = 0.1f * std::sin (0.05f * static_cast<float> (i));
+        louder[static_cast<size_t> (i)] = 4.0f * in[static_cast<size_t> (i)];
+    }
+    // On for two seconds: the offset moves towards -12 dB.
+    for (int i = 0; i < 2 * static_cast<int> (fs) / block; ++i)
+        match.process (true, in.data(), in.data(), louder.data(), louder.data(), block, 0.0f);
+    float expected = match.offsetDb();
+    ASSERT_LT (expected, -3.0f);
+
+    for (const int n : { 16, 512, 512, 16, 16, 64, 512, 16, 1, 512 })
+    {
+        const float k = static_cast<float> (onePole (fs, LevelMatch::smoothingSeconds, static_cast<double> (n)));
+        expected += (0.0f - expected) * k;
+        if (std::abs (0.0f - expected) < 1e-4f)
+            expected = 0.0f;
+        EXPECT_EQ (match.process (false, in.data(), in.data(), louder.data(), louder.data(), n, 0.0f), expected)
+            << "chunk of " << n;
+    }
+}
+} // namespace
 } // namespace lirra

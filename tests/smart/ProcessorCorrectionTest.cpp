@@ -130,6 +130,44 @@ TEST_F (ProcessorCorrection, PublishedTwiceBeforeABlockTakesTheLatest)
     EXPECT_EQ (processor.currentReport().titles, juce::StringArray ({ "Second" }));
 }
 
+// The engine's snapshot is built again only when something it comes from changed:
+// after blocks in which nothing did, each kind of change still reaches it.
+TEST_F (ProcessorCorrection, EachChangeReachesTheAudioPathAfterSteadyBlocks)
+{
+    const auto steadyBlocks = [this] { for (int i = 0; i < 3; ++i) runBlock (processor); };
+    steadyBlocks();
+    EXPECT_EQ (processor.engine().getSnapshot().eq.smartHpfHz, 0.0f);
+
+    // A correction published while no parameter moves.
+    processor.setSmartCorrection (proposal (120.0f), reportFor ("Clean the lows"));
+    runBlock (processor);
+    EXPECT_NEAR (processor.engine().getSnapshot().eq.smartHpfHz, 120.0f, 1e-3f);
+    steadyBlocks();
+    EXPECT_NEAR (processor.engine().getSnapshot().eq.smartHpfHz, 120.0f, 1e-3f);
+
+    // A parameter of the manual settings.
+    auto* thresh = processor.parameterState().getParameter ("cpThresh");
+    thresh->setValueNotifyingHost (thresh->convertTo0to1 (-30.0f));
+    runBlock (processor);
+    EXPECT_NEAR (processor.engine().getSnapshot().cp.cpThresh, -34.0f, 1e-4f); // -30 dB and the correction's -4
+    steadyBlocks();
+
+    // The intensity, which only the merge reads.
+    setIntensityPercent (processor, 0.0f);
+    runBlock (processor);
+    EXPECT_EQ (processor.engine().getSnapshot().eq.smartHpfHz, 0.0f);
+    EXPECT_EQ (processor.engine().getSnapshot().cp.cpThresh, -30.0f);
+    setIntensityPercent (processor, 100.0f);
+    steadyBlocks();
+    EXPECT_NEAR (processor.engine().getSnapshot().eq.smartHpfHz, 120.0f, 1e-3f);
+
+    // The correction cleared.
+    processor.clearSmartCorrection();
+    runBlock (processor);
+    EXPECT_EQ (processor.engine().getSnapshot().eq.smartHpfHz, 0.0f);
+    EXPECT_EQ (processor.engine().getSnapshot().cp.cpThresh, -30.0f);
+}
+
 TEST_F (ProcessorCorrection, SurvivesASaveAndRestore)
 {
     processor.setSmartCorrection (proposal (120.0f), reportFor ("Clean the lows"));
