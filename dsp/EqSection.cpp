@@ -33,11 +33,27 @@ DynamicBandSettings bandSettings (bool on, float freq, float q, float range, flo
 
 static_assert (EqSection::subBlock <= DynamicBand::maxDetectBlock, "the detectors take one sub-block at a time");
 static_assert (EqSection::subBlock == native::eq::maxMixRun, "a ramp moves within one sub-block");
+
+// The filter pass for this processor: AVX2 where it has it (and the tests allow it),
+// else SSE2 where built; the plain build takes the plain one, for the tests to compare.
+native::eq::Pass choosePass() noexcept
+{
+#if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::eq::avx2::pass;
+#endif
+#if LIRRA_SSE2_LOOPS
+    return native::eq::sse2::pass;
+#else
+    return native::eq::plain::pass;
+#endif
+}
 } // namespace
 
 void EqSection::prepare (double fs) noexcept
 {
     sampleRate = fs;
+    runPass = choosePass();
     c16 = static_cast<float> (onePole (fs, 0.02, static_cast<double> (subBlock)));
 
     const int rampLength = LinearRamp::lengthFor (fs, 10.0);
@@ -432,20 +448,7 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     if (pass.numStages == 0)
         return;
 
-#if LIRRA_SSE2_LOOPS
-    if (pass.numStages == 1 && ! pass.perSample && pass.stages[0].second == nullptr)
-        native::eq::sse2::runAlone (pass.stages[0], left, right, count);
-    else if (pass.perSample)
-        native::eq::sse2::runStaggered (pass.stages, pass.numStages, left, right, count);
- #if LIRRA_WIDE_LOOPS
-    else if (count >= 4 * subBlock && wideLoops::inUse())
-        native::eq::avx2::runSteadyWide (pass.stages, pass.numStages, left, right, count);
- #endif
-    else
-        native::eq::sse2::runSteady (pass.stages, pass.numStages, left, right, count);
-#else
-    native::eq::plain::runPlain (pass.stages, pass.numStages, left, right, count);
-#endif
+    runPass (pass.stages, pass.numStages, pass.perSample, left, right, count);
 }
 
 #if LIRRA_SSE2_LOOPS

@@ -6,6 +6,7 @@
 #include "dsp/MeterBlock.h"
 #include "dsp/ParamSmoother.h"
 #include "dsp/ParameterSnapshot.h"
+#include "dsp/native/EqKernels.h"
 
 #include <cstdint>
 
@@ -70,6 +71,10 @@ private:
     // While only the dynamic bands move: the filters around them over the whole run.
     void processAroundBands (float* left, float* right, int n, bool active0, bool active1) noexcept;
     void finishBlock() noexcept;
+
+    // The instruction set's filter pass, chosen at prepare (until then the plain
+    // one, which gives the same result).
+    native::eq::Pass runPass = native::eq::plain::pass;
 
     double sampleRate = 48000.0;
     float c16 = 0.0f;

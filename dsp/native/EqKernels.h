@@ -23,25 +23,21 @@ constexpr int maxStages = 16; // 2 pass filters, smart high-pass, 5 + 4 bands, 2
 constexpr int maxRun = 512;   // the longest chunk the engine passes
 constexpr int maxMixRun = 16; // the longest run with per-sample mix values (a sub-block)
 
-namespace plain
-{
-// Each sample through each filter in turn, one channel at a time.
-void runPlain (const Stage* stages, int numStages, float* left, float* right, int count) noexcept;
-} // namespace plain
+// One pass over `count` samples of both channels, in place: each sample through the
+// stages in order. `perSample`: some stage has a mix value per sample (then count is
+// at most maxMixRun); otherwise count is at most maxRun. numStages is at least 1.
+using Pass = void (*) (const Stage* stages, int numStages, bool perSample,
+                       float* left, float* right, int count) noexcept;
 
-namespace sse2
-{
-// Every stage with a steady mix, the stages staggered in groups of four samples.
-void runSteady (const Stage* stages, int numStages, float* left, float* right, int n) noexcept;
-// One filter with a steady mix, straight over both channels.
-void runAlone (const Stage& stage, float* left, float* right, int n) noexcept;
-// Some stage mixed by a value per sample (at most maxMixRun samples).
-void runStaggered (const Stage* stages, int numStages, float* left, float* right, int count) noexcept;
-} // namespace sse2
+// The plain form, built everywhere: the reference for the others.
+namespace plain { void pass (const Stage*, int, bool, float*, float*, int) noexcept; }
 
-namespace avx2
-{
-// runSteady with neighbouring one-filter stages paired in the lanes of one register.
-void runSteadyWide (const Stage* stages, int numStages, float* left, float* right, int n) noexcept;
-} // namespace avx2
+// SSE2: both channels in one register, the stages staggered over the run (built
+// where LIRRA_SSE2_LOOPS is).
+namespace sse2 { void pass (const Stage*, int, bool, float*, float*, int) noexcept; }
+
+// AVX2: neighbouring stages paired in one register over long steady runs, the SSE2
+// form otherwise (built where LIRRA_WIDE_LOOPS is; called only where
+// wideLoops::inUse()).
+namespace avx2 { void pass (const Stage*, int, bool, float*, float*, int) noexcept; }
 } // namespace lirra::native::eq

@@ -78,7 +78,6 @@ struct SteadyStagePair
         s2 = _mm256_blendv_pd (s2, keep2, kept);
     }
 };
-} // namespace
 
 // runSteady with neighbouring one-filter stages paired in the lanes of one register.
 void runSteadyWide (const Stage* stages, int numStages, float* left, float* right, int n) noexcept
@@ -105,20 +104,7 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
             continue;
         }
 
-        const auto& st = stages[k];
-        auto& s = single[k];
-        s.k1 = StereoBiquad (st.first->c);
-        s.a1 = _mm_loadu_pd (st.first->s1);
-        s.a2 = _mm_loadu_pd (st.first->s2);
-        s.pair = st.second != nullptr;
-        if (s.pair)
-        {
-            s.k2 = StereoBiquad (st.second->c);
-            s.c1 = _mm_loadu_pd (st.second->s1);
-            s.c2 = _mm_loadu_pd (st.second->s2);
-        }
-        s.mixed = st.mixed;
-        s.mix = _mm_set1_ps (st.steady);
+        single[k].load (stages[k]);
         ++k;
     }
 
@@ -186,14 +172,22 @@ void runSteadyWide (const Stage* stages, int numStages, float* left, float* righ
             pairs[k].store (stages[k], stages[k + 1]);
             continue;
         }
-        _mm_storeu_pd (stages[k].first->s1, single[k].a1);
-        _mm_storeu_pd (stages[k].first->s2, single[k].a2);
-        if (single[k].pair)
-        {
-            _mm_storeu_pd (stages[k].second->s1, single[k].c1);
-            _mm_storeu_pd (stages[k].second->s2, single[k].c2);
-        }
+        single[k].store (stages[k]);
     }
+}
+} // namespace
+
+// Runs this short gain too little from pairing stages, and the other forms have
+// nothing to pair.
+constexpr int shortestWideRun = 4 * maxMixRun;
+
+void pass (const Stage* stages, int numStages, bool perSample, float* left, float* right, int count) noexcept
+{
+    const bool alone = numStages == 1 && stages[0].second == nullptr;
+    if (perSample || alone || count < shortestWideRun)
+        sse2::pass (stages, numStages, perSample, left, right, count);
+    else
+        runSteadyWide (stages, numStages, left, right, count);
 }
 } // namespace lirra::native::eq::avx2
 LIRRA_WIDE_END

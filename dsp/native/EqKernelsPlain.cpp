@@ -3,7 +3,7 @@
 namespace lirra::native::eq::plain
 {
 // Each sample through each filter in turn, one channel at a time.
-void runPlain (const Stage* stages, int numStages, float* left, float* right, int count) noexcept
+void pass (const Stage* stages, int numStages, bool, float* left, float* right, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {

@@ -8,6 +8,8 @@
 #if LIRRA_SSE2_LOOPS
 namespace lirra::native::eq::sse2
 {
+namespace
+{
 // Every stage with a steady mix, over a run of any length: the stages staggered in
 // groups of four samples, stage k taking group t - k at step t, so that within a
 // step the stages work on different samples and do not wait for each other, while
@@ -16,22 +18,7 @@ void runSteady (const Stage* stages, int numStages, float* left, float* right, i
 {
     SteadyStage steady[maxStages];
     for (int k = 0; k < numStages; ++k)
-    {
-        const auto& st = stages[k];
-        auto& s = steady[k];
-        s.k1 = StereoBiquad (st.first->c);
-        s.a1 = _mm_loadu_pd (st.first->s1);
-        s.a2 = _mm_loadu_pd (st.first->s2);
-        s.pair = st.second != nullptr;
-        if (s.pair)
-        {
-            s.k2 = StereoBiquad (st.second->c);
-            s.c1 = _mm_loadu_pd (st.second->s1);
-            s.c2 = _mm_loadu_pd (st.second->s2);
-        }
-        s.mixed = st.mixed;
-        s.mix = _mm_set1_ps (st.steady);
-    }
+        steady[k].load (stages[k]);
 
     alignas (16) float lr[2 * maxRun];
     interleave (left, right, lr, n);
@@ -59,15 +46,7 @@ void runSteady (const Stage* stages, int numStages, float* left, float* right, i
     deinterleave (lr, left, right, n);
 
     for (int k = 0; k < numStages; ++k)
-    {
-        _mm_storeu_pd (stages[k].first->s1, steady[k].a1);
-        _mm_storeu_pd (stages[k].first->s2, steady[k].a2);
-        if (steady[k].pair)
-        {
-            _mm_storeu_pd (stages[k].second->s1, steady[k].c1);
-            _mm_storeu_pd (stages[k].second->s2, steady[k].c2);
-        }
-    }
+        steady[k].store (stages[k]);
 }
 
 // One filter with a steady mix and nothing to stagger it with: straight over both
@@ -157,6 +136,17 @@ void runStaggered (const Stage* stages, int numStages, float* left, float* right
         left[i] = lr[2 * i];
         right[i] = lr[2 * i + 1];
     }
+}
+} // namespace
+
+void pass (const Stage* stages, int numStages, bool perSample, float* left, float* right, int count) noexcept
+{
+    if (numStages == 1 && ! perSample && stages[0].second == nullptr)
+        runAlone (stages[0], left, right, count);
+    else if (perSample)
+        runStaggered (stages, numStages, left, right, count);
+    else
+        runSteady (stages, numStages, left, right, count);
 }
 } // namespace lirra::native::eq::sse2
 #endif

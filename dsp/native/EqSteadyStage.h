@@ -56,6 +56,34 @@ struct SteadyStage
     __m128 mix;
     bool pair, mixed;
 
+    // The stage's coefficients and state into registers' reach, and the state back.
+    void load (const Stage& st) noexcept
+    {
+        k1 = StereoBiquad (st.first->c);
+        a1 = _mm_loadu_pd (st.first->s1);
+        a2 = _mm_loadu_pd (st.first->s2);
+        pair = st.second != nullptr;
+        if (pair)
+        {
+            k2 = StereoBiquad (st.second->c);
+            c1 = _mm_loadu_pd (st.second->s1);
+            c2 = _mm_loadu_pd (st.second->s2);
+        }
+        mixed = st.mixed;
+        mix = _mm_set1_ps (st.steady);
+    }
+
+    void store (const Stage& st) const noexcept
+    {
+        _mm_storeu_pd (st.first->s1, a1);
+        _mm_storeu_pd (st.first->s2, a2);
+        if (pair)
+        {
+            _mm_storeu_pd (st.second->s1, c1);
+            _mm_storeu_pd (st.second->s2, c2);
+        }
+    }
+
     // Four samples of interleaved left/right pairs, in order.
     void runFour (float* lr) noexcept
     {
