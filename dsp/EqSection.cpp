@@ -17,8 +17,6 @@ namespace lirra
 {
 namespace
 {
-constexpr float shelfQ = 0.7071f;
-constexpr float typeSwitchGainDb = 0.02f; // a band this close to 0 dB may change type unheard
 constexpr double bodyReferenceHz = 150.0; // the body of the voice, above rumble and plosives
 
 float onePoleFloat (double fs, double seconds) noexcept
@@ -52,12 +50,13 @@ native::eq::Pass choosePass() noexcept
 
 void EqSection::prepare (double fs) noexcept
 {
-    sampleRate = fs;
     runPass = choosePass();
     c16 = static_cast<float> (onePole (fs, 0.02, static_cast<double> (subBlock)));
 
+    filterUpdate.prepare (fs, c16);
+
     const int rampLength = LinearRamp::lengthFor (fs, 10.0);
-    for (auto* ramp : { &hpfRamp, &lpfRamp, &smartHpfRamp })
+    for (auto* ramp : { &bank.hpfRamp, &bank.lpfRamp, &bank.smartHpfRamp })
         ramp->setLength (rampLength);
 
     for (auto& band : dynamic)
@@ -75,11 +74,7 @@ void EqSection::prepare (double fs) noexcept
 
 void EqSection::reset() noexcept
 {
-    for (auto& f : filters)
-        f.clear();
-    smartHpf.clear();
-    for (auto& f : smartBandFilters)
-        f.clear();
+    bank.clear();
 
     for (auto& band : dynamic)
         band.reset();
@@ -88,102 +83,6 @@ void EqSection::reset() noexcept
 
     snapAll = true;
     bandResting[0] = bandResting[1] = false;
-}
-
-bool EqSection::updateFilters() noexcept
-{
-    const auto& s = settings;
-#if LIRRA_SSE2_LOOPS
-    // Every step below depends only on the settings and on state that a call changing
-    // nothing left as it was (the smoothers, types and ramp targets): with the same
-    // settings, bit for bit, the call would change nothing again. (The plain build
-    // takes every step, for the tests to compare.)
-    if (filtersResting && ! snapAll && std::memcmp (&s, &updatedSettings, sizeof s) == 0)
-        return false;
-#endif
-
-    const bool changed = updateEveryFilter();
-    updatedSettings = s;
-    filtersResting = ! changed;
-    return changed;
-}
-
-bool EqSection::updateEveryFilter() noexcept
-{
-    const auto& s = settings;
-    const double fs = sampleRate;
-    bool changed = snapAll;
-
-    if (hpfSmoother.update (s.eqHpf, 0.0f, 1.0f, c16, snapAll))
-    {
-        changed = true;
-        const double hz = hpfSmoother.frequency();
-        filters[hpf1].setCoefficients (design::highPass (fs, hz, eqHpfStage1Q));
-        filters[hpf2].setCoefficients (design::highPass (fs, hz, eqHpfStage2Q));
-    }
-
-    if (lowShelfSmoother.update (s.eqLowFreq, s.eqLowGain, shelfQ, c16, snapAll))
-    {
-        changed = true;
-        filters[lowShelf].setCoefficients (design::lowShelf (fs, lowShelfSmoother.frequency(),
-                                                             lowShelfSmoother.gain, lowShelfSmoother.q()),
-                                           lowShelfSmoother.gain);
-    }
-
-    const float bellFreq[3] { s.b1Freq, s.b2Freq, s.b3Freq };
-    const float bellGain[3] { s.b1Gain, s.b2Gain, s.b3Gain };
-    const float bellQ[3] { s.b1Q, s.b2Q, s.b3Q };
-
-    for (int b = 0; b < 3; ++b)
-    {
-        auto& sm = bellSmoothers[b];
-        if (sm.update (bellFreq[b], bellGain[b], bellQ[b], c16, snapAll))
-        {
-            changed = true;
-            filters[bell1 + b].setCoefficients (design::bell (fs, sm.frequency(), sm.q(), sm.gain), sm.gain);
-        }
-    }
-
-    if (highShelfSmoother.update (s.eqHighFreq, s.eqHighGain, shelfQ, c16, snapAll))
-    {
-        changed = true;
-        filters[highShelf].setCoefficients (design::highShelf (fs, highShelfSmoother.frequency(),
-                                                               highShelfSmoother.gain, highShelfSmoother.q()),
-                                            highShelfSmoother.gain);
-    }
-
-    if (lpfSmoother.update (s.eqLpf, 0.0f, shelfQ, c16, snapAll))
-    {
-        changed = true;
-        filters[lpf].setCoefficients (design::lowPass (fs, lpfSmoother.frequency(), design::butterworthQ));
-    }
-
-    const bool smartHpfOn = s.smartHpfHz > 0.0f;
-    hpfRamp.setTarget (s.eqHpfOn ? 1.0f : 0.0f);
-    lpfRamp.setTarget (s.eqLpfOn ? 1.0f : 0.0f);
-    smartHpfRamp.setTarget (smartHpfOn ? 1.0f : 0.0f);
-
-    if (snapAll)
-    {
-        // After construction or reset the section starts from its settings without fades.
-        hpfRamp.settle (hpfRamp.target);
-        lpfRamp.settle (lpfRamp.target);
-        smartHpfRamp.settle (smartHpfRamp.target);
-    }
-
-    if (smartHpfOn || smartHpfSmoother.snapPending)
-    {
-        if (smartHpfSmoother.update (std::max (s.smartHpfHz, smartHpfFloorHz), 0.0f, shelfQ, c16, snapAll))
-        {
-            changed = true;
-            smartHpf.setCoefficients (design::highPass (fs, smartHpfSmoother.frequency(), design::butterworthQ));
-        }
-    }
-
-    for (int k = 0; k < maxSmartBands; ++k)
-        changed = updateSmartBand (k) || changed;
-
-    return changed;
 }
 
 bool EqSection::updateBands() noexcept
@@ -202,76 +101,6 @@ bool EqSection::updateBands() noexcept
     return changed;
 }
 
-
-bool EqSection::updateSmartBand (int k) noexcept
-{
-    auto& sm = smartBandSmoothers[k];
-    const int count = std::clamp (settings.smartBandCount, 0, maxSmartBands);
-
-    // A band beyond the count glides on its own values only: once a call has changed
-    // nothing, the next one would change nothing either.
-    if (k >= count && smartBandResting[k] && ! snapAll)
-        return false;
-
-    // A band beyond the count, or one still fading out under its old type, glides to 0 dB in place.
-    bool inPlace = true;
-    float hz = 0.0f, db = 0.0f, q = 0.0f;
-
-    if (k < count)
-    {
-        const auto& band = settings.smartBands[static_cast<size_t> (k)];
-
-        if (band.type == smartTypeInUse[k])
-        {
-            inPlace = false;
-        }
-        else if (std::abs (sm.gain) < typeSwitchGainDb || sm.snapPending)
-        {
-            smartTypeInUse[k] = band.type;
-            sm.place (band.hz, band.q);
-            sm.snapPending = false;
-            inPlace = false;
-        }
-
-        if (! inPlace)
-        {
-            hz = band.hz;
-            db = band.db;
-            q = band.q;
-        }
-    }
-
-    if (inPlace)
-    {
-        hz = sm.frequency();
-        q = sm.q();
-    }
-
-    bool redesign = false;
-
-    if (sm.snapPending)
-    {
-        sm.place (hz, q);
-        sm.gain = 0.0f;
-        sm.snapPending = false;
-        redesign = true;
-    }
-
-    redesign = sm.update (hz, db, q, c16, snapAll) || redesign;
-
-    if (smartTypeInUse[k] != smartTypePrevious[k])
-    {
-        redesign = true;
-        smartTypePrevious[k] = smartTypeInUse[k];
-    }
-
-    if (redesign)
-        smartBandFilters[k].setCoefficients (smartBandCoefficients (sampleRate, smartTypeInUse[k],
-                                                                    sm.frequency(), sm.gain, sm.q()),
-                                             sm.gain);
-    smartBandResting[k] = k >= count && ! redesign;
-    return redesign; // every other change (a new type, a new place) redesigns too
-}
 
 void EqSection::process (float* left, float* right, int n, MeterBlock* meters) noexcept
 {
@@ -297,7 +126,7 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
 
     for (int start = 0; start < n;)
     {
-        const bool filtersChanged = updateFilters();
+        const bool filtersChanged = filterUpdate.update (settings, bank, snapAll);
         const bool bandsChanged = updateBands();
         snapAll = false;
 
@@ -310,8 +139,7 @@ void EqSection::process (float* left, float* right, int n, MeterBlock* meters) n
         // update of the chunk would change nothing either. With no dynamic band
         // listening, the rest of the chunk is then one run; with bands listening, the
         // filters before and after the bands are.
-        const bool steadyFilters = ! filtersChanged && hpfRamp.isSettled() && lpfRamp.isSettled()
-                                && smartHpfRamp.isSettled();
+        const bool steadyFilters = ! filtersChanged && bank.rampsSettled();
         const bool quiet = steadyFilters && ! bandsChanged && ! active0 && ! active1 && clear0 && clear1;
         if (steadyFilters && (active0 || active1) && n - start > subBlock)
         {
@@ -359,7 +187,7 @@ void EqSection::detectMono (const float* mono, int count, bool active0, bool act
         DynamicBand::BodyReference both { bodyFilter, bodyPower, body };
         if (DynamicBand::detectWithBody (dynamic[0], dynamic[1], both, mono, count, followers))
         {
-            filtersRun |= bodyFilterBit;
+            flush.ran (EqFilterFlush::bodyFilterBit);
             return;
         }
     }
@@ -374,7 +202,7 @@ void EqSection::detectMono (const float* mono, int count, bool active0, bool act
     }
     reference.store();
     bodyPower = power;
-    filtersRun |= bodyFilterBit;
+    flush.ran (EqFilterFlush::bodyFilterBit);
 
     if (active0)
         DynamicBand::detect (dynamic[0], active1 ? &dynamic[1] : nullptr, mono, body, count, followers);
@@ -392,31 +220,31 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     if (which == Filters::all || which == Filters::beforeBands)
     {
         int before = pass.numStages;
-        pass.addMixed (filters[hpf1], &filters[hpf2], hpfRamp, pass.hpfMix, count);
+        pass.addMixed (bank.filters[EqFilters::hpf1], &bank.filters[EqFilters::hpf2], bank.hpfRamp, pass.hpfMix, count);
         if (pass.numStages > before)
-            filtersRun |= (1u << hpf1) | (1u << hpf2);
+            flush.ran (EqFilterFlush::bit (EqFilters::hpf1) | EqFilterFlush::bit (EqFilters::hpf2));
 
         before = pass.numStages;
-        pass.addMixed (smartHpf, nullptr, smartHpfRamp, pass.smartHpfMix, count);
+        pass.addMixed (bank.smartHpf, nullptr, bank.smartHpfRamp, pass.smartHpfMix, count);
         if (pass.numStages > before)
-            filtersRun |= smartHpfBit;
+            flush.ran (EqFilterFlush::smartHpfBit);
 
         // A filter at exactly 0 dB with an empty state passes every sample unchanged.
-        for (int f = lowShelf; f <= highShelf; ++f)
+        for (int f = EqFilters::lowShelf; f <= EqFilters::highShelf; ++f)
         {
-            if (! filters[f].passesUnchanged())
+            if (! bank.filters[f].passesUnchanged())
             {
-                pass.add (filters[f]);
-                filtersRun |= 1u << f;
+                pass.add (bank.filters[f]);
+                flush.ran (EqFilterFlush::bit (f));
             }
         }
 
         for (int k = 0; k < maxSmartBands; ++k)
         {
-            if (! smartBandFilters[k].passesUnchanged())
+            if (! bank.smartBands[k].passesUnchanged())
             {
-                pass.add (smartBandFilters[k]);
-                filtersRun |= smartBandBit0 << k;
+                pass.add (bank.smartBands[k]);
+                flush.ran (EqFilterFlush::smartBandBit0 << k);
             }
         }
     }
@@ -440,9 +268,9 @@ void EqSection::filter (float* left, float* right, int count, bool active0, bool
     if (which == Filters::all || which == Filters::afterBands)
     {
         const int before = pass.numStages;
-        pass.addMixed (filters[lpf], nullptr, lpfRamp, pass.lpfMix, count);
+        pass.addMixed (bank.filters[EqFilters::lpf], nullptr, bank.lpfRamp, pass.lpfMix, count);
         if (pass.numStages > before)
-            filtersRun |= 1u << lpf;
+            flush.ran (EqFilterFlush::bit (EqFilters::lpf));
     }
 
     if (pass.numStages == 0)
@@ -486,35 +314,7 @@ void EqSection::processAroundBands (float* left, float* right, int n, bool activ
 
 void EqSection::finishBlock() noexcept
 {
-    if (hpfRamp.isSettledAt (0.0f))
-    {
-        filters[hpf1].clear();
-        filters[hpf2].clear();
-    }
-
-    if (lpfRamp.isSettledAt (0.0f))
-        filters[lpf].clear();
-
-    if (smartHpfRamp.isSettledAt (0.0f))
-        smartHpf.clear();
-
-#if LIRRA_SSE2_LOOPS
-    // Only the filters that ran: the others keep the state they were flushed to (or
-    // cleared). The plain build flushes every one, for the tests to compare.
-    const std::uint32_t flushing = filtersRun;
-#else
-    const std::uint32_t flushing = ~0u;
-#endif
-    filtersRun = 0;
-
-    for (int f = 0; f < numStaticFilters; ++f)
-        if ((flushing & (1u << f)) != 0)
-            filters[f].flush();
-    if ((flushing & smartHpfBit) != 0)
-        smartHpf.flush();
-    for (int k = 0; k < maxSmartBands; ++k)
-        if ((flushing & (smartBandBit0 << k)) != 0)
-            smartBandFilters[k].flush();
+    flush.finish (bank, bodyFilter);
 
     for (int k = 0; k < 2; ++k)
     {
@@ -526,7 +326,5 @@ void EqSection::finishBlock() noexcept
     }
 
     bodyPower = tinyToZero (bodyPower, 1e-30f);
-    if ((flushing & bodyFilterBit) != 0)
-        bodyFilter.flush();
 }
 } // namespace lirra

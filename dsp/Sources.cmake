@@ -11,7 +11,12 @@ target_sources(lirra_core PRIVATE
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h
+    dsp/EqFilterFlush.cpp
+    dsp/EqFilterFlush.h
     dsp/EqFilterPass.h
+    dsp/EqFilterUpdate.cpp
+    dsp/EqFilterUpdate.h
+    dsp/EqFilters.h
     dsp/EqResponse.cpp
     dsp/EqResponse.h
     dsp/EqSection.cpp

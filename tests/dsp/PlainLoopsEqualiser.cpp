@@ -1,4 +1,6 @@
 #include "PlainLoops.h"
 
 #include "dsp/DynamicBand.cpp"
+#include "dsp/EqFilterFlush.cpp"
+#include "dsp/EqFilterUpdate.cpp"
 #include "dsp/EqSection.cpp"
