@@ -13,7 +13,7 @@ namespace lirra::native::eq
 struct Stage
 {
     Biquad* first;
-    Biquad* second;       // null, or the filter after `first`, mixed in together
+    Biquad* second;       // null, or the filter after `first`, mixed in together (then `mixed`)
     const float* values;  // per-sample mix values, or null
     float steady;         // the mix when `values` is null
     bool mixed;
