@@ -1,13 +1,11 @@
 #include "dsp/EqFilterUpdate.h"
 
-#include "dsp/BlockOps.h" // LIRRA_SSE2_LOOPS: the fast build, which skips work that changes nothing
 #include "dsp/EqResponse.h"
 #include "dsp/FilterDesign.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace lirra
 {
@@ -21,23 +19,6 @@ void EqFilterUpdate::prepare (double fs, float coefficient) noexcept
 {
     sampleRate = fs;
     c16 = coefficient;
-}
-
-bool EqFilterUpdate::update (const EqSettings& s, EqFilters& bank, bool snap) noexcept
-{
-#if LIRRA_SSE2_LOOPS
-    // Every step below depends only on the settings and on state that a call changing
-    // nothing left as it was (the smoothers, types and ramp targets): with the same
-    // settings, bit for bit, the call would change nothing again. (The plain build
-    // takes every step, for the tests to compare.)
-    if (resting && ! snap && std::memcmp (&s, &updatedSettings, sizeof s) == 0)
-        return false;
-#endif
-
-    const bool changed = updateEveryFilter (s, bank, snap);
-    updatedSettings = s;
-    resting = ! changed;
-    return changed;
 }
 
 bool EqFilterUpdate::updateEveryFilter (const EqSettings& s, EqFilters& bank, bool snap) noexcept

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "dsp/BlockOps.h" // LIRRA_SSE2_LOOPS: the fast build, which skips work that changes nothing
 #include "dsp/EqFilters.h"
 #include "dsp/ParamSmoother.h"
 #include "dsp/ParameterSnapshot.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace lirra
 {
@@ -20,7 +22,23 @@ public:
 
     // Whether it changed anything (a design, a glide, a type). With `snap` (after
     // prepare or reset) every filter starts at its settings, without glides or fades.
-    bool update (const EqSettings& settings, EqFilters& bank, bool snap) noexcept;
+    // Inline: it runs every sub-block, and mostly finds nothing to do.
+    bool update (const EqSettings& s, EqFilters& bank, bool snap) noexcept
+    {
+#if LIRRA_SSE2_LOOPS
+        // Every step below depends only on the settings and on state that a call changing
+        // nothing left as it was (the smoothers, types and ramp targets): with the same
+        // settings, bit for bit, the call would change nothing again. (The plain build
+        // takes every step, for the tests to compare.)
+        if (resting && ! snap && std::memcmp (&s, &updatedSettings, sizeof s) == 0)
+            return false;
+#endif
+
+        const bool changed = updateEveryFilter (s, bank, snap);
+        updatedSettings = s;
+        resting = ! changed;
+        return changed;
+    }
 
 private:
     bool updateEveryFilter (const EqSettings& s, EqFilters& bank, bool snap) noexcept;

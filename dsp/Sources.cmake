@@ -11,7 +11,6 @@ target_sources(lirra_core PRIVATE
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h
-    dsp/EqFilterFlush.cpp
     dsp/EqFilterFlush.h
     dsp/EqFilterPass.h
     dsp/EqFilterUpdate.cpp

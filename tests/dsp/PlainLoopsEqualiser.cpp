@@ -1,6 +1,5 @@
 #include "PlainLoops.h"
 
 #include "dsp/DynamicBand.cpp"
-#include "dsp/EqFilterFlush.cpp"
 #include "dsp/EqFilterUpdate.cpp"
 #include "dsp/EqSection.cpp"
