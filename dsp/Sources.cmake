@@ -57,6 +57,7 @@ target_sources(lirra_core PRIVATE
     dsp/native/EqKernelsAvx2.cpp
     dsp/native/EqKernelsPlain.cpp
     dsp/native/EqKernelsSse2.cpp
+    dsp/native/EqPassSse2.h
     dsp/native/EqSteadyStage.h)
 
 # GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
