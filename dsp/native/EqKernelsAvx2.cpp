@@ -1,6 +1,7 @@
 #include "dsp/native/EqKernels.h"
 
 #include "dsp/WideLoops.h"
+#include "dsp/native/EqPassSse2.h"
 #include "dsp/native/EqSteadyStage.h"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ void pass (const Stage* stages, int numStages, bool perSample, float* left, floa
 {
     const bool alone = numStages == 1 && stages[0].second == nullptr;
     if (perSample || alone || count < shortestWideRun)
-        sse2::pass (stages, numStages, perSample, left, right, count);
+        sse2::passInline (stages, numStages, perSample, left, right, count);
     else
         runSteadyWide (stages, numStages, left, right, count);
 }
