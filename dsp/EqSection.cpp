@@ -3,15 +3,11 @@
 #include "dsp/BlockOps.h"
 #include "dsp/Cleaning.h"
 #include "dsp/EqFilterPass.h"
-#include "dsp/EqResponse.h"
 #include "dsp/OnePole.h"
-#include "dsp/WideLoops.h"
+#include "dsp/WideLoops.h" // the rule for the AVX2 forms, and LIRRA_WIDE_LOOPS
 
 #include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <cstring>
-#include <utility>
 
 namespace lirra
 {

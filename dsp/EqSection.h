@@ -17,6 +17,11 @@ namespace lirra
 // low shelf, three bells, high shelf, four smart bands, two dynamic bands and the
 // EQ low-pass. Holds everything by value, so a processing chain can be copied
 // (settings and running state) without allocating.
+//
+// Here: the order of the filters, the sub-blocks and the dynamic bands. The other
+// filters' coefficient updates are EqFilterUpdate's, a run's stage list is
+// EqFilterPass, the kernels that run it are in native/EqKernels.h, and the chunk
+// end's flush is EqFilterFlush's.
 class EqSection
 {
 public:
