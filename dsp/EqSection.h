@@ -2,10 +2,12 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/DynamicBand.h"
-#include "dsp/LinearRamp.h"
+#include "dsp/EqFilterFlush.h"
+#include "dsp/EqFilterUpdate.h"
+#include "dsp/EqFilters.h"
 #include "dsp/MeterBlock.h"
-#include "dsp/ParamSmoother.h"
 #include "dsp/ParameterSnapshot.h"
+#include "dsp/native/EqKernels.h"
 
 #include <cstdint>
 
@@ -15,6 +17,11 @@ namespace lirra
 // low shelf, three bells, high shelf, four smart bands, two dynamic bands and the
 // EQ low-pass. Holds everything by value, so a processing chain can be copied
 // (settings and running state) without allocating.
+//
+// Here: the order of the filters, the sub-blocks and the dynamic bands. The other
+// filters' coefficient updates are EqFilterUpdate's, a run's stage list is
+// EqFilterPass, the kernels that run it are in native/EqKernels.h, and the chunk
+// end's flush is EqFilterFlush's.
 class EqSection
 {
 public:
@@ -38,14 +45,8 @@ public:
     const DynamicBand& dynamicBand (int band) const noexcept { return dynamic[band == 0 ? 0 : 1]; }
 
 private:
-    enum StaticFilter { hpf1, hpf2, lowShelf, bell1, bell2, bell3, highShelf, lpf, numStaticFilters };
-
-    // The coefficient updates of one sub-block: every filter but the dynamic bands',
-    // then the bands'. Each returns whether it changed anything (a design, a glide, a
-    // type); the caller clears the snap flag after both.
-    bool updateFilters() noexcept;
-    bool updateEveryFilter() noexcept;
-    bool updateSmartBand (int k) noexcept;
+    // The dynamic bands' coefficient update of one sub-block (after the other
+    // filters'); whether it changed anything. The caller clears the snap flag after both.
     bool updateBands() noexcept;
     // The band's sub-block start; whether it is active.
     bool beginBand (int k) noexcept
@@ -71,22 +72,16 @@ private:
     void processAroundBands (float* left, float* right, int n, bool active0, bool active1) noexcept;
     void finishBlock() noexcept;
 
-    double sampleRate = 48000.0;
+    // The instruction set's filter pass, chosen at prepare (until then the plain
+    // one, which gives the same result).
+    native::eq::Pass runPass = native::eq::plain::pass;
+
     float c16 = 0.0f;
     EqSettings settings;
 
-    Biquad filters[numStaticFilters];
-    Biquad smartHpf;
-    Biquad smartBandFilters[maxSmartBands];
-
-    LinearRamp hpfRamp, lpfRamp, smartHpfRamp;
-
-    ParamSmoother hpfSmoother, lowShelfSmoother, bellSmoothers[3], highShelfSmoother, lpfSmoother,
-                  smartHpfSmoother, smartBandSmoothers[maxSmartBands];
-
-    std::int32_t smartTypeInUse[maxSmartBands] { 0, 0, 0, 0 };
-    std::int32_t smartTypePrevious[maxSmartBands] { -1, -1, -1, -1 };
-    bool smartBandResting[maxSmartBands] {}; // beyond the count, and the last update changed nothing
+    EqFilters bank;
+    EqFilterUpdate filterUpdate;
+    EqFilterFlush flush;
 
     DynamicBand dynamic[2];
     DynamicBandSettings dynamicSettings[2];
@@ -102,17 +97,5 @@ private:
     // again, so they are skipped. bandQuiet gathers this chunk's evidence.
     bool bandResting[2] {}, bandQuiet[2] {};
     DynamicBandSettings restingSettings[2];
-
-    // Which filters ran since the last flush (bits: the static filters by index, then
-    // the smart high-pass, the smart bands and the body reference). A filter that did
-    // not run keeps the state it was flushed to.
-    enum : std::uint32_t { smartHpfBit = 1u << numStaticFilters, smartBandBit0 = smartHpfBit << 1,
-                           bodyFilterBit = smartBandBit0 << maxSmartBands };
-    std::uint32_t filtersRun = 0;
-
-    // The settings of the last filter update and whether it changed nothing: the
-    // same settings again would change nothing either.
-    EqSettings updatedSettings;
-    bool filtersResting = false;
 };
 } // namespace lirra

@@ -11,6 +11,11 @@ target_sources(lirra_core PRIVATE
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h
+    dsp/EqFilterFlush.h
+    dsp/EqFilterPass.h
+    dsp/EqFilterUpdate.cpp
+    dsp/EqFilterUpdate.h
+    dsp/EqFilters.h
     dsp/EqResponse.cpp
     dsp/EqResponse.h
     dsp/EqSection.cpp
@@ -47,7 +52,13 @@ target_sources(lirra_core PRIVATE
     dsp/TruePeak.cpp
     dsp/TruePeak.h
     dsp/WideLoops.cpp
-    dsp/WideLoops.h)
+    dsp/WideLoops.h
+    dsp/native/EqKernels.h
+    dsp/native/EqKernelsAvx2.cpp
+    dsp/native/EqKernelsPlain.cpp
+    dsp/native/EqKernelsSse2.cpp
+    dsp/native/EqPassSse2.h
+    dsp/native/EqSteadyStage.h)
 
 # GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
 # registers with aligned moves; the assembler makes every such move unaligned.

@@ -7,6 +7,8 @@
 #define StripEngine PlainStripEngine
 #define ProcessingChain PlainProcessingChain
 #define EqSection PlainEqSection
+#define EqFilterUpdate PlainEqFilterUpdate
+#define EqFilterFlush PlainEqFilterFlush
 #define DynamicBand PlainDynamicBand
 #define DeEsser PlainDeEsser
 #define Compressor PlainCompressor

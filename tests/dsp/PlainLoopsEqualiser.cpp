@@ -1,4 +1,5 @@
 #include "PlainLoops.h"
 
 #include "dsp/DynamicBand.cpp"
+#include "dsp/EqFilterUpdate.cpp"
 #include "dsp/EqSection.cpp"

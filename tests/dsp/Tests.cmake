@@ -27,6 +27,7 @@ lirra_add_test(wide_vs_plain_loops_tests
     dsp/EngineLoopsTest.cpp
     dsp/EngineRenders.h
     dsp/EqFilterPassTest.cpp
+    dsp/EqKernelsTest.cpp
     dsp/PlainLoops.h
     dsp/PlainLoopsDynamics.cpp
     dsp/PlainLoopsEqualiser.cpp
