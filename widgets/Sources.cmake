@@ -43,7 +43,15 @@ target_sources(lirra_editor PRIVATE
     widgets/QuillmerePresetBar.h
     widgets/QuillmerePresetBrowser.cpp
     widgets/QuillmerePresetBrowser.h
+    widgets/QuillmerePresetBrowserActions.cpp
+    widgets/QuillmerePresetBrowserCategoryModel.h
+    widgets/QuillmerePresetBrowserDialogs.cpp
     widgets/QuillmerePresetBrowserGeometry.cpp
+    widgets/QuillmerePresetBrowserKeyboard.cpp
+    widgets/QuillmerePresetBrowserLists.cpp
+    widgets/QuillmerePresetBrowserPainting.cpp
+    widgets/QuillmerePresetBrowserPresetModel.h
+    widgets/QuillmerePresetBrowserPresetRow.h
     widgets/QuillmerePresetUi.cpp
     widgets/QuillmerePresetUi.h
     widgets/QuillmereRotaryKnob.cpp

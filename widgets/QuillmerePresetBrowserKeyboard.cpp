@@ -1,0 +1,24 @@
+#include "widgets/QuillmerePresetBrowser.h"
+
+namespace tvn::quill
+{
+// Keyboard
+
+bool QuillmerePresetBrowser::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+    {
+        if (currentMode == BrowserMode::browse)
+            closeBrowser();
+        else
+            setMode (BrowserMode::browse);
+        return true;
+    }
+    if (key == juce::KeyPress::returnKey && currentMode == BrowserMode::browse)
+    {
+        closeBrowser();
+        return true;
+    }
+    return false;
+}
+} // namespace tvn::quill
