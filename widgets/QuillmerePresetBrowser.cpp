@@ -8,6 +8,7 @@
 #include "widgets/QuillmerePresetBrowserPresetModel.h"
 #include "widgets/SystemPresetFileChooser.h"
 
+// The browser's assembly: its controls set up and wired, and its open and close cycle.
 namespace tvn::quill
 {
 using tvn::presets::PresetManager;

@@ -2,6 +2,7 @@
 
 #include "framework/presets/PresetFormat.h"
 
+// The library actions of the detail pane: save, delete, import, export and restore.
 namespace tvn::quill
 {
 using tvn::presets::PresetKind;
@@ -16,8 +17,6 @@ juce::File documentsFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 } // namespace
-
-// Actions
 
 void QuillmerePresetBrowser::saveClicked()
 {

@@ -1,5 +1,7 @@
 #include "widgets/QuillmerePresetBrowser.h"
 
+// The browser's modes: browsing with the library actions, or one of the save-as,
+// rename, delete and overwrite dialogs, and the status line they report in.
 namespace tvn::quill
 {
 using tvn::presets::PresetEntry;
@@ -18,8 +20,6 @@ juce::String comboText (juce::ComboBox& box)
     return box.getText();
 }
 } // namespace
-
-// Modes and dialogs
 
 void QuillmerePresetBrowser::setMode (BrowserMode newMode)
 {

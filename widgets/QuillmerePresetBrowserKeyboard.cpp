@@ -1,9 +1,8 @@
 #include "widgets/QuillmerePresetBrowser.h"
 
+// Escape leaves a dialog or closes the browser; Enter while browsing closes it.
 namespace tvn::quill
 {
-// Keyboard
-
 bool QuillmerePresetBrowser::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)

@@ -1,12 +1,12 @@
 #include "widgets/QuillmerePresetBrowser.h"
 
+// The category and preset lists: what they show, and what selecting, clicking and
+// starring their rows does.
 namespace tvn::quill
 {
 using tvn::presets::PresetEntry;
 using tvn::presets::PresetManager;
 using Scope = PresetManager::Scope;
-
-// Lists
 
 const PresetEntry* QuillmerePresetBrowser::entryAt (int row)
 {

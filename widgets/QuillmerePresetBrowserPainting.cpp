@@ -7,11 +7,10 @@
 
 #include <algorithm>
 
+// Where the controls go and what the browser paints around them.
 namespace tvn::quill
 {
 using tvn::presets::PresetKind;
-
-// Layout and painting
 
 void QuillmerePresetBrowser::resized()
 {

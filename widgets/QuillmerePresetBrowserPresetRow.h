@@ -6,7 +6,6 @@ namespace tvn::quill
 {
 // A preset row's mouse area. The list draws the row; this takes its clicks, so a
 // click on the star toggles the favourite without selecting the row.
-
 class QuillmerePresetBrowser::PresetRow : public juce::Component,
                                           public juce::TooltipClient
 {

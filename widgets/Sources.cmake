@@ -44,12 +44,14 @@ target_sources(lirra_editor PRIVATE
     widgets/QuillmerePresetBrowser.cpp
     widgets/QuillmerePresetBrowser.h
     widgets/QuillmerePresetBrowserActions.cpp
+    widgets/QuillmerePresetBrowserCategoryModel.cpp
     widgets/QuillmerePresetBrowserCategoryModel.h
     widgets/QuillmerePresetBrowserDialogs.cpp
     widgets/QuillmerePresetBrowserGeometry.cpp
     widgets/QuillmerePresetBrowserKeyboard.cpp
     widgets/QuillmerePresetBrowserLists.cpp
     widgets/QuillmerePresetBrowserPainting.cpp
+    widgets/QuillmerePresetBrowserPresetModel.cpp
     widgets/QuillmerePresetBrowserPresetModel.h
     widgets/QuillmerePresetBrowserPresetRow.h
     widgets/QuillmerePresetUi.cpp
