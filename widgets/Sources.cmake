@@ -1,4 +1,4 @@
-target_sources(lirra_editor PRIVATE
+target_sources(quill_widgets PRIVATE
     widgets/Backdrop.cpp
     widgets/Backdrop.h
     widgets/DisplayFont.cpp
@@ -65,4 +65,4 @@ target_sources(lirra_editor PRIVATE
     widgets/SystemPresetFileChooser.cpp
     widgets/SystemPresetFileChooser.h
     widgets/Widgets.h)
-target_link_libraries(lirra_editor PRIVATE quill_fonts)
+target_link_libraries(quill_widgets PRIVATE quill_fonts)
