@@ -1,4 +1,4 @@
-lirra_add_test(widgets_tests
+quill_add_widget_test(widgets_tests
     widgets/BackgroundTest.cpp
     widgets/DrawingTest.cpp
     widgets/EditorTest.cpp
@@ -6,6 +6,7 @@ lirra_add_test(widgets_tests
     widgets/KnobTest.cpp
     widgets/LookAndFeelTest.cpp
     widgets/SwitchesTest.cpp
+    widgets/StripTestLayout.h
     widgets/TestProcessor.h
     widgets/TextWidgetsTest.cpp
     widgets/WidgetTesting.h)
