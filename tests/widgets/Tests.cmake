@@ -5,6 +5,7 @@ quill_add_widget_test(widgets_tests
     widgets/GraphGlowTest.cpp
     widgets/KnobTest.cpp
     widgets/LookAndFeelTest.cpp
+    widgets/PresetBrowserKitTest.cpp
     widgets/SwitchesTest.cpp
     widgets/StripTestLayout.h
     widgets/TestProcessor.h
