@@ -1,9 +1,10 @@
 # JUCE set-up shared by every target.
 #
-# The product's code is compiled once, into lirra_core and lirra_editor, against
-# JUCE's headers only. JUCE's own module code is compiled into the plug-in target
-# (with the plug-in client) and, once more, into lirra_juce, which the tests, tools
-# and benchmarks link (with VST3 hosting, so a test can load the built bundle).
+# The product's code is compiled once, into its libraries (framework, core, widgets,
+# editor), against JUCE's headers only. JUCE's own module code is compiled into the
+# plug-in target (with the plug-in client) and, once more, into lirra_juce, which the
+# tests, tools and benchmarks link (with VST3 hosting, so a test can load the built
+# bundle).
 
 # Debian's JUCE uses the system codecs and image libraries instead of bundled copies;
 # JUCE's full source (the Windows build) compiles its own.

@@ -1,4 +1,4 @@
-target_sources(lirra_core PRIVATE
+target_sources(tvn_framework PRIVATE
     framework/FileReading.cpp
     framework/FileReading.h
     framework/FormattedParameters.cpp

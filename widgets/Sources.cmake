@@ -1,4 +1,4 @@
-target_sources(lirra_editor PRIVATE
+target_sources(quill_widgets PRIVATE
     widgets/Backdrop.cpp
     widgets/Backdrop.h
     widgets/DisplayFont.cpp
@@ -43,7 +43,17 @@ target_sources(lirra_editor PRIVATE
     widgets/QuillmerePresetBar.h
     widgets/QuillmerePresetBrowser.cpp
     widgets/QuillmerePresetBrowser.h
+    widgets/QuillmerePresetBrowserActions.cpp
+    widgets/QuillmerePresetBrowserCategoryModel.cpp
+    widgets/QuillmerePresetBrowserCategoryModel.h
+    widgets/QuillmerePresetBrowserDialogs.cpp
     widgets/QuillmerePresetBrowserGeometry.cpp
+    widgets/QuillmerePresetBrowserKeyboard.cpp
+    widgets/QuillmerePresetBrowserLists.cpp
+    widgets/QuillmerePresetBrowserPainting.cpp
+    widgets/QuillmerePresetBrowserPresetModel.cpp
+    widgets/QuillmerePresetBrowserPresetModel.h
+    widgets/QuillmerePresetBrowserPresetRow.h
     widgets/QuillmerePresetUi.cpp
     widgets/QuillmerePresetUi.h
     widgets/QuillmereRotaryKnob.cpp
@@ -55,4 +65,4 @@ target_sources(lirra_editor PRIVATE
     widgets/SystemPresetFileChooser.cpp
     widgets/SystemPresetFileChooser.h
     widgets/Widgets.h)
-target_link_libraries(lirra_editor PRIVATE quill_fonts)
+target_link_libraries(quill_widgets PRIVATE quill_fonts)

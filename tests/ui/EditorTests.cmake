@@ -1,4 +1,5 @@
 lirra_add_test(ui_editor_tests
+    ui/EditorCanvasTest.cpp
     ui/EditorImagesTest.cpp
     ui/EditorLifecycleTest.cpp
     ui/EditorLoudnessTest.cpp

@@ -2,12 +2,11 @@
 // whether it is cached, and the cache is made again exactly when what it holds
 // changes.
 #include "support/GuiTesting.h"
-#include "ui/InputScope.h"
 #include "widgets/Backdrop.h"
+#include "widgets/BackdropTesting.h"
 #include "widgets/Drawing.h"
 #include "widgets/GraphGlow.h"
 #include "widgets/Palette.h"
-#include "widgets/QuillmereBackground.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,9 @@
 
 namespace
 {
+using lirra::test::BackdropScene;
+using lirra::test::compareImages;
 using tvn::quill::Backdrop;
-using tvn::quill::QuillmereBackground;
 
 // A view with a static frame and grid under a live, jagged glowing curve whose
 // phase moves with every paint's value.
@@ -63,59 +63,6 @@ public:
     Backdrop backdrop { *this };
 };
 
-// A window's worth of artwork with a view over it, at an odd place.
-template <typename View>
-struct Scene
-{
-    explicit Scene (bool cached)
-    {
-        Backdrop::setCachingEnabled (cached);
-        root.setSize (420, 260);
-        artwork.setBounds (root.getLocalBounds());
-        root.addAndMakeVisible (artwork);
-        view = std::make_unique<View>();
-        view->setBounds (37, 23, 331, 187);
-        root.addAndMakeVisible (*view);
-        Backdrop::setCachingEnabled (true);
-    }
-
-    juce::Component root;
-    QuillmereBackground artwork { 3 };
-    std::unique_ptr<View> view;
-};
-
-struct Difference
-{
-    int largest = 0;
-    double mean = 0.0;  // over the pixels that differ at all
-};
-
-Difference compare (const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (const auto distance = lirra::test::colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)); distance > 0)
-            {
-                d.largest = std::max (d.largest, distance);
-                d.mean += distance;
-                ++differing;
-            }
-    d.mean /= std::max (1, differing);
-    return d;
-}
-
-void fillScope (lirra::ui::InputScope& scope)
-{
-    for (int i = 0; i < lirra::ui::InputScope::historyLength; ++i)
-    {
-        const auto t = static_cast<float> (i);
-        scope.peakHistory().push (-30.0f + 22.0f * std::sin (0.9f * t) * std::cos (0.23f * t));
-        scope.rmsHistory().push (-38.0f + 12.0f * std::sin (0.31f * t));
-    }
-}
-
 // Cached and plain renders agree: exactly (but for rounding) in the artwork and
 // the static and live layers drawn by the renderer, which shows any offset, seam
 // or scale error; within anti-aliasing in the glowing curves, which the cached
@@ -125,36 +72,26 @@ TEST (Backdrop, ViewsOverTheArtworkLookTheSameCachedAndPlain)
     for (const float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        Scene<CurveView> cached (true), plain (false);
+        BackdropScene<CurveView> cached (true), plain (false);
         ASSERT_TRUE (cached.view->backdrop.isOverArtwork());
         ASSERT_FALSE (plain.view->backdrop.isOverArtwork());
         cached.view->withCurve = plain.view->withCurve = false;
-        const auto layers = compare (lirra::test::renderComponent (cached.root, scale),
-                                     lirra::test::renderComponent (plain.root, scale));
+        const auto layers = compareImages (lirra::test::renderComponent (cached.root, scale),
+                                           lirra::test::renderComponent (plain.root, scale));
         EXPECT_LE (layers.largest, 2);
 
         cached.view->withCurve = plain.view->withCurve = true;
-        const auto curve = compare (lirra::test::renderComponent (cached.root, scale),
-                                    lirra::test::renderComponent (plain.root, scale));
+        const auto curve = compareImages (lirra::test::renderComponent (cached.root, scale),
+                                          lirra::test::renderComponent (plain.root, scale));
         EXPECT_LE (curve.largest, 40);
         EXPECT_LT (curve.mean, 6.0);
         EXPECT_EQ (cached.view->backdrop.renderCount(), 1);
-
-        Scene<lirra::ui::InputScope> cachedScope (true), plainScope (false);
-        fillScope (*cachedScope.view);
-        fillScope (*plainScope.view);
-        const auto cachedImage = lirra::test::renderComponent (cachedScope.root, scale);
-        const auto scope = compare (cachedImage, lirra::test::renderComponent (plainScope.root, scale));
-        EXPECT_LE (scope.largest, 40);
-        EXPECT_LT (scope.mean, 6.0);
-        lirra::test::savePng (cachedImage, lirra::test::testImageFolder().getChildFile (
-                                               "backdrop-input-scope-x" + juce::String (scale, 0) + ".png"));
     }
 }
 
 TEST (Backdrop, TheImageIsMadeAgainOnlyWhenWhatItHoldsChanges)
 {
-    Scene<CurveView> scene (true);
+    BackdropScene<CurveView> scene (true);
     auto& view = *scene.view;
     const auto renders = [&] { return view.backdrop.renderCount(); };
     const auto render = [&] (float scale) { lirra::test::renderComponent (scene.root, scale); };
@@ -195,7 +132,7 @@ TEST (Backdrop, TheImageIsMadeAgainOnlyWhenWhatItHoldsChanges)
 
 TEST (Backdrop, HiddenViewsLetTheImageGoAndMakeItAgainWhenShown)
 {
-    Scene<CurveView> scene (true);
+    BackdropScene<CurveView> scene (true);
     auto& view = *scene.view;
     lirra::test::renderComponent (scene.root);
     ASSERT_TRUE (view.backdrop.holdsImage());
@@ -221,7 +158,7 @@ TEST (Backdrop, OnlyViewsOverTheArtworkAreCached)
     EXPECT_EQ (alone.backdrop.renderCount(), 0);
     EXPECT_FALSE (alone.backdrop.holdsImage());
 
-    Scene<CurveView> cached (true), plain (false);
+    BackdropScene<CurveView> cached (true), plain (false);
     EXPECT_TRUE (cached.view->isOpaque());
     EXPECT_FALSE (plain.view->isOpaque());
 

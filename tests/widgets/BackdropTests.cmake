@@ -1,2 +1,3 @@
-lirra_add_test(backdrop_tests
-    widgets/BackdropTest.cpp)
+quill_add_widget_test(backdrop_tests
+    widgets/BackdropTest.cpp
+    widgets/BackdropTesting.h)

@@ -1,5 +1,6 @@
-#include "plugin/LirraProcessor.h"
 #include "support/GuiTesting.h"
+#include "widgets/StripTestLayout.h"
+#include "widgets/TestProcessor.h"
 #include "widgets/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +163,9 @@ TEST (PanelFrame, FillsDarkAndStrokesTheDividerColour)
 
 TEST (SetParameterValue, SendsOneCompleteGestureOnlyWhenTheValueMoves)
 {
-    lirra::LirraProcessor processor;
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
     lirra::test::GestureCounter gestures (processor);
-    auto& parameters = processor.parameterState();
+    auto& parameters = processor.state;
 
     setParameterValue (parameters, "cpRatio", 4.0f);
     EXPECT_NEAR (parameters.getRawParameterValue ("cpRatio")->load(), 4.0f, 0.01f);

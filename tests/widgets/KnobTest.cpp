@@ -1,5 +1,5 @@
-#include "plugin/LirraProcessor.h"
 #include "support/GuiTesting.h"
+#include "widgets/StripTestLayout.h"
 #include "widgets/TestProcessor.h"
 #include "widgets/WidgetTesting.h"
 #include "widgets/Widgets.h"
@@ -30,8 +30,8 @@ detail::RotaryGeometry geometryOf (QuillmereRotaryKnob& knob, float position)
 
 TEST (RotaryKnob, PaintsTrackValueArcBodyAndPointerInTheirColours)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
     QuillmereLookAndFeel look;
     QuillmereRotaryKnob knob (parameters, "cpMix", "Mix");
     knob.setLookAndFeel (&look);
@@ -93,8 +93,8 @@ TEST (RotaryKnob, PaintsTrackValueArcBodyAndPointerInTheirColours)
 
 TEST (RotaryKnob, SetsUpItsSliderAndLabel)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
 
     QuillmereRotaryKnob named (parameters, "cpThresh", "Threshold");
     QuillmereRotaryKnob unnamed (parameters, "cpThresh");
@@ -158,11 +158,12 @@ TEST (RotaryKnob, TheValueBoxShowsTheUnitOnlyWhenTheParameterHasOne)
     // Text typed with the unit reads back as the number.
     EXPECT_NEAR (withUnit.getSlider().getValueFromText ("-4.5 dB"), -4.5, 1.0e-6);
 
-    // The product's parameters carry their units in their own value texts: no suffix.
-    lirra::LirraProcessor lirraProcessor;
-    QuillmereRotaryKnob threshold (lirraProcessor.parameterState(), "cpThresh", "Threshold");
+    // Parameters made with the framework's formatted factories carry their units in
+    // their own value texts: no suffix.
+    lirra::test::TestProcessor stripProcessor (lirra::test::stripTestLayout());
+    QuillmereRotaryKnob threshold (stripProcessor.state, "cpThresh", "Threshold");
     threshold.setLookAndFeel (&look);
-    EXPECT_EQ (boxText (threshold), lirraProcessor.parameterState().getParameter ("cpThresh")->getCurrentValueAsText());
+    EXPECT_EQ (boxText (threshold), stripProcessor.state.getParameter ("cpThresh")->getCurrentValueAsText());
 
     for (auto* knob : { &withUnit, &bare, &threshold })
         knob->setLookAndFeel (nullptr);
@@ -170,8 +171,8 @@ TEST (RotaryKnob, TheValueBoxShowsTheUnitOnlyWhenTheParameterHasOne)
 
 TEST (RotaryKnob, ADragChangesTheParameterInOneGesture)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
     QuillmereLookAndFeel look;
     QuillmereRotaryKnob knob (parameters, "cpRatio", "Ratio");
     knob.setLookAndFeel (&look);
@@ -195,11 +196,11 @@ TEST (RotaryKnob, ADragChangesTheParameterInOneGesture)
 
 TEST (RotaryKnob, AKnobDestroyedMidDragClosesItsGesture)
 {
-    lirra::LirraProcessor processor;
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
     QuillmereLookAndFeel look;
     lirra::test::GestureCounter gestures (processor);
     {
-        QuillmereRotaryKnob knob (processor.parameterState(), "cpRatio", "Ratio");
+        QuillmereRotaryKnob knob (processor.state, "cpRatio", "Ratio");
         knob.setLookAndFeel (&look);
         knob.setSize (110, 116);
         auto& slider = knob.getSlider();
@@ -214,7 +215,7 @@ TEST (RotaryKnob, AKnobDestroyedMidDragClosesItsGesture)
 
     // A completed drag is not closed a second time.
     {
-        QuillmereRotaryKnob knob (processor.parameterState(), "cpRatio", "Ratio");
+        QuillmereRotaryKnob knob (processor.state, "cpRatio", "Ratio");
         knob.setLookAndFeel (&look);
         knob.setSize (110, 116);
         lirra::test::dragThrough (knob.getSlider(), { { 55.0f, 50.0f }, { 55.0f, 60.0f } });
@@ -226,9 +227,9 @@ TEST (RotaryKnob, AKnobDestroyedMidDragClosesItsGesture)
 
 TEST (RotaryKnob, WithoutItsParameterItIsAPlainSliderWithItsGivenLabel)
 {
-    lirra::LirraProcessor processor;
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
     QuillmereLookAndFeel look;
-    QuillmereRotaryKnob knob (processor.parameterState(), "noSuchParameter", "Spare");
+    QuillmereRotaryKnob knob (processor.state, "noSuchParameter", "Spare");
     knob.setLookAndFeel (&look);
     knob.setSize (104, 100);
     lirra::test::GestureCounter gestures (processor);

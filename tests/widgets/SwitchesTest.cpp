@@ -1,5 +1,5 @@
-#include "plugin/LirraProcessor.h"
 #include "support/GuiTesting.h"
+#include "widgets/StripTestLayout.h"
 #include "widgets/TestProcessor.h"
 #include "widgets/WidgetTesting.h"
 #include "widgets/Widgets.h"
@@ -26,8 +26,8 @@ std::unique_ptr<juce::AudioParameterChoice> choiceParameter (const char* id, con
 
 TEST (ModeSelector, FollowsItsParameterAndPaintsSelectedAndHoveredSegments)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
     QuillmereLookAndFeel look;
     QuillmereModeSelector selector (parameters, "cpMode");
     selector.setLookAndFeel (&look);
@@ -80,8 +80,8 @@ TEST (ModeSelector, FollowsItsParameterAndPaintsSelectedAndHoveredSegments)
 
 TEST (ModeSelector, APressOnAnotherSegmentSelectsItInOneGestureAndTheSelectedOneSendsNothing)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
     QuillmereModeSelector selector (parameters, "routing");
     selector.setSize (346, 26);
     lirra::test::GestureCounter gestures (processor);
@@ -144,8 +144,8 @@ TEST (ModeSelector, SegmentsSplitTheWidthWhateverTheNumberOfChoices)
 
 TEST (Toggle, FlipsOnAReleaseInsideInOneGestureAndNotOutside)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
     QuillmereToggleButton toggle (parameters, "cpAuto", "Auto Makeup");
     toggle.setSize (120, 24);
     lirra::test::GestureCounter gestures (processor);
@@ -180,8 +180,8 @@ TEST (Toggle, FlipsOnAReleaseInsideInOneGestureAndNotOutside)
 
 TEST (Toggle, PaintsOnAndOffInTheirColours)
 {
-    lirra::LirraProcessor processor;
-    auto& parameters = processor.parameterState();
+    lirra::test::TestProcessor processor (lirra::test::stripTestLayout());
+    auto& parameters = processor.state;
     QuillmereLookAndFeel look;
     QuillmereBypassButton bypass (parameters);
     bypass.setLookAndFeel (&look);

@@ -1,7 +1,7 @@
 #pragma once
 
-// A bare processor over a parameter layout of the test's choosing, for widget cases
-// the product's parameters do not have (a unit label, a single choice).
+// A bare processor over a parameter layout of the test's choosing: a strip-shaped one
+// (StripTestLayout.h), or one for the cases a strip has not (a unit label, a single choice).
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/PresetUiTesting.h"
+#include "ui/PresetUiTesting.h"
 #include "widgets/WidgetTesting.h"
 
 using namespace lirra::testing;

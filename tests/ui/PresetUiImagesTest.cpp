@@ -1,4 +1,4 @@
-#include "widgets/PresetUiTesting.h"
+#include "ui/PresetUiTesting.h"
 
 using namespace lirra::testing;
 using namespace tvn::quill;
