@@ -1,6 +1,7 @@
 #include "framework/FileReading.h"
 
 #if ! JUCE_WINDOWS
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,7 +71,7 @@ FileRead readRegularFile (const juce::File& file, juce::int64 limit, juce::Memor
     juce::int64 total = 0;
     for (;;)
     {
-        const auto wanted = static_cast<size_t> (juce::jmin<juce::int64> (sizeof (chunk), limit + 1 - total));
+        const auto wanted = static_cast<size_t> (std::min (static_cast<juce::int64> (sizeof (chunk)), limit + 1 - total));
         const auto got = ::read (fd, chunk, wanted);
         if (got < 0)
         {
