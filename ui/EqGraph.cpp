@@ -206,8 +206,26 @@ void EqGraph::tick()
         requestRepaint();
         return;
     }
+    // The spectra and the dynamic cuts are moving layers, repainted at their paced
+    // rate, except on the tick the spectra come up; a change of anything else the
+    // plot is drawn from repaints it at once.
     auto inputs = plotInputs();
-    if (inputs.spectraVisible || ! (inputs == lastPlotInputs))
+    bool due = false;
+    if (! inputs.sameSettings (lastPlotInputs) || (inputs.spectraVisible && ! lastPlotInputs.spectraVisible))
+    {
+        pacer.repainted();
+        due = true;
+    }
+    else if (inputs.spectraVisible || lastPlotInputs.spectraVisible || inputs.activity != lastPlotInputs.activity)
+    {
+        due = pacer.moved();
+    }
+    else
+    {
+        pacer.rested();
+    }
+
+    if (due)
     {
         ++repaints;
         lastPlotInputs = std::move (inputs);
@@ -271,6 +289,7 @@ EqGraphGeometry EqGraph::geometry() const noexcept
 
 void EqGraph::requestRepaint()
 {
+    pacer.repainted();
     ++repaints;
     lastSurround = surround();
     lastPlotInputs = plotInputs();

@@ -378,12 +378,6 @@ bool LirraEditor::isShownInEditor (const juce::Component& view) const
     return false;
 }
 
-void LirraEditor::repaintIfShown (juce::Component& view)
-{
-    if (isShownInEditor (view))
-        view.repaint();
-}
-
 juce::String LirraEditor::peakCaptionText (float peakDb)
 {
     // What would read "-59.9" or lower is the floor of the meter: no level.
@@ -450,12 +444,14 @@ void LirraEditor::tick()
     const auto compGr = take (meters.compGr);
     const auto compIn = take (meters.compInPeak), compOut = take (meters.compOutPeak);
     compHistoryView.push (levelDb (compIn), levelDb (compOut), compGr);
-    repaintIfShown (compHistoryView);
+    if (isShownInEditor (compHistoryView))
+        compHistoryView.refresh();
     compReduction.setReduction (compGr);
     // The level block starts at 0, which is no level: the live dot waits for audio.
     compressorMeasured = compressorMeasured || compIn > 0.0f;
     compCurveView.setLiveInputLevel (compressorMeasured ? read (meters.compLevel) : -120.0f);
-    repaintIfShown (compCurveView);
+    if (isShownInEditor (compCurveView))
+        compCurveView.refresh();
 
     // 6. and 7. Captions.
     peakText.setText (peakCaptionText (inputLevels.largestHeldPeak()));

@@ -151,7 +151,6 @@ private:
     void toggleSlot (int slot);
     void storeViewProperty (const char* name, const juce::var& value);
     void refreshChain();
-    void repaintIfShown (juce::Component& view);
 
     using Knob = tvn::quill::QuillmereRotaryKnob;
     using Toggle = tvn::quill::QuillmereToggleButton;

@@ -268,7 +268,10 @@ TEST_F (GraphSpectrum, TicksThatMoveOnlyTheSpectraAndCutsRepaintOnlyThePlot)
     EXPECT_GT (moved, 1000); // the spectra and the cut did move
 
     // A parameter moved from elsewhere (a knob, the host) moves texts and handles.
+    // The spectra's next repaint comes at their paced rate, two ticks after it.
     processor.setParameterPlain ("b1Gain", 4.0f);
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), whole);
     graph.tick();
     EXPECT_EQ (graph.lastRepaintArea(), whole);
     graph.tick();
@@ -291,17 +294,22 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     test::playThrough (processor, test::sine (1000.0, rate, 6144, 0.5f));
     graph.tick();
 
-    // The playback stops: the spectra fall 1.5 dB per tick and are repainted until
-    // the tick that lays them on the floor (-90 dB) of the plot, then not again.
+    // The playback stops: the spectra fall 1.5 dB per tick and are repainted on
+    // every second tick until they lie on the floor (-90 dB) of the plot, once more
+    // to draw them there, then not again.
     int ticks = 0;
+    const int fadeStart = graph.repaintCount();
     while (std::max (graph.analyserBefore().maxDb(), graph.analyserAfter().maxDb()) > -90.0f && ticks < 200)
     {
         const int before = graph.repaintCount();
         graph.tick();
-        EXPECT_EQ (graph.repaintCount(), before + 1);
+        EXPECT_EQ (graph.repaintCount(), before + (ticks % 2 == 0 ? 0 : 1)) << ticks;
         ++ticks;
     }
     EXPECT_GT (ticks, 40);
+    graph.tick();
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount() - fadeStart, (ticks + 1) / 2);
     int count = graph.repaintCount();
     for (int i = 0; i < 5; ++i)
         graph.tick();
@@ -327,10 +335,15 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count);
 
+    // A cut is a moving layer: drawn at the paced rate, the second tick after the
+    // repaint that switched its band on.
     processor.setParameterPlain ("d2On", 1.0f);
     graph.tick();
     count = graph.repaintCount();
     graph.holdDynamicActivity (0.0f, 3.0f);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count);
+    graph.holdDynamicActivity (0.0f, 0.0f);
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count + 1);
 
@@ -339,6 +352,39 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     test::playThrough (processor, test::sine (1000.0, rate, 1536, 0.5f));
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count + 1);
+}
+TEST_F (GraphSpectrum, WhileAVoicePlaysTheSpectraRepaintOnEverySecondTickAndAChangeAtOnce)
+{
+    test::ShownEqGraph graph (processor);
+    graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
+    graph.tick();
+    const auto tick = test::sine (700.0, rate, 1536, 0.3f);  // a little more than a tick of audio
+    test::playThrough (processor, tick);
+    int count = graph.repaintCount();
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1) << "the spectra come up at once";
+
+    count = graph.repaintCount();
+    for (int i = 0; i < 30; ++i)
+    {
+        test::playThrough (processor, tick);
+        graph.tick();
+    }
+    EXPECT_EQ (graph.repaintCount() - count, 15);
+
+    // The last of those ticks repainted. A setting changed on the next one is drawn
+    // on that tick, and the spectra's next frame counts from it.
+    count = graph.repaintCount();
+    processor.setParameterPlain ("b2Q", 3.0f);
+    test::playThrough (processor, tick);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1);
+    test::playThrough (processor, tick);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1);
+    test::playThrough (processor, tick);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 2);
 }
 } // namespace
 } // namespace lirra::ui
