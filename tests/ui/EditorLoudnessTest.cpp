@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <cmath>
 
 namespace lirra::test
@@ -143,5 +146,87 @@ TEST (LoudnessView, HoldKeepsTheLargestPeakForTwoSecondsAndRepaintsOnlyWhenShown
     EXPECT_EQ (ui::LoudnessView::figureText (-16.24f), "-16.2");
     EXPECT_EQ (ui::LoudnessView::figureText (-HUGE_VALF), "-INF");
     EXPECT_EQ (ui::LoudnessView::figureText (-75.0f), "-INF");
+}
+} // namespace lirra::test
+
+namespace lirra::test
+{
+namespace
+{
+// Stands in for the view's image cache: records every area a repaint hands it.
+struct AreaLog : juce::CachedComponentImage
+{
+    explicit AreaLog (juce::Component& view) : owner (view) { view.setCachedComponentImage (this); }
+    void paint (juce::Graphics& g) override { owner.paint (g); }
+    bool invalidateAll() override
+    {
+        areas.push_back (owner.getLocalBounds());
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> take() { return std::exchange (areas, {}); }
+
+    juce::Component& owner;
+    std::vector<juce::Rectangle<int>> areas;
+};
+} // namespace
+
+// Each tick repaints only what changed: a row whose text changed, the bar, and the
+// short-term history on every second tick while it moves.
+TEST (LoudnessView, RepaintsOnlyTheRowsTheBarAndThePacedHistoryThatChanged)
+{
+    ui::LoudnessView view;
+    view.setSize (234, 278);
+    view.setVisible (true);
+    auto* log = new AreaLog (view);  // owned by the view
+    ui::LoudnessView::Figures f;
+    f.shortTerm = -18.0f;
+    f.integrated = -18.0f;
+    view.update (f, true);
+    log->take();
+
+    const auto unionOf = [] (const std::vector<juce::Rectangle<int>>& areas)
+    {
+        juce::Rectangle<int> all;
+        for (const auto& a : areas)
+            all = all.isEmpty() ? a : all.getUnion (a);
+        return all;
+    };
+    int historyRepaints = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        f.shortTerm = -18.0f + 0.004f * static_cast<float> (i);  // the same text, a moving line
+        view.update (f, true);
+        const auto areas = log->take();
+        historyRepaints += static_cast<int> (areas.size());
+        for (const auto& a : areas)
+            EXPECT_GT (a.getY(), 120) << "only the history, under the rows";
+    }
+    EXPECT_EQ (historyRepaints, 5);
+
+    // A new momentary figure: its row, the history's paced frame at most.
+    f.momentary = -12.0f;
+    view.update (f, true);
+    auto areas = log->take();
+    ASSERT_FALSE (areas.empty());
+    EXPECT_LE (areas[0].getHeight(), 20);
+    EXPECT_LT (areas[0].getY(), 60);
+
+    // A true peak moves the bar and its row.
+    f.recentTruePeakDb = -6.0f;
+    f.truePeakDb = -6.0f;
+    f.shortTerm = HUGE_VALF * 0.0f;  // no history movement
+    view.update (f, true);
+    areas = log->take();
+    const auto all = unionOf (areas);
+    EXPECT_GT (all.getBottom(), 220) << "the bar";
+    EXPECT_LE (static_cast<int> (areas.size()), 4);
+    for (const auto& a : areas)
+        EXPECT_LT (a.getHeight(), 60);
 }
 } // namespace lirra::test
