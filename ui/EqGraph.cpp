@@ -194,14 +194,26 @@ void EqGraph::tick()
     if (! showing)
         return; // a hidden graph is repainted whole when it shows again
 
-    const bool newA = analyserA.pull();
-    const bool newB = analyserB.pull();
-    if (newA || newB)
-        spectrumAvailable = true;
+    // The analysers make a frame only on the ticks that may draw the spectra; on
+    // the others they only take in the samples, which the next frame's window holds.
+    const bool surroundMoved = ! (surround() == lastSurround);
+    auto inputs = plotInputs();
+    if (surroundMoved || ! inputs.sameSettings (lastPlotInputs) || ! lastPlotInputs.spectraVisible || pacer.dueNext())
+    {
+        const bool newA = analyserA.pull();
+        const bool newB = analyserB.pull();
+        if (newA || newB)
+            spectrumAvailable = true;
+    }
+    else
+    {
+        analyserA.drain();
+        analyserB.drain();
+    }
 
     // Most ticks move only the spectra and the dynamic cuts, which stay in the plot;
     // with the spectra below the plot's floor and nothing moved, none change at all.
-    if (! (surround() == lastSurround))
+    if (surroundMoved)
     {
         requestRepaint();
         return;
@@ -209,7 +221,7 @@ void EqGraph::tick()
     // The spectra and the dynamic cuts are moving layers, repainted at their paced
     // rate, except on the tick the spectra come up; a change of anything else the
     // plot is drawn from repaints it at once.
-    auto inputs = plotInputs();
+    inputs = plotInputs();
     bool due = false;
     if (! inputs.sameSettings (lastPlotInputs) || (inputs.spectraVisible && ! lastPlotInputs.spectraVisible))
     {

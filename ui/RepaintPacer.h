@@ -28,6 +28,9 @@ public:
         return true;
     }
 
+    // Whether a change on the next tick would be due (what moved() would answer).
+    bool dueNext() const noexcept { return since + 1 >= interval; }
+
     // A tick on which nothing moved.
     void rested() noexcept
     {

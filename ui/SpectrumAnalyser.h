@@ -28,7 +28,12 @@ public:
     explicit SpectrumAnalyser (SampleFifo& tap);
 
     // Drains the tap and updates the bins; true when samples arrived (a new frame).
+    // After drains, the pull stands for their ticks as well: the bins move as far
+    // as that many pulls would have moved them.
     bool pull();
+    // Drains the tap into the window without a new frame, for a tick on which the
+    // spectrum is not drawn: the next frame's window holds these samples too.
+    void drain();
 
     float binDb (int bin) const noexcept { return bins[static_cast<size_t> (bin)]; }
     // The highest bin that can be drawn (1 .. 2048).
@@ -47,5 +52,8 @@ private:
     std::array<float, chunkSize> chunk {};
     std::array<float, numBins> bins {};
     int writePosition = 0;
+    int drainedTicks = 0, drainedSamples = 0;  // since the last pull
+
+    int drainTap();
 };
 } // namespace lirra::ui
