@@ -211,11 +211,16 @@ void QuillmereBackground::paint (juce::Graphics& g)
     if (image.isNull() || bounds.isEmpty())
         return;
 
-    // The artwork as a fill of the bounds, stretched over them: the renderer then
-    // draws it rectangle by rectangle of the area being repainted. Drawn as an
-    // image, it would first clip the image's whole area to those rectangles, which
-    // for a window of scattered small repaints (meters, captions, activity bars)
-    // cost more than the drawing.
+    // A whole paint copies the image. Under a partial repaint the artwork is a fill
+    // of the bounds, stretched over them: the renderer then draws it rectangle by
+    // rectangle of the area being repainted, where as an image it would first clip
+    // the image's whole area to those rectangles, which for a window of scattered
+    // small repaints (meters, captions, activity bars) cost more than the drawing.
+    if (g.getClipBounds().contains (bounds))
+    {
+        g.drawImage (image, bounds.toFloat());
+        return;
+    }
     g.setFillType (juce::FillType (image, juce::AffineTransform::scale (
                                               static_cast<float> (bounds.getWidth()) / static_cast<float> (image.getWidth()),
                                               static_cast<float> (bounds.getHeight()) / static_cast<float> (image.getHeight()))));
