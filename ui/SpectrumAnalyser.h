@@ -12,8 +12,9 @@ namespace lirra::ui
 {
 // Live spectrum of one analysis tap, for the equaliser graph: the newest 4096
 // samples, Hann-windowed, through a real FFT, as 2049 bins in dB. A bin rises at
-// once and falls a quarter of the way per frame; without new samples every bin
-// falls 1.5 dB per pull. Message thread only.
+// once and falls a quarter of the way per tick; without new samples every bin
+// falls 1.5 dB per tick. A tick pulls (a new frame) or only drains the tap.
+// Message thread only.
 class SpectrumAnalyser
 {
 public:
