@@ -1,6 +1,7 @@
 #include "support/GuiTesting.h"
 #include "tests/ui/GraphsTestSupport.h"
 #include "tests/ui/RenderChecks.h"
+#include "tests/ui/RepaintAreaLog.h"
 
 #include <gtest/gtest.h>
 
@@ -110,33 +111,10 @@ TEST_F (CompCurveRender, TheManualCurveIsDashedWhenTheSmartLayerMovesThreshold)
     EXPECT_EQ (curve.titleText(), "Curve  2.0:1 at -30.0 dBFS, knee 6.0 dB");
 }
 
-// Stands in for a view's image cache: records every area a repaint hands it.
-struct RepaintLog : juce::CachedComponentImage
-{
-    explicit RepaintLog (juce::Component& view) : owner (view) { view.setCachedComponentImage (this); }
-    void paint (juce::Graphics& g) override { owner.paint (g); }
-    bool invalidateAll() override
-    {
-        areas.push_back (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.push_back (area);
-        return true;
-    }
-    void releaseResources() override {}
-    // The areas since the last call.
-    std::vector<juce::Rectangle<int>> take() { return std::exchange (areas, {}); }
-
-    juce::Component& owner;
-    std::vector<juce::Rectangle<int>> areas;
-};
-
 TEST_F (CompCurveRender, WhileOnlyTheLiveDotMovesOnlyTheAreasItLeftAndReachedRepaint)
 {
     curve.setVisible (true);
-    auto* log = new RepaintLog (curve);  // owned by the view
+    auto* log = new test::RepaintAreaLog (curve);  // owned by the view
     log->take();
     const auto whole = std::vector<juce::Rectangle<int>> { curve.getLocalBounds() };
 
@@ -186,7 +164,7 @@ TEST (CompHistoryRender, RepaintsEverySecondRefreshAndAtOnceWhenTheThresholdMove
     CompHistory history (processor);
     history.setSize (290, 372);
     history.setVisible (true);
-    auto* log = new RepaintLog (history);
+    auto* log = new test::RepaintAreaLog (history);
     log->take();
     int repaints = 0;
     for (int i = 0; i < 20; ++i)

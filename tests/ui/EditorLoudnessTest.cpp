@@ -2,6 +2,7 @@
 // buttons, the Match switch beside Bypass, and the view's own hold and repaints.
 
 #include "EditorTesting.h"
+#include "RepaintAreaLog.h"
 #include "support/GuiTesting.h"
 #include "support/Waiting.h"
 #include "ui/PanelForSlot.h"
@@ -151,31 +152,6 @@ TEST (LoudnessView, HoldKeepsTheLargestPeakForTwoSecondsAndRepaintsOnlyWhenShown
 
 namespace lirra::test
 {
-namespace
-{
-// Stands in for the view's image cache: records every area a repaint hands it.
-struct AreaLog : juce::CachedComponentImage
-{
-    explicit AreaLog (juce::Component& view) : owner (view) { view.setCachedComponentImage (this); }
-    void paint (juce::Graphics& g) override { owner.paint (g); }
-    bool invalidateAll() override
-    {
-        areas.push_back (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.push_back (area);
-        return true;
-    }
-    void releaseResources() override {}
-    std::vector<juce::Rectangle<int>> take() { return std::exchange (areas, {}); }
-
-    juce::Component& owner;
-    std::vector<juce::Rectangle<int>> areas;
-};
-} // namespace
-
 // Each tick repaints only what changed: a row whose text changed, the bar, and the
 // short-term history on every second tick while it moves.
 TEST (LoudnessView, RepaintsOnlyTheRowsTheBarAndThePacedHistoryThatChanged)
@@ -183,7 +159,7 @@ TEST (LoudnessView, RepaintsOnlyTheRowsTheBarAndThePacedHistoryThatChanged)
     ui::LoudnessView view;
     view.setSize (234, 278);
     view.setVisible (true);
-    auto* log = new AreaLog (view);  // owned by the view
+    auto* log = new RepaintAreaLog (view);  // owned by the view
     ui::LoudnessView::Figures f;
     f.shortTerm = -18.0f;
     f.integrated = -18.0f;

@@ -6,6 +6,7 @@ lirra_add_test(ui_editor_tests
     ui/EditorStateTest.cpp
     ui/EditorTesting.cpp
     ui/EditorTesting.h
+    ui/RepaintAreaLog.h
     ui/EditorLegibilityTest.cpp
     ui/EditorTextsTest.cpp
     ui/EditorTimerTest.cpp

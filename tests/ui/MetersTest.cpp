@@ -1,3 +1,4 @@
+#include "ui/RepaintAreaLog.h"
 #include "ui/ViewTesting.h"
 #include "widgets/WidgetTesting.h"
 #include "ui/Views.h"
@@ -263,27 +264,6 @@ TEST (LevelMeter, PaintsBarsByHeightAndThePeakMarkerWhiteOnlyNearFullScale)
 
 // ---------------------------------------------------------------- ReductionMeter
 
-// Records the areas repainted (the framework hands them to a view's image cache).
-struct AreaLog : juce::CachedComponentImage
-{
-    explicit AreaLog (juce::Component& view) : owner (view) { view.setCachedComponentImage (this); }
-    void paint (juce::Graphics& g) override { owner.paint (g); }
-    bool invalidateAll() override
-    {
-        areas.add (owner.getLocalBounds());
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
-
 // A meter repaints only the rows where its bars' tops, peak markers and readout
 // moved: painting just those over the last frame gives the frame a whole paint does.
 TEST (LevelMeter, RepaintsOnlyWhatMovedAndThatIsTheWholeFrame)
@@ -294,7 +274,7 @@ TEST (LevelMeter, RepaintsOnlyWhatMovedAndThatIsTheWholeFrame)
         meter.setSize (36, 392);
         meter.setReadoutShown (withReadout);
         meter.setVisible (true);
-        auto* log = new AreaLog (meter);  // owned by the meter
+        auto* log = new RepaintAreaLog (meter);  // owned by the meter
         auto frame = renderComponent (meter, 2.0f, base);
 
         const float steps[][2] = { { 0.5f, 0.25f }, { 0.45f, 0.3f }, { 0.0f, 0.0f }, { 1.0f, 0.1f },
@@ -303,10 +283,11 @@ TEST (LevelMeter, RepaintsOnlyWhatMovedAndThatIsTheWholeFrame)
         for (const auto& step : steps)
             for (int i = 0; i < 4; ++i)
             {
-                log->areas.clear();
+                log->take();
                 meter.setLevel (0, step[0]);
                 meter.setLevel (1, step[1]);
-                for (const auto& area : log->areas)
+                const auto region = log->takeRegion();
+                for (const auto& area : region)
                 {
                     if (i > 0)  // held or falling: a few rows, not the meter
                         EXPECT_LT (area.getHeight(), 40) << step[0] << " " << step[1] << " " << i;
@@ -314,7 +295,7 @@ TEST (LevelMeter, RepaintsOnlyWhatMovedAndThatIsTheWholeFrame)
                 }
                 juce::Graphics g (frame);
                 g.addTransform (juce::AffineTransform::scale (2.0f));
-                g.reduceClipRegion (log->areas);
+                g.reduceClipRegion (region);
                 if (! g.isClipEmpty())
                 {
                     g.fillAll (base);
@@ -335,10 +316,10 @@ TEST (LevelMeter, RepaintsOnlyWhatMovedAndThatIsTheWholeFrame)
             meter.setLevel (0, 0.0f);
             meter.setLevel (1, 0.0f);
         }
-        log->areas.clear();
+        log->take();
         meter.setLevel (0, 0.0f);
         meter.setLevel (1, 0.0f);
-        EXPECT_TRUE (log->areas.isEmpty());
+        EXPECT_TRUE (log->take().empty());
     }
 }
 

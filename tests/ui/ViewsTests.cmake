@@ -3,5 +3,6 @@ lirra_add_test(ui_views_tests
     ui/ControlViewsTest.cpp
     ui/MetersTest.cpp
     ui/ScopesTest.cpp
+    ui/RepaintAreaLog.h
     ui/ViewImagesTest.cpp
     ui/ViewTesting.h)
