@@ -182,8 +182,8 @@ void analyserPull (benchmark::State& state)
 
 // One second of the open EQ panel while a voice plays: 30 timer ticks, each
 // pulling both analysers with a tick of new samples and repainting what the tick
-// asked for (with the spectra moving and nothing else, the plot). "corePercent" is
-// the CPU time of that second as a percentage of one core.
+// asked for (with the spectra moving and nothing else, the plot on every second
+// tick). "corePercent" is the CPU time of that second as a percentage of one core.
 void eqPanelAt30Fps (benchmark::State& state, float scale)
 {
     auto& s = scene();
@@ -194,11 +194,15 @@ void eqPanelAt30Fps (benchmark::State& state, float scale)
     }
     juce::Image image (juce::Image::ARGB, juce::roundToInt (graphWidth * scale), juce::roundToInt (graphHeight * scale),
                        true, juce::SoftwareImageType());
+    int painted = s.graph->repaintCount();
     for (auto _ : state)
     {
         for (int frame = 0; frame < 30; ++frame)
         {
             s.playTick();
+            if (s.graph->repaintCount() == painted)
+                continue;
+            painted = s.graph->repaintCount();
             // What the window would repaint: the area the tick asked for.
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));

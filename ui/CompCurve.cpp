@@ -43,6 +43,38 @@ void CompCurve::setLiveInputLevel (float db) noexcept
     liveLevel = std::isfinite (db) ? db : -120.0f;
 }
 
+CompCurve::Shown CompCurve::shownNow() const
+{
+    const auto effective = source.heardCompressor();
+    const auto manual = source.manualCompressor();
+    const auto& cp = effective.cp;
+    Shown now { cp.cpThresh, cp.cpRatio, cp.cpKnee, manual.cpThresh, manual.cpRatio, effective.cpOn, {} };
+    if (effective.cpOn && liveLevel > -60.0f)
+    {
+        const auto geo = geometry();
+        const juce::Point<float> centre (geo.xOfInput (liveLevel), geo.yOfOutput (outputLevel (liveLevel, cp)));
+        // A pixel to spare around the anti-aliased edge.
+        now.dot = juce::Rectangle<float> (centre.x - 5.0f, centre.y - 5.0f, 10.0f, 10.0f).getSmallestIntegerContainer();
+    }
+    return now;
+}
+
+void CompCurve::refresh()
+{
+    const auto now = shownNow();
+    if (! shownOnce || ! now.sameCurves (shown))
+    {
+        repaint();
+    }
+    else if (now.dot != shown.dot)
+    {
+        repaint (shown.dot);
+        repaint (now.dot);
+    }
+    shown = now;
+    shownOnce = true;
+}
+
 float CompCurve::outputLevel (float inputDb, const CompressorSettings& s) noexcept
 {
     return inputDb + Compressor::gainChange (inputDb, s.cpThresh, s.cpRatio, s.cpKnee);
@@ -120,6 +152,7 @@ void CompCurve::paintLive (Backdrop::Frame& frame) const
 
     if (effective.cpOn && liveLevel > -60.0f)
     {
+        // Inside the area refresh repaints for it.
         const juce::Point<float> dot (geo.xOfInput (liveLevel), geo.yOfOutput (outputLevel (liveLevel, cp)));
         g.setColour (palette::text);
         g.fillEllipse (dot.x - 4.0f, dot.y - 4.0f, 8.0f, 8.0f);

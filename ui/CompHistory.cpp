@@ -27,6 +27,17 @@ void CompHistory::push (float inputDb, float outputDb, float reductionDb) noexce
     reductions.push (finiteOr (reductionDb, 0.0f));
 }
 
+void CompHistory::refresh()
+{
+    const auto threshold = source.heardCompressor().cp.cpThresh;
+    if (threshold != shownThreshold)
+        pacer.repainted();
+    else if (! pacer.moved())
+        return;
+    shownThreshold = threshold;
+    repaint();
+}
+
 CompHistoryGeometry CompHistory::geometry() const noexcept
 {
     return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) };

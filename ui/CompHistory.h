@@ -2,6 +2,7 @@
 
 #include "ui/CompHistoryGeometry.h"
 #include "ui/CompressorSource.h"
+#include "ui/RepaintPacer.h"
 #include "widgets/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,6 +24,9 @@ public:
     // One tick: input and output levels in dB, gain reduction in positive dB.
     // Values that are not numbers count as silence and no reduction.
     void push (float inputDb, float outputDb, float reductionDb) noexcept;
+    // After a push, while showing: asks for a repaint at the moving layers' rate,
+    // or at once when the threshold line moved.
+    void refresh();
 
     // Entry i, 0 being the oldest.
     float input (int i) const noexcept { return inputs.at (i); }
@@ -60,6 +64,8 @@ private:
 
     CompressorSource& source;
     Trace inputs { -60.0f }, outputs { -60.0f }, reductions { 0.0f };
+    RepaintPacer pacer;
+    float shownThreshold = 0.0f;
     tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompHistory)

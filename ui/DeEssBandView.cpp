@@ -74,8 +74,23 @@ void DeEssBandView::setLiveReduction (float db)
 
 void DeEssBandView::tick()
 {
-    if (isShowing())
+    if (! isShownOnScreen())
+        return;
+    // The live curve repaints when it is handed a new reduction; a tick need only
+    // catch settings moved from elsewhere (a knob, the host, the smart layer).
+    const auto key = settingsKey (source.heardDeEsser(), sampleRate());
+    if (key != repaintedKey)
+    {
+        repaintedKey = key;
         requestRepaint();
+    }
+}
+
+juce::int64 DeEssBandView::settingsKey (const DeEsserSource::Heard& effective, double fs) const
+{
+    const auto& ds = effective.ds;
+    return tvn::quill::Backdrop::keyOf ({ effective.dsOn ? 1.0 : 0.0, static_cast<double> (ds.dsMode), ds.dsFreq,
+                                          ds.dsSens, ds.dsRange, ds.dsAttack, ds.dsRelease, ds.dsMix, fs });
 }
 
 double DeEssBandView::sampleRate() const noexcept
@@ -146,13 +161,10 @@ void DeEssBandView::paint (juce::Graphics& g)
         return;
 
     const auto effective = source.heardDeEsser();
-    const auto& ds = effective.ds;
     const auto fs = sampleRate();
 
     // Everything up to the full-range curve follows the settings alone.
-    const auto settings = tvn::quill::Backdrop::keyOf ({ effective.dsOn ? 1.0 : 0.0, static_cast<double> (ds.dsMode),
-                                                         ds.dsFreq, ds.dsSens, ds.dsRange, ds.dsAttack, ds.dsRelease,
-                                                         ds.dsMix, fs });
+    const auto settings = settingsKey (effective, fs);
     still.paint (
         g, [&] (juce::Graphics& under) { paintStill (under, effective, fs); },
         [&] (tvn::quill::Backdrop::Frame& frame) { paintLive (frame, effective, fs); }, settings);

@@ -43,7 +43,8 @@ public:
     void setLiveReduction (float db);
     float liveReduction() const noexcept { return live; }
 
-    // The timer's step: repaints when the view is showing.
+    // The timer's step: while the view is showing, repaints it when the settings
+    // it is drawn from changed since its last repaint.
     void tick();
     using juce::Timer::getTimerInterval;
     using juce::Timer::isTimerRunning;
@@ -61,13 +62,21 @@ public:
     // settings under the live curve.
     const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
 
+protected:
+    // Whether the view can be seen on screen; tests without a display override it.
+    virtual bool isShownOnScreen() const { return isShowing(); }
+
 private:
     void timerCallback() override { tick(); }
     void paintStill (juce::Graphics& g, const DeEsserSource::Heard& effective, double fs) const;
     void paintLive (tvn::quill::Backdrop::Frame& frame, const DeEsserSource::Heard& effective, double fs) const;
 
     DeEsserSource& source;
+    // A key of the settings and rate the view is drawn from.
+    juce::int64 settingsKey (const DeEsserSource::Heard& effective, double fs) const;
+
     float live = 0.0f;
+    juce::int64 repaintedKey = 0;  // the settings at the last repaint
     tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeEssBandView)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/History.h"
+#include "ui/RepaintPacer.h"
 #include "ui/ViewComponent.h"
 #include "widgets/Backdrop.h"
 
@@ -41,7 +42,12 @@ public:
     // The readout under the plot, from the newest reduction entry.
     juce::String readoutText() const;
 
-    void refresh() { requestRepaint(); }
+    // After an append, while showing: asks for a repaint at the moving layers' rate.
+    void refresh()
+    {
+        if (pacer.moved())
+            requestRepaint();
+    }
 
     Geometry geometry() const noexcept { return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) }; }
 
@@ -57,6 +63,7 @@ private:
     History levels { historyLength, -60.0f };
     History thresholds { historyLength, 0.0f };
     History reductions { historyLength, 0.0f };
+    RepaintPacer pacer;
     tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeEssScope)

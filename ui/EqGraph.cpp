@@ -194,20 +194,50 @@ void EqGraph::tick()
     if (! showing)
         return; // a hidden graph is repainted whole when it shows again
 
-    const bool newA = analyserA.pull();
-    const bool newB = analyserB.pull();
-    if (newA || newB)
-        spectrumAvailable = true;
+    // The analysers make a frame only on the ticks that may draw the spectra; on
+    // the others they only take in the samples, which the next frame's window holds.
+    const bool surroundMoved = ! (surround() == lastSurround);
+    auto inputs = plotInputs();
+    if (surroundMoved || ! inputs.sameSettings (lastPlotInputs) || ! lastPlotInputs.spectraVisible || pacer.dueNext())
+    {
+        const bool newA = analyserA.pull();
+        const bool newB = analyserB.pull();
+        if (newA || newB)
+            spectrumAvailable = true;
+    }
+    else
+    {
+        analyserA.drain();
+        analyserB.drain();
+    }
 
     // Most ticks move only the spectra and the dynamic cuts, which stay in the plot;
     // with the spectra below the plot's floor and nothing moved, none change at all.
-    if (! (surround() == lastSurround))
+    if (surroundMoved)
     {
         requestRepaint();
         return;
     }
-    auto inputs = plotInputs();
-    if (inputs.spectraVisible || ! (inputs == lastPlotInputs))
+    // The spectra and the dynamic cuts are moving layers, repainted at their paced
+    // rate, except on the tick the spectra come up; a change of anything else the
+    // plot is drawn from repaints it at once.
+    inputs = plotInputs();
+    bool due = false;
+    if (! inputs.sameSettings (lastPlotInputs) || (inputs.spectraVisible && ! lastPlotInputs.spectraVisible))
+    {
+        pacer.repainted();
+        due = true;
+    }
+    else if (inputs.spectraVisible || lastPlotInputs.spectraVisible || inputs.activity != lastPlotInputs.activity)
+    {
+        due = pacer.moved();
+    }
+    else
+    {
+        pacer.rested();
+    }
+
+    if (due)
     {
         ++repaints;
         lastPlotInputs = std::move (inputs);
@@ -276,6 +306,7 @@ EqGraphGeometry EqGraph::geometry() const noexcept
 
 void EqGraph::requestRepaint()
 {
+    pacer.repainted();
     ++repaints;
     lastSurround = surround();
     lastPlotInputs = plotInputs();

@@ -2,6 +2,7 @@
 
 #include "ui/EqGraphGeometry.h"
 #include "ui/EqSource.h"
+#include "ui/RepaintPacer.h"
 #include "ui/SpectrumAnalyser.h"
 #include "widgets/Backdrop.h"
 
@@ -44,7 +45,9 @@ public:
     float dynamicActivity (int dynamicBand) const noexcept { return activity[static_cast<size_t> (dynamicBand & 1)]; }
 
     // The timer's work: sets the engine's analysis flag to whether the graph shows,
-    // and while it does pulls both analysers and repaints what changed.
+    // and while it does pulls both analysers and repaints what changed: the spectra
+    // and the dynamic cuts at the moving layers' rate (RepaintPacer), anything else
+    // on the tick it changes.
     void tick();
 
     bool isSpectrumAvailable() const noexcept { return spectrumAvailable; }
@@ -106,12 +109,12 @@ private:
         std::array<float, 2> activity {};
         bool spectrumAvailable = false;
         bool spectraVisible = false;
-        bool operator== (const PlotInputs& other) const
+        // All but the moving layers: the dynamic cuts and the spectra.
+        bool sameSettings (const PlotInputs& other) const
         {
             return parameterValues == other.parameterValues && correction == other.correction
                    && recommendation == other.recommendation && sampleRate == other.sampleRate
-                   && activity == other.activity && spectrumAvailable == other.spectrumAvailable
-                   && spectraVisible == other.spectraVisible;
+                   && spectrumAvailable == other.spectrumAvailable;
         }
     };
 
@@ -146,6 +149,7 @@ private:
     juce::Rectangle<int> repaintArea;
     Surround lastSurround;
     PlotInputs lastPlotInputs;
+    RepaintPacer pacer;
     tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqGraph)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/History.h"
+#include "ui/RepaintPacer.h"
 #include "ui/ViewComponent.h"
 #include "widgets/Backdrop.h"
 
@@ -33,8 +34,12 @@ public:
     const History& peakHistory() const noexcept { return peaks; }
     const History& rmsHistory() const noexcept { return rmsLevels; }
 
-    // Asks for a repaint (the editor calls it after appending, while showing).
-    void refresh() { requestRepaint(); }
+    // After an append, while showing: asks for a repaint at the moving layers' rate.
+    void refresh()
+    {
+        if (pacer.moved())
+            requestRepaint();
+    }
 
     Geometry geometry() const noexcept { return { static_cast<float> (getWidth()), static_cast<float> (getHeight()) }; }
 
@@ -49,6 +54,7 @@ private:
 
     History peaks { historyLength, -60.0f };
     History rmsLevels { historyLength, -60.0f };
+    RepaintPacer pacer;
     tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputScope)

@@ -32,6 +32,8 @@ void LevelMeter::setLevel (int channel, float linear)
         return;
 
     auto& c = channels[static_cast<size_t> (channel)];
+    const auto before = c;
+    const bool wasClipped = clipped;
     const auto a = levelDb (linear);
     if (linear >= clipLevel && std::isfinite (linear))
         clipped = true;
@@ -46,7 +48,39 @@ void LevelMeter::setLevel (int channel, float linear)
         c.hold = 0;
         c.peak = std::max (c.peak - peakFallPerUpdateDb, floorDb);
     }
-    requestRepaint();
+    repaintChanges (channel, before, wasClipped);
+}
+
+void LevelMeter::repaintChanges (int channel, const Channel& before, bool wasClipped)
+{
+    // Only the rows where the bar's top and the peak marker were and are now, with
+    // room for the rounded corners and anti-aliased edges: the bar's colour follows
+    // the height in the meter, not the level.
+    const auto geo = geometry();
+    const auto& c = channels[static_cast<size_t> (channel)];
+    const auto x = geo.barX (channel) - 1.0f, width = geo.barWidth() + 2.0f;
+    const auto rows = [&] (float y1, float y2, float above, float below)
+    {
+        return juce::Rectangle<float> (x, std::min (y1, y2) - above, width, std::abs (y1 - y2) + above + below)
+            .getSmallestIntegerContainer()
+            .getIntersection (getLocalBounds());
+    };
+    if (c.displayed != before.displayed)
+        requestRepaint (rows (geo.yOfLevel (before.displayed), geo.yOfLevel (c.displayed), 3.0f, 3.0f));
+    if (c.peak != before.peak || (c.peak > -0.5f) != (before.peak > -0.5f))
+    {
+        requestRepaint (rows (geo.yOfLevel (before.peak), geo.yOfLevel (before.peak), 1.0f, 2.5f));
+        requestRepaint (rows (geo.yOfLevel (c.peak), geo.yOfLevel (c.peak), 1.0f, 2.5f));
+    }
+    if (readout && geo.top > 0.0f)
+    {
+        const auto text = peakText (largestHeldPeak());
+        if (text != shownPeak || clipped != wasClipped)
+        {
+            shownPeak = text;
+            requestRepaint (juce::Rectangle<float> (0.0f, 0.0f, geo.width, geo.top).getSmallestIntegerContainer());
+        }
+    }
 }
 
 juce::String LevelMeter::peakText (float peakDb)

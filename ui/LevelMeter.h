@@ -47,7 +47,7 @@ public:
     // -60 for a level of 0 or below (or not finite), otherwise 20 log10 x, at least -60.
     static float levelDb (float linear) noexcept;
 
-    // Applies one step of the ballistics to a channel (0 or 1) and repaints.
+    // Applies one step of the ballistics to a channel (0 or 1) and repaints what moved.
     void setLevel (int channel, float linear);
 
     float displayedLevel (int channel) const noexcept { return channels[index (channel)].displayed; }
@@ -84,6 +84,7 @@ private:
         int hold = 0;
     };
     static size_t index (int channel) noexcept { return channel <= 0 ? 0u : 1u; }
+    void repaintChanges (int channel, const Channel& before, bool wasClipped);
 
     std::array<Channel, channelCount> channels {};
     bool readout = false;

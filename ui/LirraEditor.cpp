@@ -373,12 +373,6 @@ bool LirraEditor::isShownInEditor (const juce::Component& view) const
     return false;
 }
 
-void LirraEditor::repaintIfShown (juce::Component& view)
-{
-    if (isShownInEditor (view))
-        view.repaint();
-}
-
 juce::String LirraEditor::peakCaptionText (float peakDb)
 {
     // What would read "-59.9" or lower is the floor of the meter: no level.
@@ -467,12 +461,14 @@ void LirraEditor::feedCompressorViews (MeterBlock& meters)
     const auto compGr = take (meters.compGr);
     const auto compIn = take (meters.compInPeak), compOut = take (meters.compOutPeak);
     compHistoryView.push (levelDb (compIn), levelDb (compOut), compGr);
-    repaintIfShown (compHistoryView);
+    if (isShownInEditor (compHistoryView))
+        compHistoryView.refresh();
     compReduction.setReduction (compGr);
     // The level block starts at 0, which is no level: the live dot waits for audio.
     compressorMeasured = compressorMeasured || compIn > 0.0f;
     compCurveView.setLiveInputLevel (compressorMeasured ? read (meters.compLevel) : -120.0f);
-    repaintIfShown (compCurveView);
+    if (isShownInEditor (compCurveView))
+        compCurveView.refresh();
 }
 
 // The input peak, the two reductions and the automatic makeup, from what the

@@ -153,7 +153,6 @@ private:
     void toggleSlot (int slot);
     void storeViewProperty (const char* name, const juce::var& value);
     void refreshChain();
-    void repaintIfShown (juce::Component& view);
 
     // The steps of tick, named for what they feed; the later ones read what the
     // earlier ones have shown.

@@ -77,16 +77,57 @@ void LoudnessView::update (const Figures& f, bool shown)
     history[static_cast<size_t> (written % historyLength)] = visible (f.shortTerm, floorLufs);
     ++written;
 
-    const bool changed = figureText (f.momentary) != figureText (figures.momentary)
-                      || figureText (f.shortTerm) != figureText (figures.shortTerm)
-                      || figureText (f.integrated) != figureText (figures.integrated)
-                      || figureText (f.range) != figureText (figures.range)
-                      || figureText (f.truePeakDb) != figureText (figures.truePeakDb)
-                      || std::abs (visible (f.recentTruePeakDb, barFloorDb) - visible (figures.recentTruePeakDb, barFloorDb)) > 0.05f;
+    const float newRow[rows] = { f.momentary, f.shortTerm, f.integrated, f.range, f.truePeakDb };
+    const float oldRow[rows] = { figures.momentary, figures.shortTerm, figures.integrated, figures.range, figures.truePeakDb };
+    std::array<bool, rows> rowChanged {};
+    for (int i = 0; i < rows; ++i)
+        rowChanged[static_cast<size_t> (i)] = figureText (newRow[i]) != figureText (oldRow[i]);
+    const bool barChanged = std::abs (visible (f.recentTruePeakDb, barFloorDb) - visible (figures.recentTruePeakDb, barFloorDb)) > 0.05f
+                            || hold != shownHold || over != shownOver;
+    const bool integratedMoved = rowChanged[2];
     figures = f;
-    // The history moves every tick while there is something to show.
-    if (shown && (changed || std::isfinite (f.shortTerm)))
-        requestRepaint();
+    if (! shown)
+        return;
+
+    for (int i = 0; i < rows; ++i)
+        if (rowChanged[static_cast<size_t> (i)] || (i == rows - 1 && over != shownOver))
+            requestRepaint (rowArea (i));
+    if (barChanged)
+        requestRepaint (barArea());
+    shownHold = hold;
+    shownOver = over;
+    // The history moves every tick while there is something to show; the integrated
+    // line over it is drawn at once when its figure changed.
+    if (integratedMoved)
+    {
+        pacer.repainted();
+        requestRepaint (historyArea());
+    }
+    else if (std::isfinite (f.shortTerm) && pacer.moved())
+    {
+        requestRepaint (historyArea());
+    }
+}
+
+juce::Rectangle<int> LoudnessView::rowArea (int row) const
+{
+    const float y = inset + titleHeight + 6.0f + static_cast<float> (row) * rowHeight;
+    return juce::Rectangle<float> (inset, y, static_cast<float> (getWidth()) - 2.0f * inset, rowHeight)
+        .expanded (1.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> LoudnessView::historyArea() const
+{
+    return historyBox().expanded (2.0f).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> LoudnessView::barArea() const
+{
+    const auto bar = barBox();
+    // From the "OVER" text above it to the hold's tick and the ceiling's mark below.
+    return juce::Rectangle<float> (0.0f, bar.getY() - 16.0f, static_cast<float> (getWidth()), bar.getHeight() + 22.0f)
+        .getSmallestIntegerContainer();
 }
 
 juce::Rectangle<float> LoudnessView::historyBox() const
@@ -108,50 +149,85 @@ void LoudnessView::resized()
     ceilingControl.setBounds (static_cast<int> (inset), y, 86, 20);
 }
 
-void LoudnessView::paint (juce::Graphics& g)
+void LoudnessView::paintStill (juce::Graphics& g) const
 {
     namespace q = tvn::quill;
     const float w = static_cast<float> (getWidth()) - 2.0f * inset;
     q::drawPanelFrame (g, getLocalBounds().toFloat(), 1.0f);
     q::drawViewTitle (g, "Loudness", { inset, inset, w, titleHeight }, juce::Justification::centredLeft, 0.7f);
 
-    // The five figures.
     const auto labelFont = q::displayFont (9.5f, q::plainStyle, 0.3f);
+    static const char* const labels[rows] = { "Momentary", "Short-term", "Integrated", "Range", "True peak" };
+    float y = inset + titleHeight + 6.0f;
+    for (int i = 0; i < rows; ++i, y += rowHeight)
+    {
+        g.setColour (palette::divider);
+        g.fillRect (juce::Rectangle<float> (inset, y + rowHeight - 1.0f, w, 0.6f));
+        g.setColour (palette::textDim);
+        q::drawFittedLine (g, juce::String (labels[i]).toUpperCase(), { inset, y, w * 0.5f, rowHeight }, labelFont,
+                           juce::Justification::centredLeft);
+    }
+
+    const auto box = historyBox();
+    if (box.getHeight() > 4.0f)
+    {
+        g.setColour (palette::divider);
+        for (float grid = -12.0f; grid > floorLufs; grid -= 12.0f)
+        {
+            const float t = (grid - floorLufs) / (topLufs - floorLufs);
+            g.fillRect (juce::Rectangle<float> (box.getX(), box.getBottom() - t * box.getHeight(), box.getWidth(), 0.6f));
+        }
+        g.setColour (palette::outline);
+        g.drawRect (box, 0.6f);
+    }
+
+    const auto bar = barBox();
+    g.setColour (palette::textDim);
+    q::drawFittedLine (g, "TRUE PEAK", { bar.getX(), bar.getY() - 15.0f, bar.getWidth() * 0.5f, 12.0f },
+                       q::displayFont (q::minimumTextHeight, q::plainStyle, 0.2f), juce::Justification::centredLeft);
+    g.setColour (palette::track);
+    g.fillRect (bar);
+}
+
+void LoudnessView::paint (juce::Graphics& g)
+{
+    still.paint (g, *this, &LoudnessView::paintStill, &LoudnessView::paintLive);
+}
+
+void LoudnessView::paintLive (tvn::quill::Backdrop::Frame& frame) const
+{
+    namespace q = tvn::quill;
+    auto& g = frame.graphics;
+    const float w = static_cast<float> (getWidth()) - 2.0f * inset;
+
+    // The five figures.
     const auto valueFont = q::displayFont (13.0f, q::plainStyle, 0.02f);
-    const std::array<std::pair<const char*, juce::String>, rows> lines { {
-        { "Momentary", figureText (figures.momentary) + " LUFS" },
-        { "Short-term", figureText (figures.shortTerm) + " LUFS" },
-        { "Integrated", figureText (figures.integrated) + " LUFS" },
-        { "Range", figureText (figures.range) + " LU" },
-        { "True peak", figureText (figures.truePeakDb) + " dBTP" },
+    const std::array<juce::String, rows> values { {
+        figureText (figures.momentary) + " LUFS",
+        figureText (figures.shortTerm) + " LUFS",
+        figureText (figures.integrated) + " LUFS",
+        figureText (figures.range) + " LU",
+        figureText (figures.truePeakDb) + " dBTP",
     } };
     float y = inset + titleHeight + 6.0f;
     for (int i = 0; i < rows; ++i, y += rowHeight)
     {
-        const auto& [label, value] = lines[static_cast<size_t> (i)];
-        g.setColour (palette::divider);
-        g.fillRect (juce::Rectangle<float> (inset, y + rowHeight - 1.0f, w, 0.6f));
-        g.setColour (palette::textDim);
-        q::drawFittedLine (g, juce::String (label).toUpperCase(), { inset, y, w * 0.5f, rowHeight }, labelFont,
-                           juce::Justification::centredLeft);
+        const juce::Rectangle<float> area (inset + w * 0.5f, y, w * 0.5f, rowHeight);
+        if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+            continue;
         g.setColour (i == rows - 1 && over ? palette::accentLight : q::withAlphaByte (palette::text, 230));
-        q::drawFittedLine (g, value, { inset + w * 0.5f, y, w * 0.5f, rowHeight }, valueFont, juce::Justification::centredRight);
+        q::drawFittedLine (g, values[static_cast<size_t> (i)], area, valueFont, juce::Justification::centredRight);
     }
 
     // Short-term history, oldest on the left, with the integrated figure as a line.
     const auto box = historyBox();
-    if (box.getHeight() > 4.0f)
+    if (box.getHeight() > 4.0f && g.clipRegionIntersects (historyArea()))
     {
         const auto yOf = [&] (float lufs)
         {
             const float t = (std::clamp (lufs, floorLufs, topLufs) - floorLufs) / (topLufs - floorLufs);
             return box.getBottom() - t * box.getHeight();
         };
-        g.setColour (palette::divider);
-        for (float grid = -12.0f; grid > floorLufs; grid -= 12.0f)
-            g.fillRect (juce::Rectangle<float> (box.getX(), yOf (grid), box.getWidth(), 0.6f));
-        g.setColour (palette::outline);
-        g.drawRect (box, 0.6f);
 
         const int count = std::min (written, historyLength);
         if (count > 1)
@@ -182,22 +258,19 @@ void LoudnessView::paint (juce::Graphics& g)
     }
 
     // True peak: the recent peak as a bar, the hold as a tick, the ceiling as a mark.
+    if (! g.clipRegionIntersects (barArea()))
+        return;
     const auto bar = barBox();
     const auto xOf = [&] (float db)
     {
         return bar.getX() + (std::clamp (db, barFloorDb, barTopDb) - barFloorDb) / (barTopDb - barFloorDb) * bar.getWidth();
     };
-    g.setColour (palette::textDim);
-    q::drawFittedLine (g, "TRUE PEAK", { bar.getX(), bar.getY() - 15.0f, bar.getWidth() * 0.5f, 12.0f },
-                       q::displayFont (q::minimumTextHeight, q::plainStyle, 0.2f), juce::Justification::centredLeft);
     if (over)
     {
         g.setColour (palette::accentLight);
         q::drawFittedLine (g, "OVER " + juce::String (ceiling, 1) + " DBTP", { bar.getCentreX(), bar.getY() - 15.0f, bar.getWidth() * 0.5f, 12.0f },
                            q::displayFont (q::minimumTextHeight, q::plainStyle, 0.2f), juce::Justification::centredRight);
     }
-    g.setColour (palette::track);
-    g.fillRect (bar);
     const float recent = visible (figures.recentTruePeakDb, barFloorDb);
     const float ceilingX = xOf (ceiling);
     g.setColour (palette::accentDeep);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/ActionButton.h"
+#include "ui/RepaintPacer.h"
 #include "ui/ViewComponent.h"
+#include "widgets/Backdrop.h"
 
 #include <array>
 #include <functional>
@@ -32,7 +34,8 @@ public:
     LoudnessView();
 
     // The numbers, the history and the bar from one tick of figures; repaints only
-    // when something shown changed (and only while shown, through `shown`).
+    // what changed (and only while shown, through `shown`): a row whose text
+    // changed, the bar, and the history at the moving layers' rate.
     void update (const Figures& figures, bool shown);
 
     // Clears the history and the hold; onReset asks the engine to start again.
@@ -57,9 +60,18 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The frame, title, labels and grids, cached under the figures.
+    const tvn::quill::Backdrop& backdrop() const noexcept { return still; }
+
 private:
     juce::Rectangle<float> historyBox() const;
     juce::Rectangle<float> barBox() const;
+    // The areas repainted for a row of figures, the history and the bar.
+    juce::Rectangle<int> rowArea (int row) const;
+    juce::Rectangle<int> historyArea() const;
+    juce::Rectangle<int> barArea() const;
+    void paintStill (juce::Graphics& g) const;
+    void paintLive (tvn::quill::Backdrop::Frame& frame) const;
 
     Figures figures;
     std::array<float, historyLength> history {};
@@ -68,7 +80,11 @@ private:
     int holdAge = 0;
     float ceiling = -1.0f;
     bool over = false;
+    float shownHold = -HUGE_VALF;  // the hold and the lit state at the last update shown
+    bool shownOver = false;
     ActionButton resetControl { "Reset" }, ceilingControl { "Ceiling -1.0" };
+    RepaintPacer pacer;
+    tvn::quill::Backdrop still { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessView)
 };

@@ -65,6 +65,7 @@ target_sources(lirra_editor PRIVATE
     ui/ProposalItem.cpp
     ui/ProposalItem.h
     ui/ReductionMeter.cpp
+    ui/RepaintPacer.h
     ui/ReductionMeter.h
     ui/SegmentPicker.cpp
     ui/SegmentPicker.h

@@ -17,7 +17,7 @@ SpectrumAnalyser::SpectrumAnalyser (SampleFifo& source)
     bins.fill (floorDb);
 }
 
-bool SpectrumAnalyser::pull()
+int SpectrumAnalyser::drainTap()
 {
     // Bounded, so a producer that keeps pushing cannot hold the message thread.
     constexpr int maxSamplesPerPull = 4 * size;
@@ -35,11 +35,26 @@ bool SpectrumAnalyser::pull()
         }
         arrived += n;
     }
+    return arrived;
+}
+
+void SpectrumAnalyser::drain()
+{
+    drainedSamples += drainTap();
+    ++drainedTicks;
+}
+
+bool SpectrumAnalyser::pull()
+{
+    const int arrived = drainTap() + drainedSamples;
+    const int ticks = 1 + drainedTicks;
+    drainedSamples = drainedTicks = 0;
 
     if (arrived == 0)
     {
+        const float fall = decayDb * static_cast<float> (ticks);
         for (auto& b : bins)
-            b = std::max (b - decayDb, floorDb);
+            b = std::max (b - fall, floorDb);
         return false;
     }
 
@@ -53,6 +68,8 @@ bool SpectrumAnalyser::pull()
     // A full-scale sine centred on a bin reads 0 dB: its magnitude is N/2 times the
     // window's mean of 0.5. Levels come from the power, without a square root.
     const float referenceDb = 20.0f * std::log10 (size / 4.0f);
+    // A quarter of the way per tick, compounded over the ticks this pull stands for.
+    const float share = ticks == 1 ? 0.25f : 1.0f - std::pow (0.75f, static_cast<float> (ticks));
     for (int k = 0; k < numBins; ++k)
     {
         const float re = work[static_cast<size_t> (2 * k)];
@@ -63,7 +80,7 @@ bool SpectrumAnalyser::pull()
             level = floorDb;
 
         auto& b = bins[static_cast<size_t> (k)];
-        b = level > b ? level : b + 0.25f * (level - b);
+        b = level > b ? level : b + share * (level - b);
     }
     return true;
 }

@@ -12,8 +12,9 @@ namespace lirra::ui
 {
 // Live spectrum of one analysis tap, for the equaliser graph: the newest 4096
 // samples, Hann-windowed, through a real FFT, as 2049 bins in dB. A bin rises at
-// once and falls a quarter of the way per frame; without new samples every bin
-// falls 1.5 dB per pull. Message thread only.
+// once and falls a quarter of the way per tick; without new samples every bin
+// falls 1.5 dB per tick. A tick pulls (a new frame) or only drains the tap.
+// Message thread only.
 class SpectrumAnalyser
 {
 public:
@@ -28,7 +29,12 @@ public:
     explicit SpectrumAnalyser (SampleFifo& tap);
 
     // Drains the tap and updates the bins; true when samples arrived (a new frame).
+    // After drains, the pull stands for their ticks as well: the bins move as far
+    // as that many pulls would have moved them.
     bool pull();
+    // Drains the tap into the window without a new frame, for a tick on which the
+    // spectrum is not drawn: the next frame's window holds these samples too.
+    void drain();
 
     float binDb (int bin) const noexcept { return bins[static_cast<size_t> (bin)]; }
     // The highest bin that can be drawn (1 .. 2048).
@@ -47,5 +53,8 @@ private:
     std::array<float, chunkSize> chunk {};
     std::array<float, numBins> bins {};
     int writePosition = 0;
+    int drainedTicks = 0, drainedSamples = 0;  // since the last pull
+
+    int drainTap();
 };
 } // namespace lirra::ui

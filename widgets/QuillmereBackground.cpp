@@ -206,7 +206,25 @@ const juce::Image& QuillmereBackground::artwork (float pixelScale)
 
 void QuillmereBackground::paint (juce::Graphics& g)
 {
-    g.drawImage (artwork (g.getInternalContext().getPhysicalPixelScaleFactor()), getLocalBounds().toFloat());
+    const auto& image = artwork (g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto bounds = getLocalBounds();
+    if (image.isNull() || bounds.isEmpty())
+        return;
+
+    // A whole paint copies the image. Under a partial repaint the artwork is a fill
+    // of the bounds, stretched over them: the renderer then draws it rectangle by
+    // rectangle of the area being repainted, where as an image it would first clip
+    // the image's whole area to those rectangles, which for a window of scattered
+    // small repaints (meters, captions, activity bars) cost more than the drawing.
+    if (g.getClipBounds().contains (bounds))
+    {
+        g.drawImage (image, bounds.toFloat());
+        return;
+    }
+    g.setFillType (juce::FillType (image, juce::AffineTransform::scale (
+                                              static_cast<float> (bounds.getWidth()) / static_cast<float> (image.getWidth()),
+                                              static_cast<float> (bounds.getHeight()) / static_cast<float> (image.getHeight()))));
+    g.fillRect (bounds);
 }
 
 juce::Image QuillmereBackground::render (int width, int height, float scale, int seed)

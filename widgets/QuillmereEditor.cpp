@@ -1,5 +1,7 @@
 #include "widgets/QuillmereEditor.h"
 
+#include "widgets/Palette.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,7 @@ QuillmereEditor::QuillmereEditor (juce::AudioProcessor& owner, const juce::Strin
     footerBar.setVersionText (versionText);
 
     setLookAndFeel (&look);
+    setOpaque (true);
     setResizable (false, false);
     addAndMakeVisible (surface);
     surface.addAndMakeVisible (backdrop);
@@ -94,6 +97,22 @@ void QuillmereEditor::resized()
         scaleNow = sx;
         userScaleChanged (scaleNow);
     }
+}
+
+void QuillmereEditor::paint (juce::Graphics& g)
+{
+    // The pixels the scaled canvas covers whole; any beyond them get the window's colour.
+    const auto scale = surface.getTransform();
+    const auto width = static_cast<float> (surface.getWidth()), height = static_cast<float> (surface.getHeight());
+    const auto right = static_cast<int> (std::floor (width * scale.mat00 + scale.mat02));
+    const auto bottom = static_cast<int> (std::floor (height * scale.mat11 + scale.mat12));
+    const auto bounds = getLocalBounds();
+    if (right >= bounds.getRight() && bottom >= bounds.getBottom())
+        return;
+
+    g.setColour (palette::background);
+    g.fillRect (bounds.withLeft (std::max (0, right)));
+    g.fillRect (bounds.withTop (std::max (0, bottom)).withRight (std::max (0, right)));
 }
 
 float QuillmereEditor::clampScale (float scale) noexcept

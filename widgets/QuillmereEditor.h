@@ -47,6 +47,12 @@ public:
     // Scales the canvas to the window's size; layoutContent does not run again.
     void resized() override;
 
+    // The editor is opaque: a window or wrapper around it does not fill its own
+    // background under the canvas on every repaint (the framework cannot clip a
+    // scaled child out of its parent's paint). Only a margin the canvas leaves, in
+    // a window sized off the canvas' proportions, is filled here.
+    void paint (juce::Graphics& g) override;
+
     // The host's display scale, clamped to 1..4. The host's wrapper window (the
     // parent, when there is one) is resized to the scaled editor.
     void setScaleFactor (float newScale) override;

@@ -2,12 +2,15 @@
 #include "tests/ui/GraphsTestSupport.h"
 #include "tests/ui/FakeSources.h"
 #include "tests/ui/RenderChecks.h"
+#include "tests/ui/RepaintAreaLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace lirra::ui
 {
@@ -108,6 +111,80 @@ TEST_F (CompCurveRender, TheManualCurveIsDashedWhenTheSmartLayerMovesThreshold)
     image = test::renderComponent (curve, 2.0f, base);
     EXPECT_TRUE (inkNear (image, manualPoint, over (plain, dashes), 4.0f, 18, 2.0f));
     EXPECT_EQ (curve.titleText(), "Curve  2.0:1 at -30.0 dBFS, knee 6.0 dB");
+}
+
+TEST_F (CompCurveRender, WhileOnlyTheLiveDotMovesOnlyTheAreasItLeftAndReachedRepaint)
+{
+    curve.setVisible (true);
+    auto* log = new test::RepaintAreaLog (curve);  // owned by the view
+    log->take();
+    const auto whole = std::vector<juce::Rectangle<int>> { curve.getLocalBounds() };
+
+    curve.refresh();
+    EXPECT_EQ (log->take(), whole) << "the first refresh draws everything";
+    curve.refresh();
+    EXPECT_TRUE (log->take().empty()) << "nothing moved";
+
+    const auto dotArea = [&] (float input)
+    {
+        const auto p = onCurve (input);
+        return juce::Rectangle<float> (p.x - 4.0f, p.y - 4.0f, 8.0f, 8.0f);
+    };
+    curve.setLiveInputLevel (-30.0f);
+    curve.refresh();
+    auto areas = log->take();
+    ASSERT_EQ (areas.size(), 1u) << "no dot before: only where it appears";
+    EXPECT_TRUE (areas[0].toFloat().contains (dotArea (-30.0f)));
+    EXPECT_LE (areas[0].getWidth(), 12);
+
+    curve.setLiveInputLevel (-12.0f);
+    curve.refresh();
+    areas = log->take();
+    ASSERT_EQ (areas.size(), 2u);
+    EXPECT_TRUE (areas[0].toFloat().contains (dotArea (-30.0f)));
+    EXPECT_TRUE (areas[1].toFloat().contains (dotArea (-12.0f)));
+
+    curve.setLiveInputLevel (-70.0f);  // below the plot: the dot goes
+    curve.refresh();
+    areas = log->take();
+    ASSERT_EQ (areas.size(), 1u);
+    EXPECT_TRUE (areas[0].toFloat().contains (dotArea (-12.0f)));
+
+    // Anything the curves or the title are drawn from repaints the whole view.
+    for (const auto& [id, value] : { std::pair { "cpThresh", -30.0f }, std::pair { "cpRatio", 6.0f },
+                                     std::pair { "cpKnee", 2.0f }, std::pair { "cpOn", 0.0f } })
+    {
+        processor.setParameterPlain (id, value);
+        curve.refresh();
+        EXPECT_EQ (log->take(), whole) << id;
+    }
+}
+
+TEST (CompHistoryRender, RepaintsEverySecondRefreshAndAtOnceWhenTheThresholdMoves)
+{
+    LirraProcessor processor;
+    ui::ProcessorSources processorSources { processor };
+    CompHistory history (processorSources);
+    history.setSize (290, 372);
+    history.setVisible (true);
+    auto* log = new test::RepaintAreaLog (history);
+    log->take();
+    int repaints = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        history.push (-20.0f, -24.0f, 4.0f);
+        history.refresh();
+        repaints += static_cast<int> (log->take().size());
+    }
+    EXPECT_EQ (repaints, 10);
+    history.refresh();
+    ASSERT_EQ (log->take().size(), 1u);
+
+    processor.setParameterPlain ("cpThresh", -31.0f);
+    history.refresh();
+    EXPECT_EQ (log->take().size(), 1u) << "the threshold line moved";
+    history.refresh();
+    EXPECT_TRUE (log->take().empty());
 }
 
 TEST (CompHistoryRender, BarsFromAFiftiethOfADecibelUpToFortyPercentAtTwelve)

@@ -116,6 +116,57 @@ TEST (Editor, ScalesTheCanvasWithoutDistortingIt)
     }
 }
 
+// The framework does not clip a scaled child out of its parent's paint: a host's
+// wrapper would fill its background under the canvas on every repaint, were the
+// editor not opaque. A margin the canvas leaves is the editor's to fill.
+TEST (Editor, AWrapperPaintsNothingUnderItAtAnyWindowSize)
+{
+    struct Wrapper : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::magenta);
+        }
+        int paints = 0;
+    };
+
+    lirra::LirraProcessor processor;
+    lirra::LirraEditor editor (processor);
+    Wrapper wrapper;
+    wrapper.addAndMakeVisible (editor);
+    EXPECT_TRUE (editor.isOpaque());
+
+    struct Case
+    {
+        int width, height;
+    };
+    for (const auto& c : { Case { 1024, 600 }, Case { 1536, 900 }, Case { 2048, 1200 }, Case { 1100, 600 },
+                           Case { 1229, 760 } })
+    {
+        editor.setSize (c.width, c.height);
+        wrapper.setSize (c.width, c.height);
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        juce::Graphics g (image);
+        // A repaint of one view, then of the whole window.
+        g.reduceClipRegion (wrapper.getLocalArea (&editor.chainStrip(), editor.chainStrip().getLocalBounds()));
+        wrapper.paints = 0;
+        wrapper.paintEntireComponent (g, true);
+        EXPECT_EQ (wrapper.paints, 0) << c.width << " x " << c.height;
+
+        juce::Graphics whole (image);
+        wrapper.paintEntireComponent (whole, true);
+        EXPECT_EQ (wrapper.paints, 0) << c.width << " x " << c.height;
+        int magenta = 0;
+        for (int y = 0; y < c.height; y += 3)
+            for (int x = 0; x < c.width; x += 3)
+                magenta += colourDistance (image.getPixelAt (x, y), juce::Colours::magenta) < 60 ? 1 : 0;
+        EXPECT_EQ (magenta, 0) << c.width << " x " << c.height;
+        EXPECT_EQ (image.getPixelAt (c.width - 1, c.height - 1).getAlpha(), 255) << c.width << " x " << c.height;
+    }
+    wrapper.removeChildComponent (&editor);
+}
+
 TEST (Editor, OpensAndClosesCleanlyManyTimes)
 {
     lirra::LirraProcessor processor;

@@ -2,11 +2,15 @@
 // buttons, the Match switch beside Bypass, and the view's own hold and repaints.
 
 #include "EditorTesting.h"
+#include "RepaintAreaLog.h"
 #include "support/GuiTesting.h"
 #include "support/Waiting.h"
 #include "ui/PanelForSlot.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include <cmath>
 
@@ -143,5 +147,62 @@ TEST (LoudnessView, HoldKeepsTheLargestPeakForTwoSecondsAndRepaintsOnlyWhenShown
     EXPECT_EQ (ui::LoudnessView::figureText (-16.24f), "-16.2");
     EXPECT_EQ (ui::LoudnessView::figureText (-HUGE_VALF), "-INF");
     EXPECT_EQ (ui::LoudnessView::figureText (-75.0f), "-INF");
+}
+} // namespace lirra::test
+
+namespace lirra::test
+{
+// Each tick repaints only what changed: a row whose text changed, the bar, and the
+// short-term history on every second tick while it moves.
+TEST (LoudnessView, RepaintsOnlyTheRowsTheBarAndThePacedHistoryThatChanged)
+{
+    ui::LoudnessView view;
+    view.setSize (234, 278);
+    view.setVisible (true);
+    auto* log = new RepaintAreaLog (view);  // owned by the view
+    ui::LoudnessView::Figures f;
+    f.shortTerm = -18.0f;
+    f.integrated = -18.0f;
+    view.update (f, true);
+    log->take();
+
+    const auto unionOf = [] (const std::vector<juce::Rectangle<int>>& areas)
+    {
+        juce::Rectangle<int> all;
+        for (const auto& a : areas)
+            all = all.isEmpty() ? a : all.getUnion (a);
+        return all;
+    };
+    int historyRepaints = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        f.shortTerm = -18.0f + 0.004f * static_cast<float> (i);  // the same text, a moving line
+        view.update (f, true);
+        const auto areas = log->take();
+        historyRepaints += static_cast<int> (areas.size());
+        for (const auto& a : areas)
+            EXPECT_GT (a.getY(), 120) << "only the history, under the rows";
+    }
+    EXPECT_EQ (historyRepaints, 5);
+
+    // A new momentary figure: its row, the history's paced frame at most.
+    f.momentary = -12.0f;
+    view.update (f, true);
+    auto areas = log->take();
+    ASSERT_FALSE (areas.empty());
+    EXPECT_LE (areas[0].getHeight(), 20);
+    EXPECT_LT (areas[0].getY(), 60);
+
+    // A true peak moves the bar and its row.
+    f.recentTruePeakDb = -6.0f;
+    f.truePeakDb = -6.0f;
+    f.shortTerm = HUGE_VALF * 0.0f;  // no history movement
+    view.update (f, true);
+    areas = log->take();
+    const auto all = unionOf (areas);
+    EXPECT_GT (all.getBottom(), 220) << "the bar";
+    EXPECT_LE (static_cast<int> (areas.size()), 4);
+    for (const auto& a : areas)
+        EXPECT_LT (a.getHeight(), 60);
 }
 } // namespace lirra::test

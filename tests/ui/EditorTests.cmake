@@ -8,6 +8,7 @@ lirra_add_test(ui_editor_tests
     ui/EditorTesting.cpp
     ui/EditorTesting.h
     ui/FakeSources.h
+    ui/RepaintAreaLog.h
     ui/EditorLegibilityTest.cpp
     ui/EditorTextsTest.cpp
     ui/EditorTimerTest.cpp

@@ -186,11 +186,13 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
     for (const auto& [name, counter] : hidden)
         EXPECT_EQ (counter->paints, 0) << name;
 
-    // Once shown, a panel's views repaint with every tick and paint in the window.
+    // Once shown, a panel's views repaint and paint in the window: the meters with
+    // every tick, the scrolling histories with every second one.
     editor.showPanel (ui::inputPanel);
     const auto before = inputScope.repaints;
     rig.play (0.5);
-    EXPECT_GE (inputScope.repaints - before, 14);
+    EXPECT_GE (inputScope.repaints - before, 7);
+    EXPECT_LE (inputScope.repaints - before, 8);
     EXPECT_GE (inputMeter.repaints, 14);
     EXPECT_EQ (compHistory.repaints, 0);
     renderComponent (editor, 1.0f);
@@ -199,8 +201,9 @@ TEST (EditorTimer, HiddenPanelsKeepFillingTheirHistoriesButAreNotRepainted)
 
     editor.showPanel (ui::compressPanel);
     rig.play (0.5);
-    EXPECT_GE (compHistory.repaints, 14);
-    EXPECT_GE (compCurve.repaints, 14);
+    EXPECT_GE (compHistory.repaints, 7);
+    EXPECT_LE (compHistory.repaints, 9);  // the first tick repaints at once
+    EXPECT_GE (compCurve.repaints, 14);   // the live dot, where it moved
     EXPECT_GE (compMeter.repaints, 14);
     EXPECT_EQ (deEssScope.repaints, 0);
 

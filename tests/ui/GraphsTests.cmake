@@ -5,5 +5,6 @@ lirra_add_test(ui_graphs_tests
     ui/EqGraphRenderTest.cpp
     ui/GraphsTestSupport.h
     ui/RenderChecks.h
+    ui/RepaintAreaLog.h
     ui/SpectrumAnalyserTest.cpp
     ui/VocalRenderTest.cpp)

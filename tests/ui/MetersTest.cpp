@@ -1,3 +1,4 @@
+#include "ui/RepaintAreaLog.h"
 #include "ui/ViewTesting.h"
 #include "widgets/WidgetTesting.h"
 #include "ui/Views.h"
@@ -262,6 +263,65 @@ TEST (LevelMeter, PaintsBarsByHeightAndThePeakMarkerWhiteOnlyNearFullScale)
 }
 
 // ---------------------------------------------------------------- ReductionMeter
+
+// A meter repaints only the rows where its bars' tops, peak markers and readout
+// moved: painting just those over the last frame gives the frame a whole paint does.
+TEST (LevelMeter, RepaintsOnlyWhatMovedAndThatIsTheWholeFrame)
+{
+    for (const bool withReadout : { false, true })
+    {
+        LevelMeter meter;
+        meter.setSize (36, 392);
+        meter.setReadoutShown (withReadout);
+        meter.setVisible (true);
+        auto* log = new RepaintAreaLog (meter);  // owned by the meter
+        auto frame = renderComponent (meter, 2.0f, base);
+
+        const float steps[][2] = { { 0.5f, 0.25f }, { 0.45f, 0.3f }, { 0.0f, 0.0f }, { 1.0f, 0.1f },
+                                   { 0.2f, 0.2f }, { 0.0f, 0.9f }, { 0.0f, 0.0f } };
+        int partial = 0;
+        for (const auto& step : steps)
+            for (int i = 0; i < 4; ++i)
+            {
+                log->take();
+                meter.setLevel (0, step[0]);
+                meter.setLevel (1, step[1]);
+                const auto region = log->takeRegion();
+                for (const auto& area : region)
+                {
+                    if (i > 0)  // held or falling: a few rows, not the meter
+                        EXPECT_LT (area.getHeight(), 40) << step[0] << " " << step[1] << " " << i;
+                    ++partial;
+                }
+                juce::Graphics g (frame);
+                g.addTransform (juce::AffineTransform::scale (2.0f));
+                g.reduceClipRegion (region);
+                if (! g.isClipEmpty())
+                {
+                    g.fillAll (base);
+                    meter.paintEntireComponent (g, true);
+                }
+                const auto whole = renderComponent (meter, 2.0f, base);
+                int differing = 0;
+                for (int y = 0; y < whole.getHeight(); ++y)
+                    for (int x = 0; x < whole.getWidth(); ++x)
+                        differing += colourDistance (whole.getPixelAt (x, y), frame.getPixelAt (x, y)) > 1 ? 1 : 0;
+                ASSERT_EQ (differing, 0) << withReadout << " " << step[0] << " " << step[1] << " " << i;
+            }
+        EXPECT_GT (partial, 20);
+
+        // Silence on a meter at rest repaints nothing.
+        for (int i = 0; i < 200; ++i)
+        {
+            meter.setLevel (0, 0.0f);
+            meter.setLevel (1, 0.0f);
+        }
+        log->take();
+        meter.setLevel (0, 0.0f);
+        meter.setLevel (1, 0.0f);
+        EXPECT_TRUE (log->take().empty());
+    }
+}
 
 TEST (ReductionMeter, FallsAndHoldsAsTheBallisticsSay)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -368,6 +370,39 @@ TEST_F (DeEssBandViewTest, RepaintsOnTheLiveReductionAndOnTicksOnlyWhileShowing)
     ASSERT_FALSE (view.isShowing());  // never on a desktop in these tests
     view.tick();
     EXPECT_EQ (view.repaintCount(), count + 2);
+}
+
+// Shown as on a screen, for the timer's step.
+struct ShownDeEssBandView : DeEssBandView
+{
+    using DeEssBandView::DeEssBandView;
+    bool isShownOnScreen() const override { return true; }
+};
+
+TEST_F (DeEssBandViewTest, WhileShowingATickRepaintsOnlyWhenTheSettingsMoved)
+{
+    ShownDeEssBandView shown (processorSources);
+    shown.setSize (560, 128);
+    auto count = shown.repaintCount();
+    shown.tick();
+    EXPECT_EQ (shown.repaintCount(), ++count) << "the first tick draws the settings";
+    for (int i = 0; i < 5; ++i)
+        shown.tick();
+    EXPECT_EQ (shown.repaintCount(), count) << "nothing moved";
+
+    for (const auto& [id, value] : { std::pair { "dsFreq", 8000.0f }, std::pair { "dsRange", 9.0f },
+                                     std::pair { "dsMode", 2.0f }, std::pair { "dsOn", 0.0f } })
+    {
+        set (id, value);
+        shown.tick();
+        EXPECT_EQ (shown.repaintCount(), ++count) << id;
+        shown.tick();
+        EXPECT_EQ (shown.repaintCount(), count) << id;
+    }
+    processor.prepareToPlay (44100.0, 512);
+    shown.tick();
+    EXPECT_EQ (shown.repaintCount(), ++count) << "a new rate";
+    processor.releaseResources();
 }
 
 // ---------------------------------------------------------------- bad input

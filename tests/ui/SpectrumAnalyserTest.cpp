@@ -64,6 +64,39 @@ TEST (SpectrumAnalyser, RisesAtOnceFallsAQuarterOfTheWayAndDecaysWithoutSamples)
     EXPECT_FLOAT_EQ (analyser.binDb (64), -120.0f);
 }
 
+// Ticks on which the spectrum is not drawn only take in the samples; the next pull
+// makes the frame from them and moves the bins as far as a pull per tick would have.
+TEST (SpectrumAnalyser, APullAfterDrainsStandsForTheirTicksToo)
+{
+    SampleFifo fifo (4096);
+    SpectrumAnalyser analyser (fifo);
+    const double onBin = 64.0 * rate / SpectrumAnalyser::size;
+
+    push (fifo, test::sine (onBin, rate, 4096, 1.0f));
+    analyser.drain();
+    EXPECT_EQ (fifo.available(), 0);
+    EXPECT_FLOAT_EQ (analyser.binDb (64), -120.0f) << "no frame yet";
+    ASSERT_TRUE (analyser.pull()) << "the drained samples make the frame";
+    EXPECT_NEAR (analyser.binDb (64), 0.0f, 0.01f);
+
+    // Two ticks of a quieter tone: the bin moves as two quarter steps would move it.
+    push (fifo, test::sine (onBin, rate, 4096, 0.1f));
+    analyser.drain();
+    ASSERT_TRUE (analyser.pull());
+    EXPECT_NEAR (analyser.binDb (64), -20.0f * (1.0f - 0.75f * 0.75f), 0.02f);
+
+    // Silence: 1.5 dB for every tick, drained or pulled.
+    const auto before = binsOf (analyser);
+    for (int tick = 0; tick < 3; ++tick)
+        analyser.drain();
+    EXPECT_EQ (binsOf (analyser), before);
+    EXPECT_FALSE (analyser.pull());
+    for (int k : { 1, 64, 65, 400, 2048 })
+        EXPECT_FLOAT_EQ (analyser.binDb (k), std::max (before[static_cast<size_t> (k)] - 6.0f, -120.0f)) << k;
+    EXPECT_FALSE (analyser.pull());
+    EXPECT_FLOAT_EQ (analyser.binDb (64), std::max (before[64] - 7.5f, -120.0f)) << "counted from the last pull";
+}
+
 // An impulse in the middle of the newest 4096 samples meets the window's peak of
 // 1: every bin reads 20 log10 (1 / 1024). Elsewhere the window would weaken it.
 TEST (SpectrumAnalyser, WindowsTheNewestSamplesOldestFirst)
@@ -167,6 +200,8 @@ TEST_F (GraphSpectrum, TheEqualiserShapesTheSecondSpectrumOnly)
     EXPECT_NEAR (before - after, 9.0f, 0.3f);
 }
 
+// The graph makes a frame on the ticks that draw the spectra, every second one, so
+// the bins are up to date to the last such tick: 1.5 dB for every tick until then.
 TEST_F (GraphSpectrum, SilentTapsFallOnePointFiveDecibelsPerTick)
 {
     test::ShownEqGraph graph (processorSources);
@@ -174,10 +209,16 @@ TEST_F (GraphSpectrum, SilentTapsFallOnePointFiveDecibelsPerTick)
     playTicking (graph, test::sine (1000.0, rate, 6144, 0.5f));
     const auto before = binsOf (graph.analyserBefore());
 
-    for (int tick = 1; tick <= 5; ++tick)
+    for (int tick = 1; tick <= 6; ++tick)
         graph.tick();
+    const float fell = before[85] - graph.analyserBefore().binDb (85);
+    EXPECT_GE (fell, 6.0f - 1e-3f);  // the last tick's samples still made a frame, or not
+    EXPECT_LE (fell, 9.0f + 1e-3f);
+    const auto six = binsOf (graph.analyserBefore());
+    graph.tick();
+    graph.tick();
     for (int k : { 1, 85, 86, 400, 2048 })
-        EXPECT_FLOAT_EQ (graph.analyserBefore().binDb (k), std::max (before[static_cast<size_t> (k)] - 7.5f, -120.0f)) << k;
+        EXPECT_FLOAT_EQ (graph.analyserBefore().binDb (k), std::max (six[static_cast<size_t> (k)] - 3.0f, -120.0f)) << k;
     EXPECT_TRUE (graph.isSpectrumAvailable());
 }
 
@@ -271,7 +312,10 @@ TEST_F (GraphSpectrum, TicksThatMoveOnlyTheSpectraAndCutsRepaintOnlyThePlot)
     EXPECT_GT (moved, 1000); // the spectra and the cut did move
 
     // A parameter moved from elsewhere (a knob, the host) moves texts and handles.
+    // The spectra's next repaint comes at their paced rate, two ticks after it.
     processor.setParameterPlain ("b1Gain", 4.0f);
+    graph.tick();
+    EXPECT_EQ (graph.lastRepaintArea(), whole);
     graph.tick();
     EXPECT_EQ (graph.lastRepaintArea(), whole);
     graph.tick();
@@ -294,17 +338,22 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     test::playThrough (processor, test::sine (1000.0, rate, 6144, 0.5f));
     graph.tick();
 
-    // The playback stops: the spectra fall 1.5 dB per tick and are repainted until
-    // the tick that lays them on the floor (-90 dB) of the plot, then not again.
+    // The playback stops: the spectra fall 1.5 dB per tick and are repainted on
+    // every second tick until they lie on the floor (-90 dB) of the plot, once more
+    // to draw them there, then not again.
     int ticks = 0;
+    const int fadeStart = graph.repaintCount();
     while (std::max (graph.analyserBefore().maxDb(), graph.analyserAfter().maxDb()) > -90.0f && ticks < 200)
     {
         const int before = graph.repaintCount();
         graph.tick();
-        EXPECT_EQ (graph.repaintCount(), before + 1);
+        EXPECT_EQ (graph.repaintCount(), before + (ticks % 2 == 0 ? 0 : 1)) << ticks;
         ++ticks;
     }
     EXPECT_GT (ticks, 40);
+    graph.tick();
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount() - fadeStart, (ticks + 1) / 2);
     int count = graph.repaintCount();
     for (int i = 0; i < 5; ++i)
         graph.tick();
@@ -330,10 +379,15 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count);
 
+    // A cut is a moving layer: drawn at the paced rate, the second tick after the
+    // repaint that switched its band on.
     processor.setParameterPlain ("d2On", 1.0f);
     graph.tick();
     count = graph.repaintCount();
     graph.holdDynamicActivity (0.0f, 3.0f);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count);
+    graph.holdDynamicActivity (0.0f, 0.0f);
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count + 1);
 
@@ -342,6 +396,39 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     test::playThrough (processor, test::sine (1000.0, rate, 1536, 0.5f));
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count + 1);
+}
+TEST_F (GraphSpectrum, WhileAVoicePlaysTheSpectraRepaintOnEverySecondTickAndAChangeAtOnce)
+{
+    test::ShownEqGraph graph (processorSources);
+    graph.setSize (test::eqGraphWidth, test::eqGraphHeight);
+    graph.tick();
+    const auto tick = test::sine (700.0, rate, 1536, 0.3f);  // a little more than a tick of audio
+    test::playThrough (processor, tick);
+    int count = graph.repaintCount();
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1) << "the spectra come up at once";
+
+    count = graph.repaintCount();
+    for (int i = 0; i < 30; ++i)
+    {
+        test::playThrough (processor, tick);
+        graph.tick();
+    }
+    EXPECT_EQ (graph.repaintCount() - count, 15);
+
+    // The last of those ticks repainted. A setting changed on the next one is drawn
+    // on that tick, and the spectra's next frame counts from it.
+    count = graph.repaintCount();
+    processor.setParameterPlain ("b2Q", 3.0f);
+    test::playThrough (processor, tick);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1);
+    test::playThrough (processor, tick);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 1);
+    test::playThrough (processor, tick);
+    graph.tick();
+    EXPECT_EQ (graph.repaintCount(), count + 2);
 }
 } // namespace
 } // namespace lirra::ui

@@ -4,5 +4,6 @@ lirra_add_test(ui_views_tests
     ui/MetersTest.cpp
     ui/ScopeBackdropTest.cpp
     ui/ScopesTest.cpp
+    ui/RepaintAreaLog.h
     ui/ViewImagesTest.cpp
     ui/ViewTesting.h)

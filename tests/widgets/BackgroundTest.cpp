@@ -111,6 +111,51 @@ TEST (Background, RendersOnlyWhenTheSizeOrTheScaleChanges)
     EXPECT_EQ (background.renderCount(), 6);
 }
 
+// A repaint of a few scattered areas draws in them exactly what a whole paint
+// draws there, at whole and fractional display scales.
+TEST (Background, APartialRepaintDrawsWhatAWholePaintDraws)
+{
+    QuillmereBackground background (7);
+    background.setSize (1024, 600);
+    for (const float scale : { 1.0f, 1.5f, 1.37f, 2.0f })
+    {
+        const auto whole = renderComponent (background, scale, juce::Colours::magenta);
+        juce::RectangleList<int> areas;
+        for (const auto& area : { juce::Rectangle<int> (602, 152, 26, 9), juce::Rectangle<int> (28, 88, 552, 3),
+                                  juce::Rectangle<int> (650, 500, 346, 20), juce::Rectangle<int> (1000, 590, 30, 30),
+                                  juce::Rectangle<int> (0, 0, 1, 1) })
+            areas.add (area);
+        auto partial = whole.createCopy();
+        {
+            juce::Graphics g (partial);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (areas);
+            g.fillAll (juce::Colours::magenta);
+            background.paintEntireComponent (g, true);
+        }
+        int differing = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                differing += lirra::test::colourDistance (whole.getPixelAt (x, y), partial.getPixelAt (x, y)) > 1 ? 1 : 0;
+        EXPECT_EQ (differing, 0) << scale;
+
+        // And the whole paint is the artwork drawn as an image over the bounds (at
+        // a fractional scale the outermost pixels may blend their neighbours apart).
+        juce::Image drawn (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics g (drawn);
+            g.fillAll (juce::Colours::magenta);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.drawImage (background.artwork (scale), background.getLocalBounds().toFloat());
+        }
+        int inside = 0;
+        for (int y = 2; y < whole.getHeight() - 2; ++y)
+            for (int x = 2; x < whole.getWidth() - 2; ++x)
+                inside += lirra::test::colourDistance (whole.getPixelAt (x, y), drawn.getPixelAt (x, y)) > 1 ? 1 : 0;
+        EXPECT_EQ (inside, 0) << scale;
+    }
+}
+
 TEST (Background, TheBaseGradientShowsAtTheCentreAndTheVignetteDarkensTheCorner)
 {
     const int w = 1024, h = 600;
