@@ -7,7 +7,7 @@ target_sources(lirra_core PRIVATE
     dsp/CompressorRun.h
     dsp/DeEsser.cpp
     dsp/DeEsser.h
-    dsp/DeEsserRun.h
+    dsp/DeEsserWeights.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h
@@ -47,7 +47,10 @@ target_sources(lirra_core PRIVATE
     dsp/TruePeak.cpp
     dsp/TruePeak.h
     dsp/WideLoops.cpp
-    dsp/WideLoops.h)
+    dsp/WideLoops.h
+    dsp/native/DeEsserKernels.h
+    dsp/native/DeEsserKernelsAvx2.cpp
+    dsp/native/DeEsserKernelsSse2.cpp)
 
 # GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
 # registers with aligned moves; the assembler makes every such move unaligned.
