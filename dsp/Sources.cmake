@@ -50,7 +50,8 @@ target_sources(lirra_core PRIVATE
     dsp/WideLoops.h
     dsp/native/DeEsserKernels.h
     dsp/native/DeEsserKernelsAvx2.cpp
-    dsp/native/DeEsserKernelsSse2.cpp)
+    dsp/native/DeEsserKernelsSse2.cpp
+    dsp/native/DeEsserStepsSse2.h)
 
 # GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
 # registers with aligned moves; the assembler makes every such move unaligned.
