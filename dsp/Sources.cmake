@@ -4,7 +4,6 @@ target_sources(lirra_core PRIVATE
     dsp/Cleaning.h
     dsp/Compressor.cpp
     dsp/Compressor.h
-    dsp/CompressorRun.h
     dsp/DeEsser.cpp
     dsp/DeEsser.h
     dsp/DeEsserWeights.h
@@ -48,6 +47,9 @@ target_sources(lirra_core PRIVATE
     dsp/TruePeak.h
     dsp/WideLoops.cpp
     dsp/WideLoops.h
+    dsp/native/CompressorKernels.h
+    dsp/native/CompressorKernelsAvx2.cpp
+    dsp/native/CompressorKernelsSse2.cpp
     dsp/native/DeEsserKernels.h
     dsp/native/DeEsserKernelsAvx2.cpp
     dsp/native/DeEsserKernelsSse2.cpp

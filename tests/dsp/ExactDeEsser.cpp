@@ -15,6 +15,8 @@
 #include "dsp/native/DeEsserKernelsSse2.cpp"
 #pragma GCC diagnostic pop
 
+#undef deesser
+
 #include "SectionRenders.h"
 
 namespace lirra::test

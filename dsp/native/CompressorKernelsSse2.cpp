@@ -1,10 +1,29 @@
-// The compressor's work on one chunk, built twice by Compressor.cpp: for SSE2
-// (runNarrow) and, with LIRRA_RUN_WIDE, for AVX2 (runWide). The two give the same
-// result bit for bit; only how many lanes work at once differs. No include guard:
-// it is included once per build.
+#include "dsp/native/CompressorKernels.h"
 
-void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept
+#include "dsp/BlockOps.h"
+#include "dsp/Compressor.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoBiquad.h"
+#include "dsp/WideLoops.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if LIRRA_SSE2_LOOPS
+namespace lirra::native::compressor::sse2
 {
+void run (State& state, float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept
+{
+    Biquad& sidechain = state.sidechain;
+    float& meanSquare = state.meanSquare;
+    float& peakEnvelope = state.peakEnvelope;
+    double& gr = state.gr;
+    double& grAverage = state.grAverage;
+    double& autoAverage = state.autoAverage;
+    double& autoMakeup = state.autoMakeup;
+    double& smoothedMakeup = state.smoothedMakeup;
+    const double grAverageCoeff = state.grAverageCoeff, autoAverageCoeff = state.autoAverageCoeff;
+    const double autoMakeupCoeff = state.autoMakeupCoeff, makeupCoeff = state.makeupCoeff;
     const float msCoeff = shape.msCoeff, threshold = shape.threshold, ratio = shape.ratio, knee = shape.knee;
     const float mix = shape.mix, u = shape.u, peakCoeff = shape.peakCoeff;
     const double attackCoeff = shape.attackCoeff, manualMakeup = shape.manualMakeup, releaseSpread = shape.releaseSpread;
@@ -17,7 +36,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     // works in the same loop as the gain smoothing of this one: the two depend on
     // each other only through the samples, and their chains of steps (the sidechain
     // filter and followers, the reduction and its averages) run side by side.
-    constexpr int run = 32, maxSamples = 512;
+    constexpr int run = 32, maxSamples = maxChunk;
     alignas (32) float power[maxSamples], peak[maxSamples], rmsDb[maxSamples], peakDb[maxSamples];
     alignas (32) float gainDb[maxSamples], gain[maxSamples];
     n = std::min (n, maxSamples);
@@ -43,9 +62,6 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
 
     // The input's and the output's largest |x|, four lanes at a time.
     __m128 inPeak = _mm_setzero_ps(), outPeak = _mm_setzero_ps();
-#if LIRRA_RUN_WIDE
-    __m256 outPeak8 = _mm256_setzero_ps();
-#endif
     float inPeakTail = 0.0f, outPeakTail = 0.0f;
 
     // in: (square, larger magnitude) of sample i in the low lanes. The mean square
@@ -97,33 +113,10 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
         const float* const rd = rmsDb + start;
         float* const gd = gainDb + start;
         float* const lv = peak + start;
-#if LIRRA_RUN_WIDE
-        powerToDbWide (power + start, rmsDb + start, count);
-        amplitudeToDbWide (peak + start, peakDb + start, count);
-#else
         powerToDb (power + start, rmsDb + start, count);
         amplitudeToDb (peak + start, peakDb + start, count);
-#endif
         {
             int i = 0;
-#if LIRRA_RUN_WIDE
-            for (; i + 8 <= count; i += 8)
-            {
-                const __m256 detector = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (u), _mm256_load_ps (pd + i)),
-                                                       _mm256_mul_ps (_mm256_set1_ps (1.0f - u), _mm256_load_ps (rd + i)));
-                const __m256 x = _mm256_sub_ps (detector, _mm256_set1_ps (threshold));
-                const __m256 magnitude = _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff)));
-                const __m256 inKnee = _mm256_and_ps (_mm256_set_m128 (kneeOn, kneeOn),
-                                                     _mm256_cmp_ps (magnitude, _mm256_set1_ps (knee * 0.5f), _CMP_LE_OQ));
-                const __m256 kx = _mm256_add_ps (x, _mm256_set1_ps (knee * 0.5f));
-                const __m256 curved = _mm256_div_ps (_mm256_mul_ps (_mm256_mul_ps (_mm256_set1_ps (slope), kx), kx),
-                                                     _mm256_set1_ps (2.0f * knee));
-                const __m256 straight = _mm256_and_ps (_mm256_cmp_ps (x, _mm256_setzero_ps(), _CMP_GT_OQ),
-                                                       _mm256_mul_ps (_mm256_set1_ps (slope), x));
-                _mm256_store_ps (gd + i, _mm256_blendv_ps (straight, curved, inKnee));
-                _mm256_store_ps (lv + i, detector); // the levels, for the meter
-            }
-#endif
             for (; i + 4 <= count; i += 4)
             {
                 const __m128 detector = _mm_add_ps (_mm_mul_ps (u4, _mm_loadu_ps (pd + i)),
@@ -140,7 +133,7 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
             for (; i < count; ++i)
             {
                 lv[i] = u * pd[i] + (1.0f - u) * rd[i];
-                gd[i] = gainChange (lv[i], threshold, ratio, knee);
+                gd[i] = Compressor::gainChange (lv[i], threshold, ratio, knee);
             }
         }
         totals.level = lv[count - 1];
@@ -152,28 +145,10 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
         float* const l = left + start;
         float* const r = right + start;
         const float* const ga = gain + start;
-#if LIRRA_RUN_WIDE
-        dbToGainWide (gainDb + start, gain + start, count);
-#else
         dbToGain (gainDb + start, gain + start, count);
-#endif
         {
             const __m128 mix4 = _mm_set1_ps (mix);
             int i = 0;
-#if LIRRA_RUN_WIDE
-            for (; i + 8 <= count; i += 8)
-            {
-                const __m256 g = _mm256_load_ps (ga + i), m8 = _mm256_set1_ps (mix);
-                const __m256 xl = _mm256_loadu_ps (l + i), xr = _mm256_loadu_ps (r + i);
-                const __m256 yl = _mm256_add_ps (xl, _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (g, xl), xl), m8));
-                const __m256 yr = _mm256_add_ps (xr, _mm256_mul_ps (_mm256_sub_ps (_mm256_mul_ps (g, xr), xr), m8));
-                _mm256_storeu_ps (l + i, yl);
-                _mm256_storeu_ps (r + i, yr);
-                const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
-                outPeak8 = _mm256_max_ps (_mm256_and_ps (yl, magnitude), outPeak8);
-                outPeak8 = _mm256_max_ps (_mm256_and_ps (yr, magnitude), outPeak8);
-            }
-#endif
             for (; i + 4 <= count; i += 4)
             {
                 const __m128 g = _mm_load_ps (ga + i);
@@ -213,8 +188,8 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
 
         // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
         const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
-        const double releaseMs = (releaseSpread * spread + 1.0) * settings.cpRelease;
-        const double releaseCoeff = onePoleFor (releaseTime, releaseMs);
+        const double releaseMs = (releaseSpread * spread + 1.0) * shape.releaseMs;
+        const double releaseCoeff = state.releaseTime.at (releaseMs, state.sampleRate);
 
         // A makeup that has stopped moving stays where it is: its step adds exactly 0.
         const auto steady = [] (double value, double target, double coefficient) noexcept
@@ -277,10 +252,6 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
         applyGains (start, count);
     }
 
-#if LIRRA_RUN_WIDE
-    outPeak = _mm_max_ps (_mm256_castps256_ps128 (outPeak8), outPeak);
-    outPeak = _mm_max_ps (_mm256_extractf128_ps (outPeak8, 1), outPeak);
-#endif
     totals.inPeak = std::max (blocks::largestLane (inPeak), inPeakTail);
     totals.outPeak = std::max (blocks::largestLane (outPeak), outPeakTail);
 
@@ -291,3 +262,5 @@ void Compressor::LIRRA_RUN_NAME (float* left, float* right, int n, const CallSha
     meanSquare = lanes[0];
     peakEnvelope = lanes[1];
 }
+} // namespace lirra::native::compressor::sse2
+#endif
