@@ -4,29 +4,19 @@
 #include "dsp/Compressor.h"
 #include "dsp/FastMath.h"
 #include "dsp/StereoBiquad.h"
+#include "dsp/native/CompressorStepsSse2.h"
 #include "dsp/WideLoops.h"
 
 #include <algorithm>
-#include <cstring>
 
 #if LIRRA_SSE2_LOOPS
 namespace lirra::native::compressor::sse2
 {
 void run (State& state, float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept
 {
-    Biquad& sidechain = state.sidechain;
-    float& meanSquare = state.meanSquare;
-    float& peakEnvelope = state.peakEnvelope;
-    double& gr = state.gr;
-    double& grAverage = state.grAverage;
-    double& autoAverage = state.autoAverage;
-    double& autoMakeup = state.autoMakeup;
-    double& smoothedMakeup = state.smoothedMakeup;
-    const double grAverageCoeff = state.grAverageCoeff, autoAverageCoeff = state.autoAverageCoeff;
-    const double autoMakeupCoeff = state.autoMakeupCoeff, makeupCoeff = state.makeupCoeff;
-    const float msCoeff = shape.msCoeff, threshold = shape.threshold, ratio = shape.ratio, knee = shape.knee;
-    const float mix = shape.mix, u = shape.u, peakCoeff = shape.peakCoeff;
-    const double attackCoeff = shape.attackCoeff, manualMakeup = shape.manualMakeup, releaseSpread = shape.releaseSpread;
+    const float threshold = shape.threshold, ratio = shape.ratio, knee = shape.knee;
+    const float mix = shape.mix, u = shape.u;
+    const double manualMakeup = shape.manualMakeup;
     const bool autoOn = shape.autoOn;
     double& blockMax = totals.blockMax;
 
@@ -43,67 +33,27 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
     if (n <= 0)
         return;
 
-    const __m128 half = _mm_set1_ps (0.5f);
     const __m128 u4 = _mm_set1_ps (u), rest4 = _mm_set1_ps (1.0f - u);
     const __m128 threshold4 = _mm_set1_ps (threshold), zero = _mm_setzero_ps();
     const float slope = 1.0f / (ratio > 1.0f ? ratio : 1.0f) - 1.0f;
     const __m128 slope4 = _mm_set1_ps (slope), halfKnee = _mm_set1_ps (knee * 0.5f), twoKnee = _mm_set1_ps (2.0f * knee);
     const __m128 kneeOn = knee > 0.0f ? _mm_castsi128_ps (_mm_set1_epi32 (-1)) : zero;
-    const __m128d attackUp = _mm_set1_pd (attackCoeff);
 
-    // The detector's running values, in registers: the mean square and the peak
-    // envelope side by side in the two low lanes of one.
-    const StereoBiquad k (sidechain.c);
-    __m128d s1 = _mm_loadu_pd (sidechain.s1), s2 = _mm_loadu_pd (sidechain.s2);
-    __m128 followers = _mm_setr_ps (meanSquare, peakEnvelope, 0.0f, 0.0f);
-    const __m128 steps = _mm_setr_ps (msCoeff, peakCoeff, 0.0f, 0.0f);
+    // The detector's running values, in registers.
+    const StereoBiquad k (state.sidechain.c);
+    __m128d s1 = _mm_loadu_pd (state.sidechain.s1), s2 = _mm_loadu_pd (state.sidechain.s2);
+    __m128 followers = _mm_setr_ps (state.meanSquare, state.peakEnvelope, 0.0f, 0.0f);
+    const __m128 steps = _mm_setr_ps (shape.msCoeff, shape.peakCoeff, 0.0f, 0.0f);
     const __m128 floors = _mm_setr_ps (1.0e-12f, 1.0e-6f, 0.0f, 0.0f);
     const __m128 peakLane = _mm_castsi128_ps (_mm_setr_epi32 (0, -1, 0, 0));
+    const __m128 half = _mm_set1_ps (0.5f);
+    __m128 inPeak = _mm_setzero_ps();
+    float inPeakTail = 0.0f;
+    Detector detector { left, right, power, peak, k, s1, s2, followers, steps, floors, peakLane, half, inPeak, inPeakTail };
 
-    // The input's and the output's largest |x|, four lanes at a time.
-    __m128 inPeak = _mm_setzero_ps(), outPeak = _mm_setzero_ps();
-    float inPeakTail = 0.0f, outPeakTail = 0.0f;
-
-    // in: (square, larger magnitude) of sample i in the low lanes. The mean square
-    // steps towards the square; the envelope has an instant attack and a 60 ms
-    // release towards the magnitude.
-    const auto follow = [&] (int i, __m128 in) noexcept
-    {
-        const __m128 above = _mm_and_ps (_mm_cmpgt_ps (in, followers), peakLane);
-        const __m128 relaxed = _mm_add_ps (followers, _mm_mul_ps (_mm_sub_ps (in, followers), steps));
-        followers = _mm_or_ps (_mm_and_ps (above, in), _mm_andnot_ps (above, relaxed));
-        const __m128 out = _mm_add_ps (followers, floors);
-        _mm_store_ss (power + i, out);
-        _mm_store_ss (peak + i, _mm_shuffle_ps (out, out, 1));
-    };
-
-    // The sidechain four samples at a time, (dL^2 + dR^2) / 2 and max (|dL|, |dR|) of
-    // each, then the two followers sample by sample; fewer than four one by one.
-    const auto detect = [&] (int i, int count) noexcept
-    {
-        if (count == 4)
-        {
-            const __m128 xl = _mm_loadu_ps (left + i), xr = _mm_loadu_ps (right + i);
-            inPeak = blocks::keepLarger (blocks::keepLarger (inPeak, blocks::absOf (xl)), blocks::absOf (xr));
-            __m128 dl, dr;
-            blocks::stepFour (k, s1, s2, xl, xr, dl, dr);
-            const __m128 squares = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (dl, dl), _mm_mul_ps (dr, dr)), half);
-            const __m128 larger = _mm_max_ps (blocks::absOf (dr), blocks::absOf (dl));
-            const __m128 low = _mm_unpacklo_ps (squares, larger), high = _mm_unpackhi_ps (squares, larger);
-            follow (i, low);
-            follow (i + 1, _mm_movehl_ps (low, low));
-            follow (i + 2, high);
-            follow (i + 3, _mm_movehl_ps (high, high));
-            return;
-        }
-        for (int j = 0; j < count; ++j)
-        {
-            float dL = left[i + j], dR = right[i + j];
-            inPeakTail = std::max (std::max (inPeakTail, std::abs (dL)), std::abs (dR));
-            blocks::stepOne (k, s1, s2, dL, dR);
-            follow (i + j, _mm_setr_ps ((dL * dL + dR * dR) * 0.5f, std::max (std::abs (dL), std::abs (dR)), 0.0f, 0.0f));
-        }
-    };
+    // The output's largest |x|, four lanes at a time.
+    __m128 outPeak = _mm_setzero_ps();
+    float outPeakTail = 0.0f;
 
     // The run's logarithms, and the detector level and the static curve (as
     // gainChange computes it) into gainDb for now, the levels into peak.
@@ -119,16 +69,16 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
             int i = 0;
             for (; i + 4 <= count; i += 4)
             {
-                const __m128 detector = _mm_add_ps (_mm_mul_ps (u4, _mm_loadu_ps (pd + i)),
+                const __m128 levelLanes = _mm_add_ps (_mm_mul_ps (u4, _mm_loadu_ps (pd + i)),
                                                     _mm_mul_ps (rest4, _mm_loadu_ps (rd + i)));
-                const __m128 x = _mm_sub_ps (detector, threshold4);
+                const __m128 x = _mm_sub_ps (levelLanes, threshold4);
                 const __m128 inKnee = _mm_and_ps (kneeOn, _mm_cmple_ps (blocks::absOf (x), halfKnee));
                 const __m128 kx = _mm_add_ps (x, halfKnee);
                 const __m128 curved = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope4, kx), kx), twoKnee);
                 const __m128 straight = _mm_and_ps (_mm_cmpgt_ps (x, zero), _mm_mul_ps (slope4, x));
                 const __m128 change = _mm_or_ps (_mm_and_ps (inKnee, curved), _mm_andnot_ps (inKnee, straight));
                 _mm_store_ps (gd + i, change);
-                _mm_store_ps (lv + i, detector); // the levels, for the meter
+                _mm_store_ps (lv + i, levelLanes); // the levels, for the meter
             }
             for (; i < count; ++i)
             {
@@ -171,13 +121,9 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
         }
     };
 
-    const auto detectRun = [&] (int start, int count) noexcept
-    {
-        for (int i = 0; i < count; i += 4)
-            detect (start + i, std::min (4, count - i));
-    };
+    const __m128d attackUp = _mm_set1_pd (shape.attackCoeff);
 
-    detectRun (0, std::min (run, n));
+    detector.detectRun (0, std::min (run, n));
     levels (0, std::min (run, n));
 
     for (int start = 0; start < n; start += run)
@@ -187,8 +133,8 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
         const int nextCount = std::max (0, std::min (run, n - next));
 
         // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
-        const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
-        const double releaseMs = (releaseSpread * spread + 1.0) * shape.releaseMs;
+        const double spread = std::clamp (state.grAverage / 6.0, 0.0, 1.0);
+        const double releaseMs = (shape.releaseSpread * spread + 1.0) * shape.releaseMs;
         const double releaseCoeff = state.releaseTime.at (releaseMs, state.sampleRate);
 
         // A makeup that has stopped moving stays where it is: its step adds exactly 0.
@@ -197,15 +143,16 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
             const double stepped = value + (target - value) * coefficient;
             return std::memcmp (&stepped, &value, sizeof stepped) == 0;
         };
-        const bool manualSteady = steady (smoothedMakeup, manualMakeup, makeupCoeff);
-        const bool autoSteady = ! autoOn && steady (autoMakeup, 0.0, autoMakeupCoeff);
+        const bool manualSteady = steady (state.smoothedMakeup, manualMakeup, state.makeupCoeff);
+        const bool autoSteady = ! autoOn && steady (state.autoMakeup, 0.0, state.autoMakeupCoeff);
 
         // The running values in locals for the loop, so that they stay in registers.
-        __m128d reduction = _mm_set_sd (gr);
-        double average = grAverage, autoLevel = autoAverage, autoGain = autoMakeup, manualGain = smoothedMakeup;
+        __m128d reduction = _mm_set_sd (state.gr);
+        double average = state.grAverage, autoLevel = state.autoAverage, autoGain = state.autoMakeup;
+        double manualGain = state.smoothedMakeup;
         double largest = blockMax;
-        const double averageStep = grAverageCoeff, autoLevelStep = autoAverageCoeff;
-        const double autoGainStep = autoMakeupCoeff, manualStep = makeupCoeff;
+        const double averageStep = state.grAverageCoeff, autoLevelStep = state.autoAverageCoeff;
+        const double autoGainStep = state.autoMakeupCoeff, manualStep = state.makeupCoeff;
         const __m128d releaseDown = _mm_set1_pd (releaseCoeff);
         const auto smooth = [&] (int i) noexcept
         {
@@ -236,15 +183,15 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
         for (int i = 0; i < std::max (count, nextCount); i += 4)
         {
             if (i < nextCount)
-                detect (next + i, std::min (4, nextCount - i));
+                detector.detect (next + i, std::min (4, nextCount - i));
             for (int j = i; j < std::min (i + 4, count); ++j)
                 smooth (start + j);
         }
-        gr = _mm_cvtsd_f64 (reduction);
-        grAverage = average;
-        autoAverage = autoLevel;
-        autoMakeup = autoGain;
-        smoothedMakeup = manualGain;
+        state.gr = _mm_cvtsd_f64 (reduction);
+        state.grAverage = average;
+        state.autoAverage = autoLevel;
+        state.autoMakeup = autoGain;
+        state.smoothedMakeup = manualGain;
         blockMax = largest;
 
         if (nextCount > 0)
@@ -255,12 +202,12 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
     totals.inPeak = std::max (blocks::largestLane (inPeak), inPeakTail);
     totals.outPeak = std::max (blocks::largestLane (outPeak), outPeakTail);
 
-    _mm_storeu_pd (sidechain.s1, s1);
-    _mm_storeu_pd (sidechain.s2, s2);
+    _mm_storeu_pd (state.sidechain.s1, s1);
+    _mm_storeu_pd (state.sidechain.s2, s2);
     alignas (16) float lanes[4];
     _mm_store_ps (lanes, followers);
-    meanSquare = lanes[0];
-    peakEnvelope = lanes[1];
+    state.meanSquare = lanes[0];
+    state.peakEnvelope = lanes[1];
 }
 } // namespace lirra::native::compressor::sse2
 #endif
