@@ -162,67 +162,8 @@ void run (State& state, float* left, float* right, int n, const CallShape& shape
         const int next = start + run;
         const int nextCount = std::max (0, std::min (run, n - next));
 
-        // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
-        const double spread = std::clamp (state.grAverage / 6.0, 0.0, 1.0);
-        const double releaseMs = (shape.releaseSpread * spread + 1.0) * shape.releaseMs;
-        const double releaseCoeff = state.releaseTime.at (releaseMs, state.sampleRate);
-
-        // A makeup that has stopped moving stays where it is: its step adds exactly 0.
-        const auto steady = [] (double value, double target, double coefficient) noexcept
-        {
-            const double stepped = value + (target - value) * coefficient;
-            return std::memcmp (&stepped, &value, sizeof stepped) == 0;
-        };
-        const bool manualSteady = steady (state.smoothedMakeup, manualMakeup, state.makeupCoeff);
-        const bool autoSteady = ! autoOn && steady (state.autoMakeup, 0.0, state.autoMakeupCoeff);
-
-        // The running values in locals for the loop, so that they stay in registers.
-        __m128d reduction = _mm_set_sd (state.gr);
-        double average = state.grAverage, autoLevel = state.autoAverage, autoGain = state.autoMakeup;
-        double manualGain = state.smoothedMakeup;
-        double largest = blockMax;
-        const double averageStep = state.grAverageCoeff, autoLevelStep = state.autoAverageCoeff;
-        const double autoGainStep = state.autoMakeupCoeff, manualStep = state.makeupCoeff;
-        const __m128d releaseDown = _mm_set1_pd (releaseCoeff);
-        const auto smooth = [&] (int i) noexcept
-        {
-            const double target = -gainDb[i];
-            reduction = blocks::followLow (reduction, _mm_set_sd (target), attackUp, releaseDown);
-            const double g = _mm_cvtsd_f64 (reduction);
-            average += (g - average) * averageStep;
-
-            if (! autoSteady)
-            {
-                double makeupTarget = 0.0;
-                if (autoOn)
-                {
-                    // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
-                    if (rmsDb[i] > -50.0f)
-                        autoLevel += (g - autoLevel) * autoLevelStep;
-                    makeupTarget = std::min (0.8 * autoLevel, 12.0);
-                }
-                autoGain += (makeupTarget - autoGain) * autoGainStep;
-            }
-            if (! manualSteady)
-                manualGain += (manualMakeup - manualGain) * manualStep;
-            gainDb[i] = static_cast<float> (manualGain + autoGain - g);
-            largest = std::max (largest, g);
-        };
-
-        // This run's gain smoothing beside the next run's detector, four samples of each.
-        for (int i = 0; i < std::max (count, nextCount); i += 4)
-        {
-            if (i < nextCount)
-                detector.detect (next + i, std::min (4, nextCount - i));
-            for (int j = i; j < std::min (i + 4, count); ++j)
-                smooth (start + j);
-        }
-        state.gr = _mm_cvtsd_f64 (reduction);
-        state.grAverage = average;
-        state.autoAverage = autoLevel;
-        state.autoMakeup = autoGain;
-        state.smoothedMakeup = manualGain;
-        blockMax = largest;
+        smoothRun (state, shape, manualMakeup, autoOn, attackUp, detector, gainDb, rmsDb, start, count, next, nextCount,
+                   blockMax);
 
         if (nextCount > 0)
             levels (next, nextCount);

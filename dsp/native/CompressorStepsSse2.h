@@ -1,6 +1,7 @@
 #pragma once
 
-// The steps both compressor run forms take alike, in SSE2: the detector. Included by each form's file, so that each inlines them; internal
+// The steps both compressor run forms take alike, in SSE2: the detector and the
+// gain smoothing. Included by each form's file, so that each inlines them; internal
 // linkage, built for the instruction set of the run that calls them.
 #include "dsp/native/CompressorKernels.h"
 
@@ -87,6 +88,76 @@ struct Detector
     }
 };
 
+// The gain smoothing of the run at `start` (gainDb holds its static curve, and
+// takes the gains in dB in its place), beside the detector of the next run, four
+// samples of each: the two depend on each other only through the samples, and
+// their chains of steps run side by side.
+inline void smoothRun (State& state, const CallShape& shape, double manualMakeup, bool autoOn, __m128d attackUp,
+                       Detector& detector, float* gainDb, const float* rmsDb, int start, int count, int next,
+                       int nextCount, double& blockMax) noexcept
+{
+
+    // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
+    const double spread = std::clamp (state.grAverage / 6.0, 0.0, 1.0);
+    const double releaseMs = (shape.releaseSpread * spread + 1.0) * shape.releaseMs;
+    const double releaseCoeff = state.releaseTime.at (releaseMs, state.sampleRate);
+
+    // A makeup that has stopped moving stays where it is: its step adds exactly 0.
+    const auto steady = [] (double value, double target, double coefficient) noexcept
+    {
+        const double stepped = value + (target - value) * coefficient;
+        return std::memcmp (&stepped, &value, sizeof stepped) == 0;
+    };
+    const bool manualSteady = steady (state.smoothedMakeup, manualMakeup, state.makeupCoeff);
+    const bool autoSteady = ! autoOn && steady (state.autoMakeup, 0.0, state.autoMakeupCoeff);
+
+    // The running values in locals for the loop, so that they stay in registers.
+    __m128d reduction = _mm_set_sd (state.gr);
+    double average = state.grAverage, autoLevel = state.autoAverage, autoGain = state.autoMakeup;
+    double manualGain = state.smoothedMakeup;
+    double largest = blockMax;
+    const double averageStep = state.grAverageCoeff, autoLevelStep = state.autoAverageCoeff;
+    const double autoGainStep = state.autoMakeupCoeff, manualStep = state.makeupCoeff;
+    const __m128d releaseDown = _mm_set1_pd (releaseCoeff);
+    const auto smooth = [&] (int i) noexcept
+    {
+        const double target = -gainDb[i];
+        reduction = blocks::followLow (reduction, _mm_set_sd (target), attackUp, releaseDown);
+        const double g = _mm_cvtsd_f64 (reduction);
+        average += (g - average) * averageStep;
+
+        if (! autoSteady)
+        {
+            double makeupTarget = 0.0;
+            if (autoOn)
+            {
+                // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
+                if (rmsDb[i] > -50.0f)
+                    autoLevel += (g - autoLevel) * autoLevelStep;
+                makeupTarget = std::min (0.8 * autoLevel, 12.0);
+            }
+            autoGain += (makeupTarget - autoGain) * autoGainStep;
+        }
+        if (! manualSteady)
+            manualGain += (manualMakeup - manualGain) * manualStep;
+        gainDb[i] = static_cast<float> (manualGain + autoGain - g);
+        largest = std::max (largest, g);
+    };
+
+    for (int i = 0; i < std::max (count, nextCount); i += 4)
+    {
+        if (i < nextCount)
+            detector.detect (next + i, std::min (4, nextCount - i));
+        for (int j = i; j < std::min (i + 4, count); ++j)
+            smooth (start + j);
+    }
+    state.gr = _mm_cvtsd_f64 (reduction);
+    state.grAverage = average;
+    state.autoAverage = autoLevel;
+    state.autoMakeup = autoGain;
+    state.smoothedMakeup = manualGain;
+    blockMax = largest;
+}
 } // namespace
 } // namespace lirra::native::compressor
 #endif
