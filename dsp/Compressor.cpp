@@ -38,66 +38,60 @@ const ModeRow& modeRowFor (int mode) noexcept
 
 } // namespace
 
-double Compressor::onePoleFor (TimeCoefficient& memo, double ms) const noexcept
+double Compressor::onePoleFor (TimeCoefficient& memo, double ms) noexcept
 {
-    if (! (ms == memo.ms))
-        memo = { ms, onePoleMs (ms, sampleRate) };
-    return memo.coefficient;
+    return memo.at (ms, state.sampleRate);
 }
 
 void Compressor::prepare (double fs) noexcept
 {
-    sampleRate = fs;
-    rmsTime = attackTime = releaseTime = {}; // computed for another rate
+    state.sampleRate = fs;
+    runKernel = chooseRun();
+    rmsTime = attackTime = state.releaseTime = {}; // computed for another rate
     peakReleaseCoeff = onePoleMs (60.0, fs);
-    grAverageCoeff = onePoleMs (400.0, fs);
-    autoAverageCoeff = onePoleMs (3000.0, fs);
-    autoMakeupCoeff = onePoleMs (500.0, fs);
-    makeupCoeff = onePoleMs (20.0, fs);
+    state.grAverageCoeff = onePoleMs (400.0, fs);
+    state.autoAverageCoeff = onePoleMs (3000.0, fs);
+    state.autoMakeupCoeff = onePoleMs (500.0, fs);
+    state.makeupCoeff = onePoleMs (20.0, fs);
     designedScHz = -1.0f; // redesign the sidechain for the new rate on the next block
     reset();
 }
 
 void Compressor::reset() noexcept
 {
-    sidechain.clear();
-    meanSquare = 0.0f;
-    peakEnvelope = 0.0f;
-    gr = 0.0;
-    grAverage = 0.0;
-    autoAverage = 0.0;
-    autoMakeup = 0.0;
+    state.sidechain.clear();
+    state.meanSquare = 0.0f;
+    state.peakEnvelope = 0.0f;
+    state.gr = 0.0;
+    state.grAverage = 0.0;
+    state.autoAverage = 0.0;
+    state.autoMakeup = 0.0;
     blockMaxGr = 0.0f;
     latestLevel = -120.0f;
     firstRun = true;
 }
 
-#if LIRRA_SSE2_LOOPS
- #define LIRRA_RUN_NAME runNarrow
- #define LIRRA_RUN_WIDE 0
- #include "dsp/CompressorRun.h"
- #undef LIRRA_RUN_NAME
- #undef LIRRA_RUN_WIDE
-
- #if LIRRA_WIDE_LOOPS
-LIRRA_WIDE_BEGIN
-  #define LIRRA_RUN_NAME runWide
-  #define LIRRA_RUN_WIDE 1
-  #include "dsp/CompressorRun.h"
-  #undef LIRRA_RUN_NAME
-  #undef LIRRA_RUN_WIDE
-LIRRA_WIDE_END
- #endif
+native::compressor::Run Compressor::chooseRun() noexcept
+{
+#if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::compressor::avx2::run;
 #endif
+#if LIRRA_SSE2_LOOPS
+    return native::compressor::sse2::run;
+#else
+    return nullptr;
+#endif
+}
 
 void Compressor::process (float* left, float* right, int n, MeterBlock* meters) noexcept
 {
     const auto& mode = modeRowFor (settings.cpMode);
-    const double fs = sampleRate;
+    const double fs = state.sampleRate;
 
     if (std::abs (settings.cpScHpf - designedScHz) > 0.01f)
     {
-        sidechain.setCoefficients (design::highPass (fs, settings.cpScHpf, design::butterworthQ));
+        state.sidechain.setCoefficients (design::highPass (fs, settings.cpScHpf, design::butterworthQ));
         designedScHz = settings.cpScHpf;
     }
 
@@ -115,7 +109,7 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
 
     if (firstRun)
     {
-        smoothedMakeup = manualMakeup;
+        state.smoothedMakeup = manualMakeup;
         firstRun = false;
     }
 
@@ -126,15 +120,10 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
     // the gain computer, then the run's gains together, then the gain itself. Every
     // sample takes the same steps as in one pass.
 #if LIRRA_SSE2_LOOPS
-    const CallShape shape { msCoeff, attackCoeff, threshold, ratio, knee, mix, manualMakeup, autoOn, u, peakCoeff,
-                            mode.releaseSpread };
-    CallTotals totals { blockMax, level };
- #if LIRRA_WIDE_LOOPS
-    if (wideLoops::inUse())
-        runWide (left, right, n, shape, totals);
-    else
- #endif
-        runNarrow (left, right, n, shape, totals);
+    const native::compressor::CallShape shape { msCoeff, attackCoeff, threshold, ratio, knee, mix, manualMakeup, autoOn,
+                                                u, peakCoeff, mode.releaseSpread, settings.cpRelease };
+    native::compressor::CallTotals totals { blockMax, level };
+    runKernel (state, left, right, n, shape, totals);
     blockMax = totals.blockMax;
     level = totals.level;
     const float inPeak = totals.inPeak, outPeak = totals.outPeak;
@@ -142,15 +131,15 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
     const float inPeak = blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
     constexpr int run = 32;
     float power[run], peak[run], rmsDb[run], peakDb[run], gainDb[run], gain[run];
-    const StereoBiquad sidechainStereo (sidechain.c);
+    const StereoBiquad sidechainStereo (state.sidechain.c);
     for (int start = 0; start < n; start += run)
     {
         const int count = std::min (run, n - start);
         float* const l = left + start;
         float* const r = right + start;
 
-        StereoBiquadRun detectorFilter (sidechainStereo, sidechain);
-        float ms = meanSquare, envelope = peakEnvelope; // in registers: the arrays are floats too
+        StereoBiquadRun detectorFilter (sidechainStereo, state.sidechain);
+        float ms = state.meanSquare, envelope = state.peakEnvelope; // in registers: the arrays are floats too
         for (int i = 0; i < count; ++i)
         {
             float dL = l[i], dR = r[i];
@@ -168,14 +157,14 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
             peak[i] = envelope + 1.0e-6f;
         }
         detectorFilter.store();
-        meanSquare = ms;
-        peakEnvelope = envelope;
+        state.meanSquare = ms;
+        state.peakEnvelope = envelope;
 
         powerToDb (power, rmsDb, count);
         amplitudeToDb (peak, peakDb, count);
 
         // Sustained reduction (6 dB or more) stretches the release by the mode's spread.
-        const double spread = std::clamp (grAverage / 6.0, 0.0, 1.0);
+        const double spread = std::clamp (state.grAverage / 6.0, 0.0, 1.0);
         const double releaseMs = (mode.releaseSpread * spread + 1.0) * settings.cpRelease;
         const double releaseCoeff = onePoleMs (releaseMs, fs);
 
@@ -184,22 +173,22 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
             level = u * peakDb[i] + (1.0f - u) * rmsDb[i];
 
             const double target = -gainChange (level, threshold, ratio, knee);
-            gr += (target - gr) * (gr < target ? attackCoeff : releaseCoeff);
-            grAverage += (gr - grAverage) * grAverageCoeff;
+            state.gr += (target - state.gr) * (state.gr < target ? attackCoeff : releaseCoeff);
+            state.grAverage += (state.gr - state.grAverage) * state.grAverageCoeff;
 
             double makeupTarget = 0.0;
             if (autoOn)
             {
                 // Pauses and noise would otherwise drag the average (and the makeup) towards 0.
                 if (rmsDb[i] > -50.0f)
-                    autoAverage += (gr - autoAverage) * autoAverageCoeff;
-                makeupTarget = std::min (0.8 * autoAverage, 12.0);
+                    state.autoAverage += (state.gr - state.autoAverage) * state.autoAverageCoeff;
+                makeupTarget = std::min (0.8 * state.autoAverage, 12.0);
             }
 
-            autoMakeup += (makeupTarget - autoMakeup) * autoMakeupCoeff;
-            smoothedMakeup += (manualMakeup - smoothedMakeup) * makeupCoeff;
-            gainDb[i] = static_cast<float> (smoothedMakeup + autoMakeup - gr);
-            blockMax = std::max (blockMax, gr);
+            state.autoMakeup += (makeupTarget - state.autoMakeup) * state.autoMakeupCoeff;
+            state.smoothedMakeup += (manualMakeup - state.smoothedMakeup) * state.makeupCoeff;
+            gainDb[i] = static_cast<float> (state.smoothedMakeup + state.autoMakeup - state.gr);
+            blockMax = std::max (blockMax, state.gr);
         }
 
         dbToGain (gainDb, gain, count);
@@ -221,14 +210,14 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
     const float outPeak = blocks::peakOf (right, n, blocks::peakOf (left, n, 0.0f));
 #endif
 
-    sidechain.flush();
-    meanSquare = tinyToZero (meanSquare, 1.0e-30f);
-    peakEnvelope = tinyToZero (peakEnvelope, 1.0e-30f);
-    gr = finiteOrZero (gr);
-    grAverage = finiteOrZero (grAverage);
-    autoAverage = finiteOrZero (autoAverage);
-    autoMakeup = finiteOrZero (autoMakeup);
-    smoothedMakeup = finiteOrZero (smoothedMakeup);
+    state.sidechain.flush();
+    state.meanSquare = tinyToZero (state.meanSquare, 1.0e-30f);
+    state.peakEnvelope = tinyToZero (state.peakEnvelope, 1.0e-30f);
+    state.gr = finiteOrZero (state.gr);
+    state.grAverage = finiteOrZero (state.grAverage);
+    state.autoAverage = finiteOrZero (state.autoAverage);
+    state.autoMakeup = finiteOrZero (state.autoMakeup);
+    state.smoothedMakeup = finiteOrZero (state.smoothedMakeup);
 
     // A non-finite sidechain (the engine mutes such a block) must not reach the meter.
     latestLevel = std::isfinite (level) ? level : -120.0f;
@@ -240,7 +229,7 @@ void Compressor::process (float* left, float* right, int n, MeterBlock* meters) 
         MeterBlock::raise (meters->compOutPeak, outPeak);
         MeterBlock::raise (meters->compGr, blockMaxGr);
         MeterBlock::store (meters->compLevel, latestLevel);
-        MeterBlock::store (meters->compAutoMakeup, static_cast<float> (autoMakeup));
+        MeterBlock::store (meters->compAutoMakeup, static_cast<float> (state.autoMakeup));
     }
 }
 } // namespace lirra

@@ -3,8 +3,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
-
-#include <limits>
+#include "dsp/native/CompressorKernels.h"
 
 namespace lirra
 {
@@ -40,72 +39,32 @@ public:
     }
 
     // Running values, for the meters and for inspection.
-    float getGainReduction() const noexcept { return static_cast<float> (gr); }
-    float getAutoAverage() const noexcept { return static_cast<float> (autoAverage); }
-    float getAutoMakeup() const noexcept { return static_cast<float> (autoMakeup); }
+    float getGainReduction() const noexcept { return static_cast<float> (state.gr); }
+    float getAutoAverage() const noexcept { return static_cast<float> (state.autoAverage); }
+    float getAutoMakeup() const noexcept { return static_cast<float> (state.autoMakeup); }
     float getBlockMaxGr() const noexcept { return blockMaxGr; }
     float getDetectorLevel() const noexcept { return latestLevel; }
 
 private:
-    // What a call's runs share: the mode's timing and the settings in the section's units.
-    struct CallShape
-    {
-        float msCoeff;
-        double attackCoeff;
-        float threshold, ratio, knee, mix;
-        double manualMakeup;
-        bool autoOn;
-        float u, peakCoeff;
-        double releaseSpread;
-    };
+    // The run form for this processor (none in a build without SSE2).
+    static native::compressor::Run chooseRun() noexcept;
 
-    // What the runs hand to the meters.
-    struct CallTotals
-    {
-        double blockMax;
-        float level;
-        float inPeak = 0.0f, outPeak = 0.0f; // the largest |x| in and out, NaN passed over
-    };
+    using TimeCoefficient = native::compressor::TimeCoefficient;
+    double onePoleFor (TimeCoefficient& memo, double ms) noexcept; // at the section's rate
 
-    // One chunk (CompressorRun.h), for SSE2 and for AVX2.
-    void runNarrow (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
-    void runWide (float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept;
-
-    // A one-pole coefficient for the last time asked: times that hold cost no
-    // exponential per chunk or run.
-    struct TimeCoefficient
-    {
-        double ms = std::numeric_limits<double>::quiet_NaN();
-        double coefficient = 1.0;
-    };
-    double onePoleFor (TimeCoefficient& memo, double ms) const noexcept;
-
-    double sampleRate = 48000.0;
     CompressorSettings settings;
-    TimeCoefficient rmsTime, attackTime, releaseTime;
+    TimeCoefficient rmsTime, attackTime;
 
-    Biquad sidechain;
+    // What the runs read and carry on: the rate, the sidechain, the followers, the
+    // gain smoothing and its coefficients.
+    native::compressor::State state;
+    native::compressor::Run runKernel = chooseRun(); // chosen again at prepare
+
     float designedScHz = -1.0f;
-
-    float meanSquare = 0.0f;
-    float peakEnvelope = 0.0f;
-
-    // Gain smoothing runs in double: with coefficients down to ~1e-6 (3 s at 192 kHz)
-    // a float state would stall short of its target by tenths of a dB.
-    double gr = 0.0;
-    double grAverage = 0.0;
-    double autoAverage = 0.0;
-    double autoMakeup = 0.0;
-    double smoothedMakeup = 0.0;
-
     float blockMaxGr = 0.0f;
     float latestLevel = -120.0f;
     bool firstRun = true;
 
     double peakReleaseCoeff = 1.0;
-    double grAverageCoeff = 1.0;
-    double autoAverageCoeff = 1.0;
-    double autoMakeupCoeff = 1.0;
-    double makeupCoeff = 1.0;
 };
 } // namespace lirra

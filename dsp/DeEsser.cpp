@@ -2,6 +2,7 @@
 
 #include "dsp/BlockOps.h"
 #include "dsp/Cleaning.h"
+#include "dsp/DeEsserWeights.h"
 #include "dsp/FastMath.h"
 #include "dsp/WideLoops.h"
 #include "dsp/OnePole.h"
@@ -22,7 +23,6 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double bodyHz = 800.0;
 constexpr double bodyQ = 0.7;
 constexpr double fadeMs = 5.0;
-constexpr float silenceDb = -55.0f; // below this broadband level nothing is cut or learnt
 
 struct ModeShape
 {
@@ -39,28 +39,10 @@ ModeShape shapeFor (std::int32_t mode) noexcept
     }
 }
 
-// Clamp that maps NaN to the lower limit.
-float limited (float v, float lo, float hi) noexcept
-{
-    return v >= lo ? std::min (v, hi) : lo;
-}
-
-// How much of the cut a sample earns, from its levels in dB: the split band against
-// the broadband level (none at 30 dB below it, all at 18 dB below), times a share
-// for the broadband against the body (0.35 up to 1 from 3 to 9 dB above it).
-constexpr float bandWeightOffsetDb = 30.0f, bandWeightSpanDb = 12.0f;
-constexpr float bodyWeightOffsetDb = 3.0f, bodyWeightSpanDb = 6.0f;
-constexpr float bodyShareFloor = 0.35f, bodyShareRise = 0.65f;
-
-float bandWeightOf (float band, float whole) noexcept
-{
-    return limited ((band - whole + bandWeightOffsetDb) / bandWeightSpanDb, 0.0f, 1.0f);
-}
-
-float bodyShareOf (float whole, float body) noexcept
-{
-    return bodyShareFloor + bodyShareRise * limited ((whole - body - bodyWeightOffsetDb) / bodyWeightSpanDb, 0.0f, 1.0f);
-}
+using deEssWeights::bandWeightOf;
+using deEssWeights::bodyShareOf;
+using deEssWeights::limited;
+using deEssWeights::silenceDb;
 
 float bandFrequencyFor (float hz) noexcept
 {
@@ -92,33 +74,34 @@ void DeEsser::prepare (double fs) noexcept
 {
     sampleRate = fs;
 
-    bandRise = onePole (fs, 0.0005);
-    bandFall = onePole (fs, 0.015);
-    bodyRise = onePole (fs, 0.002);
-    bodyFall = onePole (fs, 0.040);
-    broadbandRise = onePole (fs, 0.005);
-    broadbandFall = onePole (fs, 0.300);
-    baselineFall = onePole (fs, 1.5);
-    baselineRise = onePole (fs, 1.5);
+    state.bandRise = onePole (fs, 0.0005);
+    state.bandFall = onePole (fs, 0.015);
+    state.bodyRise = onePole (fs, 0.002);
+    state.bodyFall = onePole (fs, 0.040);
+    state.broadbandRise = onePole (fs, 0.005);
+    state.broadbandFall = onePole (fs, 0.300);
+    state.baselineFall = onePole (fs, 1.5);
+    state.baselineRise = onePole (fs, 1.5);
     glide = static_cast<float> (onePole (fs, 0.02, 32.0));
     attackMs = releaseMs = std::numeric_limits<float>::quiet_NaN(); // computed for another rate
     frequencyGlide.forget();
+    runKernel = chooseRun();
 
-    body.setCoefficients (design::bandPass (fs, bodyHz, bodyQ));
-    modeFade.setLength (LinearRamp::lengthFor (fs, fadeMs));
+    state.body.setCoefficients (design::bandPass (fs, bodyHz, bodyQ));
+    state.modeFade.setLength (LinearRamp::lengthFor (fs, fadeMs));
     reset();
 }
 
 void DeEsser::reset() noexcept
 {
-    detector.clear();
-    split.clear();
-    body.clear();
-    bandPower = bodyPower = broadbandPower = 0.0;
-    reduction = 0.0;
-    baseline = 0.0;
-    baselineValid = false;
-    modeFade.settle (1.0f);
+    state.detector.clear();
+    state.split.clear();
+    state.body.clear();
+    state.bandPower = state.bodyPower = state.broadbandPower = 0.0;
+    state.reduction = 0.0;
+    state.baseline = 0.0;
+    state.baselineValid = false;
+    state.modeFade.settle (1.0f);
     switching = false;
     needsInit = true;
 }
@@ -126,11 +109,11 @@ void DeEsser::reset() noexcept
 void DeEsser::designBandFilters() noexcept
 {
     const auto c = deEssBandFilter (modeInUse, sampleRate, smoothedFreq);
-    detector.setCoefficients (c);
-    split.setCoefficients (c);
+    state.detector.setCoefficients (c);
+    state.split.setCoefficients (c);
     designedFreq = smoothedFreq;
     // "Focused" lets a rising baseline catch up sooner, so a long excess is cut for less time.
-    baselineRise = onePole (sampleRate, modeInUse == 2 ? 1.0 : 1.5);
+    state.baselineRise = onePole (sampleRate, modeInUse == 2 ? 1.0 : 1.5);
 }
 
 void DeEsser::glideFrequency (float targetHz) noexcept
@@ -142,23 +125,18 @@ void DeEsser::glideFrequency (float targetHz) noexcept
         designBandFilters();
 }
 
-#if LIRRA_SSE2_LOOPS
- #define LIRRA_RUN_NAME runNarrow
- #define LIRRA_RUN_WIDE 0
- #include "dsp/DeEsserRun.h"
- #undef LIRRA_RUN_NAME
- #undef LIRRA_RUN_WIDE
-
- #if LIRRA_WIDE_LOOPS
-LIRRA_WIDE_BEGIN
-  #define LIRRA_RUN_NAME runWide
-  #define LIRRA_RUN_WIDE 1
-  #include "dsp/DeEsserRun.h"
-  #undef LIRRA_RUN_NAME
-  #undef LIRRA_RUN_WIDE
-LIRRA_WIDE_END
- #endif
+native::deesser::Run DeEsser::chooseRun() noexcept
+{
+#if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::deesser::avx2::run;
 #endif
+#if LIRRA_SSE2_LOOPS
+    return native::deesser::sse2::run;
+#else
+    return nullptr;
+#endif
+}
 
 void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
                        float* bandLeft, float* bandRight) noexcept
@@ -177,7 +155,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     if (modeIndex (settings.dsMode) != modeInUse && ! switching)
     {
         switching = true;
-        modeFade.setTarget (0.0f);
+        state.modeFade.setTarget (0.0f);
     }
 
     const auto [knee, strength] = shapeFor (modeInUse);
@@ -185,8 +163,8 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     {
         attackMs = settings.dsAttack;
         releaseMs = settings.dsRelease;
-        attack = onePoleMs (std::max (0.05f, settings.dsAttack), sampleRate);
-        release = onePoleMs (settings.dsRelease, sampleRate);
+        state.attack = onePoleMs (std::max (0.05f, settings.dsAttack), sampleRate);
+        state.release = onePoleMs (settings.dsRelease, sampleRate);
     }
     const float offset = 22.0f - 16.0f * limited (settings.dsSens, 0.0f, 1.0f);
     const float rangeLimit = limited (settings.dsRange, 0.0f, 24.0f);
@@ -199,7 +177,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     // Every sample sets both; what the last one set goes to the meters.
     float level = 0.0f, threshold = 0.0f;
 #if ! LIRRA_SSE2_LOOPS
-    StereoBiquad splitStereo (split.c);
+    StereoBiquad splitStereo (state.split.c);
 #endif
 
     // In runs of up to 32 samples: the detector's filters and followers, then the
@@ -209,10 +187,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
     // same two samples.
     constexpr int run = 32;
 #if LIRRA_SSE2_LOOPS
-    const CallShape shape { knee, strength, offset, rangeLimit, mix };
- #if LIRRA_WIDE_LOOPS
-    const bool wide = wideLoops::inUse();
- #endif
+    const native::deesser::CallShape shape { knee, strength, offset, rangeLimit, mix };
 #else
     float levels[3 * run], fadedCut[run], gains[run];
     float* const bandDb = levels;
@@ -226,7 +201,7 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         {
             glideFrequency (targetHz);
 #if ! LIRRA_SSE2_LOOPS
-            splitStereo = StereoBiquad (split.c);
+            splitStereo = StereoBiquad (state.split.c);
 #endif
         }
 
@@ -235,23 +210,18 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         float* const r = right + start;
 
 #if LIRRA_SSE2_LOOPS
-        CallTotals totals { blockMax, level, threshold };
+        native::deesser::CallTotals totals { blockMax, level, threshold };
         float* const bandL = writesBand ? bandLeft + start : nullptr;
         float* const bandR = writesBand ? bandRight + start : nullptr;
- #if LIRRA_WIDE_LOOPS
-        if (wide)
-            runWide (l, r, count, shape, totals, bandL, bandR);
-        else
- #endif
-            runNarrow (l, r, count, shape, totals, bandL, bandR);
+        runKernel (state, l, r, count, shape, totals, bandL, bandR);
         blockMax = totals.blockMax;
         level = totals.level;
         threshold = totals.threshold;
 #else
         float zl[run], zr[run];
-        BiquadRun bandFilter (detector, 0), bodyFilter (body, 0);
-        StereoBiquadRun splitFilter (splitStereo, split);
-        double bandP = bandPower, bodyP = bodyPower, broadbandP = broadbandPower;
+        BiquadRun bandFilter (state.detector, 0), bodyFilter (state.body, 0);
+        StereoBiquadRun splitFilter (splitStereo, state.split);
+        double bandP = state.bandPower, bodyP = state.bodyPower, broadbandP = state.broadbandPower;
 
         for (int i = 0; i < count; ++i)
         {
@@ -259,14 +229,14 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
 
             const double u = bandFilter (m);
             const double u2 = u * u;
-            bandP += (u2 - bandP) * (u2 > bandP ? bandRise : bandFall);
+            bandP += (u2 - bandP) * (u2 > bandP ? state.bandRise : state.bandFall);
 
             const double v = bodyFilter (m);
             const double v2 = v * v;
-            bodyP += (v2 - bodyP) * (v2 > bodyP ? bodyRise : bodyFall);
+            bodyP += (v2 - bodyP) * (v2 > bodyP ? state.bodyRise : state.bodyFall);
 
             const double m2 = static_cast<double> (m) * m;
-            broadbandP += (m2 - broadbandP) * (m2 > broadbandP ? broadbandRise : broadbandFall);
+            broadbandP += (m2 - broadbandP) * (m2 > broadbandP ? state.broadbandRise : state.broadbandFall);
 
             bandDb[i] = static_cast<float> (bandP + 1e-12);
             broadbandDb[i] = static_cast<float> (broadbandP + 1e-12);
@@ -280,15 +250,15 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
         bandFilter.store();
         bodyFilter.store();
         splitFilter.store();
-        bandPower = bandP;
-        bodyPower = bodyP;
-        broadbandPower = broadbandP;
+        state.bandPower = bandP;
+        state.bodyPower = bodyP;
+        state.broadbandPower = broadbandP;
 
         powerToDb (bandDb, bandDb, count);
         powerToDb (broadbandDb, broadbandDb, count);
         powerToDb (bodyDb, bodyDb, count);
 
-        const bool fadeSettled = modeFade.isSettled();
+        const bool fadeSettled = state.modeFade.isSettled();
         for (int i = 0; i < count; ++i)
         {
             const float d = bandDb[i] - bodyDb[i]; // sibilance relative to the voice body
@@ -296,16 +266,16 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
             double target = 0.0;
             if (broadbandDb[i] > silenceDb)
             {
-                if (! baselineValid)
+                if (! state.baselineValid)
                 {
-                    baseline = d;
-                    baselineValid = true;
+                    state.baseline = d;
+                    state.baselineValid = true;
                 }
 
-                baseline += (d - baseline) * (d > baseline ? baselineRise : baselineFall);
+                state.baseline += (d - state.baseline) * (d > state.baseline ? state.baselineRise : state.baselineFall);
 
                 // How far the sibilance sits above its adaptive threshold, through a soft knee.
-                const float e = softKnee (d - static_cast<float> (baseline + offset), knee);
+                const float e = softKnee (d - static_cast<float> (state.baseline + offset), knee);
 
                 // Full strength only when the band carries a real share of the whole
                 // signal and the signal is more than its body.
@@ -313,16 +283,16 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
                                    rangeLimit);
             }
 
-            reduction += (target - reduction) * (target > reduction ? attack : release);
+            state.reduction += (target - state.reduction) * (target > state.reduction ? state.attack : state.release);
 
             // A settled fade would return its value unchanged.
-            const float a = (fadeSettled ? modeFade.current : modeFade.advance()) * static_cast<float> (reduction);
+            const float a = (fadeSettled ? state.modeFade.current : state.modeFade.advance()) * static_cast<float> (state.reduction);
             fadedCut[i] = a;
             gains[i] = -a;
             blockMax = std::max (blockMax, mix * a);
 
             level = d;
-            threshold = static_cast<float> (baseline + offset);
+            threshold = static_cast<float> (state.baseline + offset);
         }
 
         dbToGain (gains, gains, count);
@@ -344,33 +314,33 @@ void DeEsser::process (float* left, float* right, int n, MeterBlock* meters,
 
 #endif
 
-        if (switching && modeFade.isSettledAt (0.0f))
+        if (switching && state.modeFade.isSettledAt (0.0f))
         {
             // Faded out: swap the filter and relearn the baseline, then fade back in.
             modeInUse = modeIndex (settings.dsMode);
             designBandFilters();
 #if ! LIRRA_SSE2_LOOPS
-            splitStereo = StereoBiquad (split.c);
+            splitStereo = StereoBiquad (state.split.c);
 #endif
-            detector.clear();
-            split.clear();
-            baselineValid = false;
+            state.detector.clear();
+            state.split.clear();
+            state.baselineValid = false;
             switching = false;
-            modeFade.setTarget (1.0f);
+            state.modeFade.setTarget (1.0f);
         }
 
         start += count;
     }
 
-    detector.flush();
-    split.flush();
-    body.flush();
-    bandPower = tinyToZero (bandPower, 1e-30);
-    bodyPower = tinyToZero (bodyPower, 1e-30);
-    broadbandPower = tinyToZero (broadbandPower, 1e-30);
-    reduction = tinyToZero (reduction, 1e-6);
-    if (! std::isfinite (baseline))
-        baselineValid = false;
+    state.detector.flush();
+    state.split.flush();
+    state.body.flush();
+    state.bandPower = tinyToZero (state.bandPower, 1e-30);
+    state.bodyPower = tinyToZero (state.bodyPower, 1e-30);
+    state.broadbandPower = tinyToZero (state.broadbandPower, 1e-30);
+    state.reduction = tinyToZero (state.reduction, 1e-6);
+    if (! std::isfinite (state.baseline))
+        state.baselineValid = false;
 
     if (meters != nullptr)
     {

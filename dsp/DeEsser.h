@@ -5,6 +5,7 @@
 #include "dsp/LogGlide.h"
 #include "dsp/MeterBlock.h"
 #include "dsp/ParameterSnapshot.h"
+#include "dsp/native/DeEsserKernels.h"
 
 #include <cstdint>
 #include <limits>
@@ -38,23 +39,8 @@ public:
 private:
     static constexpr float nan = std::numeric_limits<float>::quiet_NaN(); // "not computed yet"
 
-    // What a call's runs share: the mode's shape and the settings in the section's units.
-    struct CallShape
-    {
-        float knee, strength, offset, rangeLimit, mix;
-    };
-
-    // What the runs hand to the meters.
-    struct CallTotals
-    {
-        float blockMax, level, threshold;
-    };
-
-    // One run of at most 32 samples (DeEsserRun.h), for SSE2 and for AVX2.
-    void runNarrow (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
-                    float* bandLeft, float* bandRight) noexcept;
-    void runWide (float* l, float* r, int count, const CallShape& shape, CallTotals& totals,
-                  float* bandLeft, float* bandRight) noexcept;
+    // The run form for this processor (none in a build without SSE2).
+    static native::deesser::Run chooseRun() noexcept;
 
     void designBandFilters() noexcept;
     void glideFrequency (float targetHz) noexcept;
@@ -66,29 +52,16 @@ private:
     float smoothedFreq = 6500.0f;
     float designedFreq = -1.0f;
 
-    Biquad detector; // mono
-    Biquad split;    // per channel, same coefficients as the detector
-    Biquad body;     // mono, band-pass 800 Hz
-
-    // Follower and baseline state in double: the baseline's 1.5 s coefficient is
-    // about 1e-5, below what a float dB value can resolve in small steps.
-    double bandPower = 0.0, bodyPower = 0.0, broadbandPower = 0.0;
-    double baseline = 0.0;
-    bool baselineValid = false;
-    double reduction = 0.0;
-
-    LinearRamp modeFade;
+    // What the runs read and carry on: filters, followers, baseline, cut and fade.
+    native::deesser::State state;
+    native::deesser::Run runKernel = chooseRun(); // chosen again at prepare
     bool switching = false;
     bool needsInit = true;
 
-
-    double bandRise = 0.0, bandFall = 0.0, bodyRise = 0.0, bodyFall = 0.0;
-    double broadbandRise = 0.0, broadbandFall = 0.0, baselineRise = 0.0, baselineFall = 0.0;
     float glide = 0.0f; // per-32-sample coefficient of the frequency's log glide
     LogGlide frequencyGlide;
 
-    // The cut's attack and release coefficients and the times they were computed for.
-    double attack = 1.0, release = 1.0;
+    // The times the cut's attack and release coefficients were computed for.
     float attackMs = nan, releaseMs = nan;
 };
 

@@ -4,10 +4,9 @@ target_sources(lirra_core PRIVATE
     dsp/Cleaning.h
     dsp/Compressor.cpp
     dsp/Compressor.h
-    dsp/CompressorRun.h
     dsp/DeEsser.cpp
     dsp/DeEsser.h
-    dsp/DeEsserRun.h
+    dsp/DeEsserWeights.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
     dsp/DynamicBandRun.h
@@ -53,6 +52,14 @@ target_sources(lirra_core PRIVATE
     dsp/TruePeak.h
     dsp/WideLoops.cpp
     dsp/WideLoops.h
+    dsp/native/CompressorKernels.h
+    dsp/native/CompressorKernelsAvx2.cpp
+    dsp/native/CompressorKernelsSse2.cpp
+    dsp/native/CompressorStepsSse2.h
+    dsp/native/DeEsserKernels.h
+    dsp/native/DeEsserKernelsAvx2.cpp
+    dsp/native/DeEsserKernelsSse2.cpp
+    dsp/native/DeEsserStepsSse2.h
     dsp/native/EqKernels.h
     dsp/native/EqKernelsAvx2.cpp
     dsp/native/EqKernelsPlain.cpp

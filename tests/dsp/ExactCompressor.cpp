@@ -1,9 +1,14 @@
-// The compressor built a second time with the library's level formulas, under
-// another class name, as the reference for its faster forms.
+// The compressor and its runs built a second time with the library's level
+// formulas, under other names, as the reference for their faster forms.
 #define LIRRA_EXACT_FORMS 1
 #define Compressor ExactCompressor
+#define compressor exactCompressor
 
 #include "dsp/Compressor.cpp"
+#include "dsp/native/CompressorKernelsAvx2.cpp"
+#include "dsp/native/CompressorKernelsSse2.cpp"
+
+#undef compressor
 
 #include "SectionRenders.h"
 

@@ -31,7 +31,9 @@ lirra_add_test(wide_vs_plain_loops_tests
     dsp/PlainLoops.h
     dsp/PlainLoopsDynamics.cpp
     dsp/PlainLoopsEqualiser.cpp
-    dsp/PlainLoopsFrame.cpp)
+    dsp/PlainLoopsFrame.cpp
+    dsp/SectionForms.h
+    dsp/SectionFormsTest.cpp)
 
 # The fast level formulas against the library's log10, exp and pow: value by
 # value, and each section against a build of it with the exact formulas.

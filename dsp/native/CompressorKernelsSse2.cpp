@@ -1,0 +1,154 @@
+#include "dsp/native/CompressorKernels.h"
+
+#include "dsp/BlockOps.h"
+#include "dsp/Compressor.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoBiquad.h"
+#include "dsp/native/CompressorStepsSse2.h"
+#include "dsp/WideLoops.h"
+
+#include <algorithm>
+
+#if LIRRA_SSE2_LOOPS
+namespace lirra::native::compressor::sse2
+{
+void run (State& state, float* left, float* right, int n, const CallShape& shape, CallTotals& totals) noexcept
+{
+    const float threshold = shape.threshold, ratio = shape.ratio, knee = shape.knee;
+    const float mix = shape.mix, u = shape.u;
+    const double manualMakeup = shape.manualMakeup;
+    const bool autoOn = shape.autoOn;
+    double& blockMax = totals.blockMax;
+
+    // In runs of 32 samples: the detector, the run's logarithms and static curve
+    // together, the gain smoothing, the run's gains together and the gain itself.
+    // Every sample takes the same steps as in one pass. The detector of the next run
+    // works in the same loop as the gain smoothing of this one: the two depend on
+    // each other only through the samples, and their chains of steps (the sidechain
+    // filter and followers, the reduction and its averages) run side by side.
+    constexpr int run = 32, maxSamples = maxChunk;
+    alignas (32) float power[maxSamples], peak[maxSamples], rmsDb[maxSamples], peakDb[maxSamples];
+    alignas (32) float gainDb[maxSamples], gain[maxSamples];
+    n = std::min (n, maxSamples);
+    if (n <= 0)
+        return;
+
+    const __m128 u4 = _mm_set1_ps (u), rest4 = _mm_set1_ps (1.0f - u);
+    const __m128 threshold4 = _mm_set1_ps (threshold), zero = _mm_setzero_ps();
+    const float slope = 1.0f / (ratio > 1.0f ? ratio : 1.0f) - 1.0f;
+    const __m128 slope4 = _mm_set1_ps (slope), halfKnee = _mm_set1_ps (knee * 0.5f), twoKnee = _mm_set1_ps (2.0f * knee);
+    const __m128 kneeOn = knee > 0.0f ? _mm_castsi128_ps (_mm_set1_epi32 (-1)) : zero;
+
+    // The detector's running values, in registers.
+    const StereoBiquad k (state.sidechain.c);
+    __m128d s1 = _mm_loadu_pd (state.sidechain.s1), s2 = _mm_loadu_pd (state.sidechain.s2);
+    __m128 followers = _mm_setr_ps (state.meanSquare, state.peakEnvelope, 0.0f, 0.0f);
+    const __m128 steps = _mm_setr_ps (shape.msCoeff, shape.peakCoeff, 0.0f, 0.0f);
+    const __m128 floors = _mm_setr_ps (1.0e-12f, 1.0e-6f, 0.0f, 0.0f);
+    const __m128 peakLane = _mm_castsi128_ps (_mm_setr_epi32 (0, -1, 0, 0));
+    const __m128 half = _mm_set1_ps (0.5f);
+    __m128 inPeak = _mm_setzero_ps();
+    float inPeakTail = 0.0f;
+    Detector detector { left, right, power, peak, k, s1, s2, followers, steps, floors, peakLane, half, inPeak, inPeakTail };
+
+    // The output's largest |x|, four lanes at a time.
+    __m128 outPeak = _mm_setzero_ps();
+    float outPeakTail = 0.0f;
+
+    // The run's logarithms, and the detector level and the static curve (as
+    // gainChange computes it) into gainDb for now, the levels into peak.
+    const auto levels = [&] (int start, int count) noexcept
+    {
+        const float* const pd = peakDb + start;
+        const float* const rd = rmsDb + start;
+        float* const gd = gainDb + start;
+        float* const lv = peak + start;
+        powerToDb (power + start, rmsDb + start, count);
+        amplitudeToDb (peak + start, peakDb + start, count);
+        {
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                const __m128 levelLanes = _mm_add_ps (_mm_mul_ps (u4, _mm_loadu_ps (pd + i)),
+                                                    _mm_mul_ps (rest4, _mm_loadu_ps (rd + i)));
+                const __m128 x = _mm_sub_ps (levelLanes, threshold4);
+                const __m128 inKnee = _mm_and_ps (kneeOn, _mm_cmple_ps (blocks::absOf (x), halfKnee));
+                const __m128 kx = _mm_add_ps (x, halfKnee);
+                const __m128 curved = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (slope4, kx), kx), twoKnee);
+                const __m128 straight = _mm_and_ps (_mm_cmpgt_ps (x, zero), _mm_mul_ps (slope4, x));
+                const __m128 change = _mm_or_ps (_mm_and_ps (inKnee, curved), _mm_andnot_ps (inKnee, straight));
+                _mm_store_ps (gd + i, change);
+                _mm_store_ps (lv + i, levelLanes); // the levels, for the meter
+            }
+            for (; i < count; ++i)
+            {
+                lv[i] = u * pd[i] + (1.0f - u) * rd[i];
+                gd[i] = Compressor::gainChange (lv[i], threshold, ratio, knee);
+            }
+        }
+        totals.level = lv[count - 1];
+    };
+
+    // The gains and the parallel blend: makeup belongs to the wet path only.
+    const auto applyGains = [&] (int start, int count) noexcept
+    {
+        float* const l = left + start;
+        float* const r = right + start;
+        const float* const ga = gain + start;
+        dbToGain (gainDb + start, gain + start, count);
+        {
+            const __m128 mix4 = _mm_set1_ps (mix);
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                const __m128 g = _mm_load_ps (ga + i);
+                const __m128 xl = _mm_loadu_ps (l + i), xr = _mm_loadu_ps (r + i);
+                const __m128 yl = _mm_add_ps (xl, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (g, xl), xl), mix4));
+                const __m128 yr = _mm_add_ps (xr, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (g, xr), xr), mix4));
+                _mm_storeu_ps (l + i, yl);
+                _mm_storeu_ps (r + i, yr);
+                outPeak = blocks::keepLarger (blocks::keepLarger (outPeak, blocks::absOf (yl)), blocks::absOf (yr));
+            }
+            for (; i < count; ++i)
+            {
+                const float g = ga[i];
+                const float xL = l[i];
+                const float xR = r[i];
+                l[i] = xL + (g * xL - xL) * mix;
+                r[i] = xR + (g * xR - xR) * mix;
+                outPeakTail = std::max (std::max (outPeakTail, std::abs (l[i])), std::abs (r[i]));
+            }
+        }
+    };
+
+    const __m128d attackUp = _mm_set1_pd (shape.attackCoeff);
+
+    detector.detectRun (0, std::min (run, n));
+    levels (0, std::min (run, n));
+
+    for (int start = 0; start < n; start += run)
+    {
+        const int count = std::min (run, n - start);
+        const int next = start + run;
+        const int nextCount = std::max (0, std::min (run, n - next));
+
+        smoothRun (state, shape, manualMakeup, autoOn, attackUp, detector, gainDb, rmsDb, start, count, next, nextCount,
+                   blockMax);
+
+        if (nextCount > 0)
+            levels (next, nextCount);
+        applyGains (start, count);
+    }
+
+    totals.inPeak = std::max (blocks::largestLane (inPeak), inPeakTail);
+    totals.outPeak = std::max (blocks::largestLane (outPeak), outPeakTail);
+
+    _mm_storeu_pd (state.sidechain.s1, s1);
+    _mm_storeu_pd (state.sidechain.s2, s2);
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, followers);
+    state.meanSquare = lanes[0];
+    state.peakEnvelope = lanes[1];
+}
+} // namespace lirra::native::compressor::sse2
+#endif
