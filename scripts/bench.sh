@@ -51,6 +51,9 @@ describe() {
         typicalVocalChain/512) echo "the same, 512-sample host blocks" ;;
         typicalVocalChain/32) echo "the same, 32-sample host blocks" ;;
         typicalVocalChain/16) echo "the same, 16-sample host blocks" ;;
+        typicalVocalLevelMatched/512) echo "the typical vocal setting with the level match on (it measures input and output while on), 512-sample host blocks" ;;
+        loudnessMeter) echo "the output loudness meter alone (K-weighting, gates, true peak), as its worker thread runs it in 512-sample chunks" ;;
+        loudnessFeed) echo "what the audio thread pays for the loudness meter: each chunk of output interleaved into the meter's queue" ;;
         everyModuleChain/64) echo "whole plug-in on a sung passage, the typical setting with every module on (both pass filters, low shelf and third bell, both dynamic bands, auto makeup), 64-sample host blocks" ;;
         everyModuleChain/512) echo "the same, 512-sample host blocks" ;;
         everyModuleChain/32) echo "the same, 32-sample host blocks" ;;
