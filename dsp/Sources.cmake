@@ -55,6 +55,7 @@ target_sources(lirra_core PRIVATE
     dsp/native/CompressorKernels.h
     dsp/native/CompressorKernelsAvx2.cpp
     dsp/native/CompressorKernelsSse2.cpp
+    dsp/native/CompressorRunForm.h
     dsp/native/CompressorStepsSse2.h
     dsp/native/DeEsserKernels.h
     dsp/native/DeEsserKernelsAvx2.cpp
