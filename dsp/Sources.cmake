@@ -9,7 +9,6 @@ target_sources(lirra_core PRIVATE
     dsp/DeEsserWeights.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
-    dsp/DynamicBandRun.h
     dsp/EqFilterFlush.h
     dsp/EqFilterPass.h
     dsp/EqFilterUpdate.cpp
@@ -60,6 +59,9 @@ target_sources(lirra_core PRIVATE
     dsp/native/DeEsserKernelsAvx2.cpp
     dsp/native/DeEsserKernelsSse2.cpp
     dsp/native/DeEsserStepsSse2.h
+    dsp/native/DynamicBandKernels.h
+    dsp/native/DynamicBandKernelsAvx2.cpp
+    dsp/native/DynamicBandKernelsSse2.cpp
     dsp/native/EqKernels.h
     dsp/native/EqKernelsAvx2.cpp
     dsp/native/EqKernelsPlain.cpp

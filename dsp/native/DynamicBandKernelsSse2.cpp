@@ -1,27 +1,32 @@
-// Both dynamic bands' detection over one sub-block, built twice by DynamicBand.cpp:
-// for SSE2 (the Narrow names) and, with LIRRA_RUN_WIDE, for AVX2 (the Wide names).
-// The two give the same result bit for bit. No include guard: it is included once
-// per build.
+#include "dsp/native/DynamicBandKernels.h"
 
-// Detection::decide for two bands at once, band a in lane 0 and band b in lane 1:
+#include "dsp/BlockOps.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoBiquad.h"
+#include "dsp/WideLoops.h"
+
+#if LIRRA_SSE2_LOOPS
+namespace lirra::native::dynamicband::sse2
+{
+// One band's decisions for two bands at once, band a in lane 0 and band b in lane 1:
 // the branches of the one-band form become masks, lane by lane the same steps.
 // `levels` and `rel` hold the bands' values side by side for each sample.
-void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* levels, const float* rel,
-                              const float* body, int n, const DynamicFollowers& f) noexcept
+static void decideBoth (State& a, State& b, const float* levels, const float* rel, const float* body, int n,
+                        const Followers& f) noexcept
 {
     const auto pair = [] (float x, float y) noexcept { return _mm_setr_ps (x, y, 0.0f, 0.0f); };
-    __m128 usual = pair (a.usual, b.usual), reduction = pair (a.reduction, b.reduction);
-    __m128 maximum = pair (a.maximum, b.maximum);
-    const __m128 threshold = pair (a.band.threshold, b.band.threshold);
-    const __m128 range = pair (a.band.rangeLimit, b.band.rangeLimit);
-    const __m128 attack = pair (a.band.attackCoefficient, b.band.attackCoefficient);
-    const __m128 release = pair (a.band.releaseCoefficient, b.band.releaseCoefficient);
+    __m128 usual = pair (a.usualLevel, b.usualLevel), reduction = pair (a.gr, b.gr);
+    __m128 maximum = pair (a.blockMaximum, b.blockMaximum);
+    const __m128 threshold = pair (a.threshold, b.threshold);
+    const __m128 range = pair (a.rangeLimit, b.rangeLimit);
+    const __m128 attack = pair (a.attackCoefficient, b.attackCoefficient);
+    const __m128 release = pair (a.releaseCoefficient, b.releaseCoefficient);
     const __m128 settleStep = _mm_set1_ps (f.settle), usualStep = _mm_set1_ps (f.usual);
     const __m128 bandGate = _mm_set1_ps (bandGatePower), zero = _mm_setzero_ps();
     const __m128 half = _mm_set1_ps (kneeDb * 0.5f), twoKnee = _mm_set1_ps (2.0f * kneeDb);
     const __m128 scale = _mm_set1_ps (0.8f);
-    __m128i settleLeft = _mm_setr_epi32 (a.band.settleLeft, b.band.settleLeft, 0, 0);
-    bool valid[2] { a.band.usualValid, b.band.usualValid };
+    __m128i settleLeft = _mm_setr_epi32 (a.settleLeft, b.settleLeft, 0, 0);
+    bool valid[2] { a.usualValid, b.usualValid };
     __m128 validMask = _mm_castsi128_ps (_mm_setr_epi32 (valid[0] ? -1 : 0, valid[1] ? -1 : 0, 0, 0));
 
     // The gate: the band above -75 dB and the body above -60 dB.
@@ -49,7 +54,7 @@ void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* le
         maximum = _mm_max_ps (reduction, maximum);
     };
 
-    if (valid[0] && valid[1] && a.band.settleLeft <= 0 && b.band.settleLeft <= 0)
+    if (valid[0] && valid[1] && a.settleLeft <= 0 && b.settleLeft <= 0)
     {
         // Both usual levels taken and settled (the common case): no first measurement
         // and no settling can happen, so the steps below are those of the loop after
@@ -99,77 +104,24 @@ void DynamicBand::LIRRA_DECIDE_NAME (Detection& a, Detection& b, const float* le
     _mm_store_ps (lanes[1], reduction);
     _mm_store_ps (lanes[2], maximum);
     _mm_store_si128 (reinterpret_cast<__m128i*> (left), settleLeft);
-    Detection* const both[2] { &a, &b };
+    State* const both[2] { &a, &b };
     for (int k = 0; k < 2; ++k)
     {
-        both[k]->usual = lanes[0][k];
-        both[k]->reduction = lanes[1][k];
-        both[k]->maximum = lanes[2][k];
-        both[k]->band.settleLeft = left[k];
-        both[k]->band.usualValid = valid[k];
+        both[k]->usualLevel = lanes[0][k];
+        both[k]->gr = lanes[1][k];
+        both[k]->blockMaximum = lanes[2][k];
+        both[k]->settleLeft = left[k];
+        both[k]->usualValid = valid[k];
     }
 }
 
-void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& first, DynamicBand& second,
-                                     const float* mono, const float* body, int n, const DynamicFollowers& f,
-                                     BodyReference* reference) noexcept
+void detectBoth (State& a, State& b, const float* mono, const float* body, int n, const Followers& f,
+                 BodyReference* reference) noexcept
     {
-        auto& da = first.detector;
-        auto& db = second.detector;
+        auto& da = a.detector;
+        auto& db = b.detector;
         const __m128 rise = _mm_set1_ps (f.rise), fall = _mm_set1_ps (f.fall), floor = _mm_set1_ps (1e-12f);
-        alignas (16) float levels[2 * maxDetectBlock];
-#if LIRRA_RUN_WIDE
-        // The two detectors and the body reference (when asked for) in three double
-        // lanes, their followers in three float lanes: the steps of the one-band form
-        // and of the body reference's, lane by lane. Without a body reference its
-        // lane filters silence.
-        const BiquadCoefficients none { 0.0, 0.0, 0.0, 0.0, 0.0 };
-        const BiquadCoefficients& dr = reference != nullptr ? reference->filter.c : none;
-        const __m256d b0 = _mm256_setr_pd (da.c.b0, db.c.b0, dr.b0, 0.0), b1 = _mm256_setr_pd (da.c.b1, db.c.b1, dr.b1, 0.0),
-                      b2 = _mm256_setr_pd (da.c.b2, db.c.b2, dr.b2, 0.0), a1 = _mm256_setr_pd (da.c.a1, db.c.a1, dr.a1, 0.0),
-                      a2 = _mm256_setr_pd (da.c.a2, db.c.a2, dr.a2, 0.0);
-        const bool withBody = reference != nullptr;
-        __m256d s1 = _mm256_setr_pd (da.s1[0], db.s1[0], withBody ? reference->filter.s1[0] : 0.0, 0.0);
-        __m256d s2 = _mm256_setr_pd (da.s2[0], db.s2[0], withBody ? reference->filter.s2[0] : 0.0, 0.0);
-        __m128 power = _mm_setr_ps (a.power, b.power, withBody ? reference->power : 0.0f, 0.0f);
-        float* const bodyOut = withBody ? reference->levels : nullptr;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const __m256d x = _mm256_cvtps_pd (_mm_set1_ps (mono[i]));
-            const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), s1);
-            s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), s2);
-            s2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
-
-            const __m128 h = _mm256_cvtpd_ps (y);
-            const __m128 h2 = _mm_mul_ps (h, h);
-            const __m128 rising = _mm_cmpgt_ps (h2, power);
-            const __m128 step = _mm_sub_ps (h2, power);
-            power = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, rise))),
-                               _mm_andnot_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, fall))));
-            const __m128 level = _mm_add_ps (power, floor);
-            StereoBiquad::storePair (levels + 2 * i, level);
-            if (withBody)
-                _mm_store_ss (bodyOut + i, _mm_movehl_ps (level, level));
-        }
-
-        alignas (32) double state[2][4];
-        _mm256_store_pd (state[0], s1);
-        _mm256_store_pd (state[1], s2);
-        da.s1[0] = state[0][0];
-        db.s1[0] = state[0][1];
-        da.s2[0] = state[1][0];
-        db.s2[0] = state[1][1];
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, power);
-        if (withBody)
-        {
-            reference->filter.s1[0] = state[0][2];
-            reference->filter.s2[0] = state[1][2];
-            reference->power = lanes[2];
-            body = bodyOut;
-        }
-#else
+        alignas (16) float levels[2 * maxRun];
         // The two detectors in one pair of double lanes, their followers in two float
         // lanes: the steps of the one-band form, lane by lane.
         static_cast<void> (reference); // the wide build only
@@ -177,7 +129,7 @@ void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& fi
                       b2 = _mm_set_pd (db.c.b2, da.c.b2), a1 = _mm_set_pd (db.c.a1, da.c.a1),
                       a2 = _mm_set_pd (db.c.a2, da.c.a2);
         __m128d s1 = _mm_set_pd (db.s1[0], da.s1[0]), s2 = _mm_set_pd (db.s2[0], da.s2[0]);
-        __m128 power = _mm_setr_ps (a.power, b.power, 0.0f, 0.0f);
+        __m128 power = _mm_setr_ps (a.bandPower, b.bandPower, 0.0f, 0.0f);
 
         for (int i = 0; i < n; ++i)
         {
@@ -201,12 +153,11 @@ void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& fi
         db.s2[0] = _mm_cvtsd_f64 (_mm_unpackhi_pd (s2, s2));
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, power);
-#endif
-        a.power = lanes[0];
-        b.power = lanes[1];
+        a.bandPower = lanes[0];
+        b.bandPower = lanes[1];
 
         // The levels relative to the body, both bands side by side, then their logarithms.
-        alignas (16) float rel[2 * maxDetectBlock];
+        alignas (16) float rel[2 * maxRun];
         int i = 0;
         for (; i + 2 <= n; i += 2)
         {
@@ -219,11 +170,9 @@ void DynamicBand::LIRRA_DETECT_NAME (Detection& a, Detection& b, DynamicBand& fi
             rel[2 * i] = levels[2 * i] / body[i];
             rel[2 * i + 1] = levels[2 * i + 1] / body[i];
         }
-#if LIRRA_RUN_WIDE
-        powerToDbWide (rel, rel, 2 * n);
-#else
         powerToDb (rel, rel, 2 * n);
-#endif
 
-        LIRRA_DECIDE_NAME (a, b, levels, rel, body, n, f);
+        decideBoth (a, b, levels, rel, body, n, f);
     }
+} // namespace lirra::native::dynamicband::sse2
+#endif
