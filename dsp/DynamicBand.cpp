@@ -32,6 +32,8 @@ void DynamicBand::prepare (double fs) noexcept
     sampleRate = fs;
     ramp.setLength (LinearRamp::lengthFor (fs, 15.0));
     attackMs = releaseMs = -1.0f;
+    bothRun = chooseBothRun();
+    bodyRun = chooseBodyRun();
     reset();
 }
 
@@ -160,12 +162,7 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
 
     // Both bands in the same loops: their chains of dependent steps run side by side.
 #if LIRRA_SSE2_LOOPS
- #if LIRRA_WIDE_LOOPS
-    if (wideLoops::inUse())
-        native::dynamicband::avx2::detectBoth (first.state, second->state, mono, body, n, f, nullptr);
-    else
- #endif
-        native::dynamicband::sse2::detectBoth (first.state, second->state, mono, body, n, f, nullptr);
+    first.bothRun (first.state, second->state, mono, body, n, f, nullptr);
 #else
     Detection a (first.state), b (second->state);
     BiquadRun filterA (first.state.detector, 0), filterB (second->state.detector, 0);
@@ -191,21 +188,33 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
 bool DynamicBand::detectWithBody (DynamicBand& first, DynamicBand& second, BodyReference& reference,
                                   const float* mono, int n, const DynamicFollowers& f) noexcept
 {
-#if LIRRA_SSE2_LOOPS && LIRRA_WIDE_LOOPS
-    if (! wideLoops::inUse())
+    if (first.bodyRun == nullptr)
         return false;
     n = std::min (n, maxDetectBlock);
-    native::dynamicband::avx2::detectBoth (first.state, second.state, mono, nullptr, n, f, &reference);
+    first.bodyRun (first.state, second.state, mono, nullptr, n, f, &reference);
     return true;
-#else
-    static_cast<void> (first);
-    static_cast<void> (second);
-    static_cast<void> (reference);
-    static_cast<void> (mono);
-    static_cast<void> (n);
-    static_cast<void> (f);
-    return false;
+}
+
+native::dynamicband::DetectBoth DynamicBand::chooseBothRun() noexcept
+{
+#if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::dynamicband::avx2::detectBoth;
 #endif
+#if LIRRA_SSE2_LOOPS
+    return native::dynamicband::sse2::detectBoth;
+#else
+    return nullptr;
+#endif
+}
+
+native::dynamicband::DetectBoth DynamicBand::chooseBodyRun() noexcept
+{
+#if LIRRA_SSE2_LOOPS && LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::dynamicband::avx2::detectBoth;
+#endif
+    return nullptr;
 }
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept

@@ -55,8 +55,8 @@ public:
     using BodyReference = native::dynamicband::BodyReference;
 
     // detect for both bands, the body reference worked out in the same loop as their
-    // detectors. Only where the wide loops are in use; otherwise returns false and
-    // does nothing.
+    // detectors. Only where the wide loops were in use at prepare; otherwise returns
+    // false and does nothing.
     static bool detectWithBody (DynamicBand& first, DynamicBand& second, BodyReference& reference,
                                 const float* mono, int n, const DynamicFollowers& f) noexcept;
 
@@ -79,6 +79,11 @@ private:
 
     void clearDetection() noexcept;
 
+    // The two-band run forms for this processor: both bands, and both with the body
+    // reference (none in a build without them).
+    static native::dynamicband::DetectBoth chooseBothRun() noexcept;
+    static native::dynamicband::DetectBoth chooseBodyRun() noexcept;
+
     double sampleRate = 48000.0;
     LinearRamp ramp;
     ParamSmoother smoother;
@@ -86,6 +91,8 @@ private:
     float designedFreq = -1.0f, designedQ = -1.0f, designedGr = -1.0f;
 
     native::dynamicband::State state; // the detector and its running values
+    native::dynamicband::DetectBoth bothRun = chooseBothRun(); // chosen again at prepare
+    native::dynamicband::DetectBoth bodyRun = chooseBodyRun();
     float attackMs = -1.0f, releaseMs = -1.0f; // the times the coefficients were computed for
 };
 } // namespace lirra

@@ -62,6 +62,7 @@ target_sources(lirra_core PRIVATE
     dsp/native/DynamicBandKernels.h
     dsp/native/DynamicBandKernelsAvx2.cpp
     dsp/native/DynamicBandKernelsSse2.cpp
+    dsp/native/DynamicBandStepsSse2.h
     dsp/native/EqKernels.h
     dsp/native/EqKernelsAvx2.cpp
     dsp/native/EqKernelsPlain.cpp

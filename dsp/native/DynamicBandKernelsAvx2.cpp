@@ -3,197 +3,80 @@
 #include "dsp/BlockOps.h"
 #include "dsp/FastMath.h"
 #include "dsp/StereoBiquad.h"
+#include "dsp/native/DynamicBandStepsSse2.h"
 #include "dsp/WideLoops.h"
 
 #if LIRRA_WIDE_LOOPS
 LIRRA_WIDE_BEGIN
 namespace lirra::native::dynamicband::avx2
 {
-// One band's decisions for two bands at once, band a in lane 0 and band b in lane 1:
-// the branches of the one-band form become masks, lane by lane the same steps.
-// `levels` and `rel` hold the bands' values side by side for each sample.
-static void decideBoth (State& a, State& b, const float* levels, const float* rel, const float* body, int n,
-                        const Followers& f) noexcept
-{
-    const auto pair = [] (float x, float y) noexcept { return _mm_setr_ps (x, y, 0.0f, 0.0f); };
-    __m128 usual = pair (a.usualLevel, b.usualLevel), reduction = pair (a.gr, b.gr);
-    __m128 maximum = pair (a.blockMaximum, b.blockMaximum);
-    const __m128 threshold = pair (a.threshold, b.threshold);
-    const __m128 range = pair (a.rangeLimit, b.rangeLimit);
-    const __m128 attack = pair (a.attackCoefficient, b.attackCoefficient);
-    const __m128 release = pair (a.releaseCoefficient, b.releaseCoefficient);
-    const __m128 settleStep = _mm_set1_ps (f.settle), usualStep = _mm_set1_ps (f.usual);
-    const __m128 bandGate = _mm_set1_ps (bandGatePower), zero = _mm_setzero_ps();
-    const __m128 half = _mm_set1_ps (kneeDb * 0.5f), twoKnee = _mm_set1_ps (2.0f * kneeDb);
-    const __m128 scale = _mm_set1_ps (0.8f);
-    __m128i settleLeft = _mm_setr_epi32 (a.settleLeft, b.settleLeft, 0, 0);
-    bool valid[2] { a.usualValid, b.usualValid };
-    __m128 validMask = _mm_castsi128_ps (_mm_setr_epi32 (valid[0] ? -1 : 0, valid[1] ? -1 : 0, 0, 0));
-
-    // The gate: the band above -75 dB and the body above -60 dB.
-    const auto gateAt = [&] (int i, __m128 level) noexcept
-    {
-        return body[i] > bodyGatePower ? _mm_cmpgt_ps (level, bandGate) : zero;
-    };
-
-    // softKnee (rel - usual - threshold, 4 dB) * 0.8, at most the range, where
-    // `cutting`; then the reduction follows it.
-    const auto cut = [&] (__m128 r, __m128 cutting) noexcept
-    {
-        const __m128 x = _mm_sub_ps (_mm_sub_ps (r, usual), threshold);
-        const __m128 kx = _mm_add_ps (x, half);
-        const __m128 bent = _mm_div_ps (_mm_mul_ps (kx, kx), twoKnee);
-        const __m128 inKnee = _mm_cmplt_ps (x, half);
-        __m128 excess = _mm_or_ps (_mm_and_ps (inKnee, bent), _mm_andnot_ps (inKnee, x));
-        excess = _mm_andnot_ps (_mm_cmple_ps (x, _mm_sub_ps (zero, half)), excess);
-        const __m128 target = _mm_and_ps (cutting, _mm_min_ps (range, _mm_mul_ps (scale, excess)));
-
-        const __m128 rising = _mm_cmpgt_ps (target, reduction);
-        const __m128 towards = _mm_sub_ps (target, reduction);
-        reduction = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (reduction, _mm_mul_ps (towards, attack))),
-                               _mm_andnot_ps (rising, _mm_add_ps (reduction, _mm_mul_ps (towards, release))));
-        maximum = _mm_max_ps (reduction, maximum);
-    };
-
-    if (valid[0] && valid[1] && a.settleLeft <= 0 && b.settleLeft <= 0)
-    {
-        // Both usual levels taken and settled (the common case): no first measurement
-        // and no settling can happen, so the steps below are those of the loop after
-        // with those masks all clear.
-        for (int i = 0; i < n; ++i)
-        {
-            const __m128 r = StereoBiquad::loadPair (rel + 2 * i);
-            const __m128 gate = gateAt (i, StereoBiquad::loadPair (levels + 2 * i));
-            usual = _mm_or_ps (_mm_and_ps (gate, _mm_add_ps (usual, _mm_mul_ps (_mm_sub_ps (r, usual), usualStep))),
-                               _mm_andnot_ps (gate, usual));
-            cut (r, gate);
-        }
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const __m128 r = StereoBiquad::loadPair (rel + 2 * i);
-            const __m128 gate = gateAt (i, StereoBiquad::loadPair (levels + 2 * i));
-
-            // The first measurement is taken as it is, and starts the settling time.
-            const __m128 first = _mm_andnot_ps (validMask, gate);
-            if (_mm_movemask_ps (first) != 0)
-            {
-                const int firstMask = _mm_movemask_ps (first);
-                usual = _mm_or_ps (_mm_and_ps (first, r), _mm_andnot_ps (first, usual));
-                validMask = _mm_or_ps (validMask, first);
-                const __m128i started = _mm_castps_si128 (first);
-                settleLeft = _mm_or_si128 (_mm_and_si128 (started, _mm_set1_epi32 (f.settleSamples)),
-                                           _mm_andnot_si128 (started, settleLeft));
-                valid[0] = valid[0] || (firstMask & 1) != 0;
-                valid[1] = valid[1] || (firstMask & 2) != 0;
-            }
-
-            const __m128 settling = _mm_and_ps (gate, _mm_castsi128_ps (_mm_cmpgt_epi32 (settleLeft, _mm_setzero_si128())));
-            settleLeft = _mm_add_epi32 (settleLeft, _mm_castps_si128 (settling)); // -1 where settling
-            const __m128 step = _mm_or_ps (_mm_and_ps (settling, settleStep), _mm_andnot_ps (settling, usualStep));
-            usual = _mm_or_ps (_mm_and_ps (gate, _mm_add_ps (usual, _mm_mul_ps (_mm_sub_ps (r, usual), step))),
-                               _mm_andnot_ps (gate, usual));
-            cut (r, _mm_andnot_ps (settling, gate));
-        }
-    }
-
-    alignas (16) float lanes[3][4];
-    alignas (16) std::int32_t left[4];
-    _mm_store_ps (lanes[0], usual);
-    _mm_store_ps (lanes[1], reduction);
-    _mm_store_ps (lanes[2], maximum);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (left), settleLeft);
-    State* const both[2] { &a, &b };
-    for (int k = 0; k < 2; ++k)
-    {
-        both[k]->usualLevel = lanes[0][k];
-        both[k]->gr = lanes[1][k];
-        both[k]->blockMaximum = lanes[2][k];
-        both[k]->settleLeft = left[k];
-        both[k]->usualValid = valid[k];
-    }
-}
-
 void detectBoth (State& a, State& b, const float* mono, const float* body, int n, const Followers& f,
                  BodyReference* reference) noexcept
+{
+    auto& da = a.detector;
+    auto& db = b.detector;
+    const __m128 rise = _mm_set1_ps (f.rise), fall = _mm_set1_ps (f.fall), floor = _mm_set1_ps (1e-12f);
+    alignas (16) float levels[2 * maxRun];
+    // The two detectors and the body reference (when asked for) in three double
+    // lanes, their followers in three float lanes: the steps of the one-band form
+    // and of the body reference's, lane by lane. Without a body reference its
+    // lane filters silence.
+    const BiquadCoefficients none { 0.0, 0.0, 0.0, 0.0, 0.0 };
+    const BiquadCoefficients& dr = reference != nullptr ? reference->filter.c : none;
+    const __m256d b0 = _mm256_setr_pd (da.c.b0, db.c.b0, dr.b0, 0.0), b1 = _mm256_setr_pd (da.c.b1, db.c.b1, dr.b1, 0.0),
+                  b2 = _mm256_setr_pd (da.c.b2, db.c.b2, dr.b2, 0.0), a1 = _mm256_setr_pd (da.c.a1, db.c.a1, dr.a1, 0.0),
+                  a2 = _mm256_setr_pd (da.c.a2, db.c.a2, dr.a2, 0.0);
+    const bool withBody = reference != nullptr;
+    __m256d s1 = _mm256_setr_pd (da.s1[0], db.s1[0], withBody ? reference->filter.s1[0] : 0.0, 0.0);
+    __m256d s2 = _mm256_setr_pd (da.s2[0], db.s2[0], withBody ? reference->filter.s2[0] : 0.0, 0.0);
+    __m128 power = _mm_setr_ps (a.bandPower, b.bandPower, withBody ? reference->power : 0.0f, 0.0f);
+    float* const bodyOut = withBody ? reference->levels : nullptr;
+
+    for (int i = 0; i < n; ++i)
     {
-        auto& da = a.detector;
-        auto& db = b.detector;
-        const __m128 rise = _mm_set1_ps (f.rise), fall = _mm_set1_ps (f.fall), floor = _mm_set1_ps (1e-12f);
-        alignas (16) float levels[2 * maxRun];
-        // The two detectors and the body reference (when asked for) in three double
-        // lanes, their followers in three float lanes: the steps of the one-band form
-        // and of the body reference's, lane by lane. Without a body reference its
-        // lane filters silence.
-        const BiquadCoefficients none { 0.0, 0.0, 0.0, 0.0, 0.0 };
-        const BiquadCoefficients& dr = reference != nullptr ? reference->filter.c : none;
-        const __m256d b0 = _mm256_setr_pd (da.c.b0, db.c.b0, dr.b0, 0.0), b1 = _mm256_setr_pd (da.c.b1, db.c.b1, dr.b1, 0.0),
-                      b2 = _mm256_setr_pd (da.c.b2, db.c.b2, dr.b2, 0.0), a1 = _mm256_setr_pd (da.c.a1, db.c.a1, dr.a1, 0.0),
-                      a2 = _mm256_setr_pd (da.c.a2, db.c.a2, dr.a2, 0.0);
-        const bool withBody = reference != nullptr;
-        __m256d s1 = _mm256_setr_pd (da.s1[0], db.s1[0], withBody ? reference->filter.s1[0] : 0.0, 0.0);
-        __m256d s2 = _mm256_setr_pd (da.s2[0], db.s2[0], withBody ? reference->filter.s2[0] : 0.0, 0.0);
-        __m128 power = _mm_setr_ps (a.bandPower, b.bandPower, withBody ? reference->power : 0.0f, 0.0f);
-        float* const bodyOut = withBody ? reference->levels : nullptr;
+        const __m256d x = _mm256_cvtps_pd (_mm_set1_ps (mono[i]));
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), s1);
+        s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), s2);
+        s2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
 
-        for (int i = 0; i < n; ++i)
-        {
-            const __m256d x = _mm256_cvtps_pd (_mm_set1_ps (mono[i]));
-            const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), s1);
-            s1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), s2);
-            s2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
-
-            const __m128 h = _mm256_cvtpd_ps (y);
-            const __m128 h2 = _mm_mul_ps (h, h);
-            const __m128 rising = _mm_cmpgt_ps (h2, power);
-            const __m128 step = _mm_sub_ps (h2, power);
-            power = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, rise))),
-                               _mm_andnot_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, fall))));
-            const __m128 level = _mm_add_ps (power, floor);
-            StereoBiquad::storePair (levels + 2 * i, level);
-            if (withBody)
-                _mm_store_ss (bodyOut + i, _mm_movehl_ps (level, level));
-        }
-
-        alignas (32) double state[2][4];
-        _mm256_store_pd (state[0], s1);
-        _mm256_store_pd (state[1], s2);
-        da.s1[0] = state[0][0];
-        db.s1[0] = state[0][1];
-        da.s2[0] = state[1][0];
-        db.s2[0] = state[1][1];
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, power);
+        const __m128 h = _mm256_cvtpd_ps (y);
+        const __m128 h2 = _mm_mul_ps (h, h);
+        const __m128 rising = _mm_cmpgt_ps (h2, power);
+        const __m128 step = _mm_sub_ps (h2, power);
+        power = _mm_or_ps (_mm_and_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, rise))),
+                           _mm_andnot_ps (rising, _mm_add_ps (power, _mm_mul_ps (step, fall))));
+        const __m128 level = _mm_add_ps (power, floor);
+        StereoBiquad::storePair (levels + 2 * i, level);
         if (withBody)
-        {
-            reference->filter.s1[0] = state[0][2];
-            reference->filter.s2[0] = state[1][2];
-            reference->power = lanes[2];
-            body = bodyOut;
-        }
-        a.bandPower = lanes[0];
-        b.bandPower = lanes[1];
-
-        // The levels relative to the body, both bands side by side, then their logarithms.
-        alignas (16) float rel[2 * maxRun];
-        int i = 0;
-        for (; i + 2 <= n; i += 2)
-        {
-            const __m128 level = _mm_load_ps (levels + 2 * i);
-            const __m128 bodies = _mm_setr_ps (body[i], body[i], body[i + 1], body[i + 1]);
-            _mm_store_ps (rel + 2 * i, _mm_div_ps (level, bodies));
-        }
-        for (; i < n; ++i)
-        {
-            rel[2 * i] = levels[2 * i] / body[i];
-            rel[2 * i + 1] = levels[2 * i + 1] / body[i];
-        }
-        powerToDbWide (rel, rel, 2 * n);
-
-        decideBoth (a, b, levels, rel, body, n, f);
+            _mm_store_ss (bodyOut + i, _mm_movehl_ps (level, level));
     }
+
+    alignas (32) double state[2][4];
+    _mm256_store_pd (state[0], s1);
+    _mm256_store_pd (state[1], s2);
+    da.s1[0] = state[0][0];
+    db.s1[0] = state[0][1];
+    da.s2[0] = state[1][0];
+    db.s2[0] = state[1][1];
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, power);
+    if (withBody)
+    {
+        reference->filter.s1[0] = state[0][2];
+        reference->filter.s2[0] = state[1][2];
+        reference->power = lanes[2];
+        body = bodyOut;
+    }
+    a.bandPower = lanes[0];
+    b.bandPower = lanes[1];
+
+    // The levels relative to the body, then their logarithms.
+    alignas (16) float rel[2 * maxRun];
+    relativeToBody (levels, body, rel, n);
+    powerToDbWide (rel, rel, 2 * n);
+
+    decideBoth (a, b, levels, rel, body, n, f);
+}
 } // namespace lirra::native::dynamicband::avx2
 LIRRA_WIDE_END
 #endif
