@@ -68,7 +68,9 @@ target_sources(lirra_core PRIVATE
     dsp/native/EqKernelsPlain.cpp
     dsp/native/EqKernelsSse2.cpp
     dsp/native/EqPassSse2.h
-    dsp/native/EqSteadyStage.h)
+    dsp/native/EqSteadyStage.h
+    dsp/native/StripKernels.h
+    dsp/native/StripKernelsSse2.cpp)
 
 # GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
 # registers with aligned moves; the assembler makes every such move unaligned.
