@@ -16,6 +16,11 @@ namespace
 {
 constexpr float redesignStepDb = 0.005f; // smaller moves of the cut are inaudible
 
+using native::dynamicband::State;
+using native::dynamicband::bandGatePower;
+using native::dynamicband::bodyGatePower;
+using native::dynamicband::kneeDb;
+
 float followerCoefficient (double fs, float ms) noexcept
 {
     return static_cast<float> (onePoleMs (ms, fs));
@@ -27,18 +32,20 @@ void DynamicBand::prepare (double fs) noexcept
     sampleRate = fs;
     ramp.setLength (LinearRamp::lengthFor (fs, 15.0));
     attackMs = releaseMs = -1.0f;
+    bothRun = chooseBothRun();
+    bodyRun = chooseBodyRun();
     reset();
 }
 
 void DynamicBand::reset() noexcept
 {
-    detector.clear();
+    state.detector.clear();
     cutFilter.clear();
     designedFreq = designedQ = designedGr = -1.0f;
-    bandPower = 0.0f;
-    usualValid = false;
-    gr = 0.0f;
-    blockMaximum = 0.0f;
+    state.bandPower = 0.0f;
+    state.usualValid = false;
+    state.gr = 0.0f;
+    state.blockMaximum = 0.0f;
 }
 
 bool DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, bool snapAll) noexcept
@@ -49,7 +56,7 @@ bool DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
         ramp.settle (ramp.target);
 
     const bool moved = smoother.update (s.freq, 0.0f, s.q, c16, snapAll);
-    if (! moved && gr == designedGr)
+    if (! moved && state.gr == designedGr)
         return snapAll || ! (ramp.target == targetBefore);
 
     const float freq = smoother.frequency();
@@ -57,15 +64,15 @@ bool DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
     const bool retuned = freq != designedFreq || q != designedQ;
 
     if (retuned)
-        detector.setCoefficients (design::bandPass (sampleRate, freq, q));
+        state.detector.setCoefficients (design::bandPass (sampleRate, freq, q));
 
     // `!(a <= b)` so that a non-finite reduction always redesigns.
-    if (retuned || ! (std::abs (gr - designedGr) <= redesignStepDb))
+    if (retuned || ! (std::abs (state.gr - designedGr) <= redesignStepDb))
     {
-        cutFilter.setCoefficients (design::bell (sampleRate, freq, q, -gr), -gr);
+        cutFilter.setCoefficients (design::bell (sampleRate, freq, q, -state.gr), -state.gr);
         designedFreq = freq;
         designedQ = q;
-        designedGr = gr;
+        designedGr = state.gr;
     }
     return true;
 }
@@ -76,7 +83,7 @@ bool DynamicBand::updateCoefficients (const DynamicBandSettings& s, float c16, b
 // can share and two bands can interleave.
 struct DynamicBand::Detection
 {
-    explicit Detection (DynamicBand& b) noexcept
+    explicit Detection (State& b) noexcept
         : band (b), power (b.bandPower), usual (b.usualLevel), reduction (b.gr), maximum (b.blockMaximum)
     {
     }
@@ -128,7 +135,7 @@ struct DynamicBand::Detection
         band.blockMaximum = maximum;
     }
 
-    DynamicBand& band;
+    State& band;
     float power, usual, reduction, maximum;
     alignas (16) float bandLevel[maxDetectBlock];
     alignas (16) float rel[maxDetectBlock];
@@ -141,8 +148,8 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
 
     if (second == nullptr)
     {
-        Detection a (first);
-        BiquadRun filter (first.detector, 0);
+        Detection a (first.state);
+        BiquadRun filter (first.state.detector, 0);
         for (int i = 0; i < n; ++i)
             a.follow (filter, i, mono[i], body[i], f);
         filter.store();
@@ -154,16 +161,11 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
     }
 
     // Both bands in the same loops: their chains of dependent steps run side by side.
-    Detection a (first), b (*second);
 #if LIRRA_SSE2_LOOPS
- #if LIRRA_WIDE_LOOPS
-    if (wideLoops::inUse())
-        detectBothWide (a, b, first, *second, mono, body, n, f, nullptr);
-    else
- #endif
-        detectBothNarrow (a, b, first, *second, mono, body, n, f, nullptr);
+    first.bothRun (first.state, second->state, mono, body, n, f, nullptr);
 #else
-    BiquadRun filterA (first.detector, 0), filterB (second->detector, 0);
+    Detection a (first.state), b (second->state);
+    BiquadRun filterA (first.state.detector, 0), filterB (second->state.detector, 0);
     for (int i = 0; i < n; ++i)
     {
         a.follow (filterA, i, mono[i], body[i], f);
@@ -178,77 +180,64 @@ void DynamicBand::detect (DynamicBand& first, DynamicBand* second, const float* 
         a.decide (i, body[i], f);
         b.decide (i, body[i], f);
     }
-#endif
     a.finish();
     b.finish();
-}
-
-#if LIRRA_SSE2_LOOPS
- #define LIRRA_DETECT_NAME detectBothNarrow
- #define LIRRA_DECIDE_NAME decideBothNarrow
- #define LIRRA_RUN_WIDE 0
- #include "dsp/DynamicBandRun.h"
- #undef LIRRA_DETECT_NAME
- #undef LIRRA_DECIDE_NAME
- #undef LIRRA_RUN_WIDE
-
- #if LIRRA_WIDE_LOOPS
-LIRRA_WIDE_BEGIN
-  #define LIRRA_DETECT_NAME detectBothWide
-  #define LIRRA_DECIDE_NAME decideBothWide
-  #define LIRRA_RUN_WIDE 1
-  #include "dsp/DynamicBandRun.h"
-  #undef LIRRA_DETECT_NAME
-  #undef LIRRA_DECIDE_NAME
-  #undef LIRRA_RUN_WIDE
-LIRRA_WIDE_END
- #endif
 #endif
+}
 
 bool DynamicBand::detectWithBody (DynamicBand& first, DynamicBand& second, BodyReference& reference,
                                   const float* mono, int n, const DynamicFollowers& f) noexcept
 {
-#if LIRRA_SSE2_LOOPS && LIRRA_WIDE_LOOPS
-    if (! wideLoops::inUse())
+    if (first.bodyRun == nullptr)
         return false;
     n = std::min (n, maxDetectBlock);
-    Detection a (first), b (second);
-    detectBothWide (a, b, first, second, mono, nullptr, n, f, &reference);
-    a.finish();
-    b.finish();
+    first.bodyRun (first.state, second.state, mono, nullptr, n, f, &reference);
     return true;
-#else
-    static_cast<void> (first);
-    static_cast<void> (second);
-    static_cast<void> (reference);
-    static_cast<void> (mono);
-    static_cast<void> (n);
-    static_cast<void> (f);
-    return false;
+}
+
+native::dynamicband::DetectBoth DynamicBand::chooseBothRun() noexcept
+{
+#if LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::dynamicband::avx2::detectBoth;
 #endif
+#if LIRRA_SSE2_LOOPS
+    return native::dynamicband::sse2::detectBoth;
+#else
+    return nullptr;
+#endif
+}
+
+native::dynamicband::DetectBoth DynamicBand::chooseBodyRun() noexcept
+{
+#if LIRRA_SSE2_LOOPS && LIRRA_WIDE_LOOPS
+    if (wideLoops::inUse())
+        return native::dynamicband::avx2::detectBoth;
+#endif
+    return nullptr;
 }
 
 bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept
 {
-    threshold = 15.0f - 12.0f * std::clamp (s.sens, 0.0f, 1.0f);
-    rangeLimit = std::clamp (s.range, 0.0f, 24.0f);
+    state.threshold = 15.0f - 12.0f * std::clamp (s.sens, 0.0f, 1.0f);
+    state.rangeLimit = std::clamp (s.range, 0.0f, 24.0f);
 
     if (s.attack != attackMs)
     {
         attackMs = s.attack;
-        attackCoefficient = followerCoefficient (sampleRate, s.attack);
+        state.attackCoefficient = followerCoefficient (sampleRate, s.attack);
     }
 
     if (s.release != releaseMs)
     {
         releaseMs = s.release;
-        releaseCoefficient = followerCoefficient (sampleRate, s.release);
+        state.releaseCoefficient = followerCoefficient (sampleRate, s.release);
     }
 
     const bool active = s.on || ! ramp.isSettledAt (0.0f);
 
     // A band that is off learns afresh when it comes back.
-    if (! active && (gr != 0.0f || usualValid || bandPower != 0.0f))
+    if (! active && (state.gr != 0.0f || state.usualValid || state.bandPower != 0.0f))
         clearDetection();
 
     return active;
@@ -256,22 +245,22 @@ bool DynamicBand::beginSubBlock (const DynamicBandSettings& s) noexcept
 
 void DynamicBand::clearDetection() noexcept
 {
-    gr = 0.0f;
-    bandPower = 0.0f;
-    usualValid = false;
-    detector.clear();
+    state.gr = 0.0f;
+    state.bandPower = 0.0f;
+    state.usualValid = false;
+    state.detector.clear();
     cutFilter.clear();
 }
 
 void DynamicBand::finishBlock() noexcept
 {
-    bandPower = tinyToZero (bandPower, 1e-30f);
-    gr = tinyToZero (gr, 1e-6f);
-    if (! std::isfinite (usualLevel))
-        usualValid = false;
-    blockMaximum = finiteOrZero (blockMaximum);
+    state.bandPower = tinyToZero (state.bandPower, 1e-30f);
+    state.gr = tinyToZero (state.gr, 1e-6f);
+    if (! std::isfinite (state.usualLevel))
+        state.usualValid = false;
+    state.blockMaximum = finiteOrZero (state.blockMaximum);
 
-    detector.flush();
+    state.detector.flush();
     cutFilter.flush();
 }
 } // namespace lirra

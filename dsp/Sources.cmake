@@ -9,7 +9,6 @@ target_sources(lirra_core PRIVATE
     dsp/DeEsserWeights.h
     dsp/DynamicBand.cpp
     dsp/DynamicBand.h
-    dsp/DynamicBandRun.h
     dsp/EqFilterFlush.h
     dsp/EqFilterPass.h
     dsp/EqFilterUpdate.cpp
@@ -61,12 +60,18 @@ target_sources(lirra_core PRIVATE
     dsp/native/DeEsserKernelsAvx2.cpp
     dsp/native/DeEsserKernelsSse2.cpp
     dsp/native/DeEsserStepsSse2.h
+    dsp/native/DynamicBandKernels.h
+    dsp/native/DynamicBandKernelsAvx2.cpp
+    dsp/native/DynamicBandKernelsSse2.cpp
+    dsp/native/DynamicBandStepsSse2.h
     dsp/native/EqKernels.h
     dsp/native/EqKernelsAvx2.cpp
     dsp/native/EqKernelsPlain.cpp
     dsp/native/EqKernelsSse2.cpp
     dsp/native/EqPassSse2.h
-    dsp/native/EqSteadyStage.h)
+    dsp/native/EqSteadyStage.h
+    dsp/native/StripKernels.h
+    dsp/native/StripKernelsSse2.cpp)
 
 # GCC for 64-bit Windows keeps the stack only 16-byte aligned but may spill AVX
 # registers with aligned moves; the assembler makes every such move unaligned.

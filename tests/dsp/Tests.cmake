@@ -24,6 +24,7 @@ lirra_add_test(eq_tests
 # The engine's wide loops (several samples at once, work skipped that changes
 # nothing) against the plain per-sample loops, bit for bit.
 lirra_add_test(wide_vs_plain_loops_tests
+    dsp/DynamicBandKernelsTest.cpp
     dsp/EngineLoopsTest.cpp
     dsp/EngineRenders.h
     dsp/EqFilterPassTest.cpp
