@@ -9,7 +9,7 @@
 #include "support/Waiting.h"
 #include "ui/Graphs.h"
 #include "ui/ProcessorSources.h"
-#include "widgets/Palette.h"
+#include "quillkit/Palette.h"
 
 #include "BenchCounters.h"
 

@@ -8,7 +8,7 @@
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"
 #include "support/ScratchFolder.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <juce_events/juce_events.h>
 

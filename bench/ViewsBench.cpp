@@ -5,7 +5,7 @@
 #include "plugin/LirraProcessor.h"
 #include "ui/ProcessorSources.h"
 #include "ui/Views.h"
-#include "widgets/QuillmereBackground.h"
+#include "quillkit/QuillmereBackground.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

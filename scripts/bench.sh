@@ -29,7 +29,7 @@ only="${LIRRA_BENCH_ONLY:-}"
 instructions="${LIRRA_BENCH_INSTRUCTIONS:-0}"
 
 benches=(processor_bench eq_bench deesser_bench compressor_bench frame_bench
-         analysis_bench smart_correction_bench preset_bench views_bench widgets_bench
+         analysis_bench smart_correction_bench preset_bench views_bench quillkit_bench
          preset_ui_bench graphs_bench learn_views_bench editor_bench)
 if [ -n "$only" ]; then
     read -r -a benches <<< "$only"

@@ -15,7 +15,7 @@ quiet=0
 [ "${1:-}" = "--quiet" ] && quiet=1
 
 cd "$root"
-folders="framework dsp smart plugin widgets ui tools"
+folders="framework dsp smart plugin quillkit ui tools"
 
 # What each folder may include besides itself.
 declare -A allowed=(
@@ -23,8 +23,8 @@ declare -A allowed=(
     [dsp]="framework"
     [smart]="framework dsp"
     [plugin]="framework dsp smart"
-    [widgets]="framework"
-    [ui]="framework dsp smart plugin widgets"
+    [quillkit]="framework"
+    [ui]="framework dsp smart plugin quillkit"
     [tools]="framework dsp smart plugin"
 )
 

@@ -1,8 +1,8 @@
 #include "ui/ChainStrip.h"
 
-#include "widgets/DisplayFont.h"
-#include "widgets/Drawing.h"
-#include "widgets/Palette.h"
+#include "quillkit/DisplayFont.h"
+#include "quillkit/Drawing.h"
+#include "quillkit/Palette.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ui/CompCurve.h"
 
 #include "dsp/Compressor.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "dsp/ParameterSnapshot.h"
 #include "ui/CompCurveGeometry.h"
 #include "ui/CompressorSource.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

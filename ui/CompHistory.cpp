@@ -1,6 +1,6 @@
 #include "ui/CompHistory.h"
 
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <cmath>
 

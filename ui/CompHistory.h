@@ -3,7 +3,7 @@
 #include "ui/CompHistoryGeometry.h"
 #include "ui/CompressorSource.h"
 #include "ui/RepaintPacer.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,10 +4,10 @@
 #include "plugin/ParameterLayout.h"
 #include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
-#include "widgets/DisplayFont.h"
-#include "widgets/Drawing.h"
-#include "widgets/GraphGlow.h"
-#include "widgets/Palette.h"
+#include "quillkit/DisplayFont.h"
+#include "quillkit/Drawing.h"
+#include "quillkit/GraphGlow.h"
+#include "quillkit/Palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "dsp/ParameterSnapshot.h"
 #include "ui/DeEsserSource.h"
 #include "ui/ViewComponent.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 namespace lirra::ui
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/QuillmereTextButton.h"
+#include "quillkit/QuillmereTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

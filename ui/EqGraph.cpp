@@ -5,9 +5,9 @@
 #include "smart/SmartCorrection.h"
 #include "ui/BandParameters.h"
 #include "ui/ParameterReads.h"
-#include "widgets/DragReadout.h"
-#include "widgets/FineSlider.h"
-#include "widgets/Widgets.h"
+#include "quillkit/DragReadout.h"
+#include "quillkit/FineSlider.h"
+#include "quillkit/Widgets.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "ui/EqSource.h"
 #include "ui/RepaintPacer.h"
 #include "ui/SpectrumAnalyser.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 #include "ui/History.h"
 #include "ui/RepaintPacer.h"
 #include "ui/ViewComponent.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 namespace lirra::ui
 {

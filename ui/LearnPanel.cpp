@@ -3,9 +3,9 @@
 #include "smart/ReportText.h"
 #include "ui/LearnBar.h"
 #include "ui/SystemReferenceFileChooser.h"
-#include "widgets/DisplayFont.h"
-#include "widgets/Drawing.h"
-#include "widgets/Palette.h"
+#include "quillkit/DisplayFont.h"
+#include "quillkit/Drawing.h"
+#include "quillkit/Palette.h"
 
 namespace lirra::ui
 {

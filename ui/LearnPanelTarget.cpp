@@ -1,8 +1,8 @@
 #include "ui/LearnPanelTarget.h"
 
 #include "smart/LoudnessProposal.h"
-#include "widgets/Drawing.h"
-#include "widgets/Palette.h"
+#include "quillkit/Drawing.h"
+#include "quillkit/Palette.h"
 
 #include <cmath>
 #include <iterator>

@@ -3,9 +3,9 @@
 #include "smart/BalanceRanges.h"
 #include "smart/ReportText.h"
 #include "smart/SemitoneBands.h"
-#include "widgets/DisplayFont.h"
-#include "widgets/Drawing.h"
-#include "widgets/Palette.h"
+#include "quillkit/DisplayFont.h"
+#include "quillkit/Drawing.h"
+#include "quillkit/Palette.h"
 
 #include <cmath>
 

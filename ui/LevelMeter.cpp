@@ -1,9 +1,9 @@
 #include "ui/LevelMeter.h"
 
 #include "ui/PlotScale.h"
-#include "widgets/DisplayFont.h"
-#include "widgets/Drawing.h"
-#include "widgets/Palette.h"
+#include "quillkit/DisplayFont.h"
+#include "quillkit/Drawing.h"
+#include "quillkit/Palette.h"
 
 #include <algorithm>
 #include <cmath>

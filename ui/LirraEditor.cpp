@@ -7,7 +7,7 @@
 #include "ui/ParameterReads.h"
 #include "ui/PlotScale.h"
 #include "ui/SmartTagText.h"
-#include "widgets/ParameterValue.h"
+#include "quillkit/ParameterValue.h"
 
 #include <algorithm>
 #include <cmath>

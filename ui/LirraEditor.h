@@ -19,14 +19,14 @@
 #include "ui/SegmentPicker.h"
 #include "ui/SmartTag.h"
 #include "ui/StatusView.h"
-#include "widgets/QuillmereBypassButton.h"
-#include "widgets/DragReadout.h"
-#include "widgets/QuillmereCaption.h"
-#include "widgets/QuillmereEditor.h"
-#include "widgets/QuillmereModeSelector.h"
-#include "widgets/QuillmerePresetUi.h"
-#include "widgets/QuillmereRotaryKnob.h"
-#include "widgets/QuillmereToggleButton.h"
+#include "quillkit/QuillmereBypassButton.h"
+#include "quillkit/DragReadout.h"
+#include "quillkit/QuillmereCaption.h"
+#include "quillkit/QuillmereEditor.h"
+#include "quillkit/QuillmereModeSelector.h"
+#include "quillkit/QuillmerePresetUi.h"
+#include "quillkit/QuillmereRotaryKnob.h"
+#include "quillkit/QuillmereToggleButton.h"
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "ui/ActionButton.h"
 #include "ui/RepaintPacer.h"
 #include "ui/ViewComponent.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 #include <array>
 #include <functional>

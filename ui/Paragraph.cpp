@@ -1,7 +1,7 @@
 #include "ui/Paragraph.h"
 
-#include "widgets/DisplayFont.h"
-#include "widgets/Palette.h"
+#include "quillkit/DisplayFont.h"
+#include "quillkit/Palette.h"
 
 #include <algorithm>
 

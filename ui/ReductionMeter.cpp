@@ -1,7 +1,7 @@
 #include "ui/ReductionMeter.h"
 
 #include "ui/PlotScale.h"
-#include "widgets/Palette.h"
+#include "quillkit/Palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "support/Signals.h"
 #include "support/Waiting.h"
 #include "ui/LirraEditor.h"
-#include "widgets/ParameterValue.h"
+#include "quillkit/ParameterValue.h"
 
 #include <gtest/gtest.h>
 

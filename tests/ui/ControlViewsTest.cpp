@@ -1,7 +1,7 @@
 #include "plugin/LirraProcessor.h"
 #include "ui/ViewTesting.h"
 #include "ui/Views.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

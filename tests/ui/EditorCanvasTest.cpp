@@ -3,8 +3,8 @@
 #include "plugin/LirraProcessor.h"
 #include "support/GuiTesting.h"
 #include "ui/LirraEditor.h"
-#include "widgets/WidgetTesting.h"
-#include "widgets/Widgets.h"
+#include "quillkit/WidgetTesting.h"
+#include "quillkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "ui/EditorTesting.h"
 #include "ui/PanelForSlot.h"
 #include "ui/TextAudit.h"
-#include "widgets/Backdrop.h"
+#include "quillkit/Backdrop.h"
 
 #include <gtest/gtest.h>
 

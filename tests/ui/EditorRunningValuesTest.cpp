@@ -5,9 +5,9 @@
 #include "support/GuiTesting.h"
 #include "ui/EditorTesting.h"
 #include "ui/PanelForSlot.h"
-#include "widgets/KnobMarks.h"
-#include "widgets/Palette.h"
-#include "widgets/QuillmereLookAndFeel.h"
+#include "quillkit/KnobMarks.h"
+#include "quillkit/Palette.h"
+#include "quillkit/QuillmereLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/GuiTesting.h"
 #include "ui/EditorTesting.h"
 #include "ui/TooltipTexts.h"
-#include "widgets/Palette.h"
+#include "quillkit/Palette.h"
 
 #include <gtest/gtest.h>
 

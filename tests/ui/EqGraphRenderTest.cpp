@@ -3,7 +3,7 @@
 #include "ui/BandParameters.h"
 #include "tests/ui/RenderChecks.h"
 #include "tests/ui/GraphsTestSupport.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ui/FakeSources.h"
 #include "ui/LearnTesting.h"
 #include "ui/ViewTesting.h"
-#include "widgets/Palette.h"
+#include "quillkit/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "support/GuiTesting.h"
 #include "ui/LearnTesting.h"
 #include "ui/ViewTesting.h"
-#include "widgets/Palette.h"
+#include "quillkit/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "ui/LearnSpectrumView.h"
 #include "ui/LearnTesting.h"
 #include "ui/RenderChecks.h"
-#include "widgets/Palette.h"
+#include "quillkit/Palette.h"
 #include "ui/ReferenceFileChooser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,8 +1,8 @@
 #include "ui/RepaintAreaLog.h"
 #include "ui/ViewTesting.h"
-#include "widgets/WidgetTesting.h"
+#include "quillkit/WidgetTesting.h"
 #include "ui/Views.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ui/PresetUiTesting.h"
-#include "widgets/WidgetTesting.h"
+#include "quillkit/WidgetTesting.h"
 
 using namespace lirra::testing;
 using namespace tvn::quill;

@@ -6,7 +6,7 @@
 
 #include "presets/PresetTestSupport.h"
 #include "support/GuiTesting.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

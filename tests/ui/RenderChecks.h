@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/GuiTesting.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <functional>
 

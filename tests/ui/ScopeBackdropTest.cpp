@@ -2,7 +2,7 @@
 // the anti-aliasing of its glowing curves.
 #include "support/GuiTesting.h"
 #include "ui/InputScope.h"
-#include "widgets/BackdropTesting.h"
+#include "quillkit/BackdropTesting.h"
 
 #include <gtest/gtest.h>
 

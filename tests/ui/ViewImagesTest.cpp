@@ -3,7 +3,7 @@
 #include "smart/AnalysisSignals.h"
 #include "ui/ViewTesting.h"
 #include "ui/Views.h"
-#include "widgets/Widgets.h"
+#include "quillkit/Widgets.h"
 
 #include <gtest/gtest.h>
 
