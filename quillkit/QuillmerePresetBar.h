@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/presets/PresetManager.h"
-#include "quillkit/PresetView.h"
+#include "quillkit/PresetFilter.h"
 #include "quillkit/QuillmereTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 #include "framework/presets/PresetManager.h"
 #include "quillkit/FieldLook.h"
 #include "quillkit/PresetFileChooser.h"
-#include "quillkit/PresetView.h"
+#include "quillkit/PresetFilter.h"
 #include "quillkit/QuillmereTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

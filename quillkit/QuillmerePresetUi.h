@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/presets/PresetManager.h"
-#include "quillkit/PresetView.h"
+#include "quillkit/PresetFilter.h"
 #include "quillkit/QuillmerePresetBar.h"
 #include "quillkit/QuillmerePresetBrowser.h"
 

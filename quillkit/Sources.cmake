@@ -21,7 +21,7 @@ target_sources(quillkit PRIVATE
     quillkit/PresetDrawing.cpp
     quillkit/PresetDrawing.h
     quillkit/PresetFileChooser.h
-    quillkit/PresetView.h
+    quillkit/PresetFilter.h
     quillkit/QuillmereBackground.cpp
     quillkit/QuillmereBackground.h
     quillkit/QuillmereBypassButton.h

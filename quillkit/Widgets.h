@@ -9,7 +9,7 @@
 #include "quillkit/Palette.h"
 #include "quillkit/ParameterValue.h"
 #include "quillkit/PresetFileChooser.h"
-#include "quillkit/PresetView.h"
+#include "quillkit/PresetFilter.h"
 #include "quillkit/QuillmereBackground.h"
 #include "quillkit/QuillmereBypassButton.h"
 #include "quillkit/QuillmereCaption.h"
