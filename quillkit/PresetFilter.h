@@ -9,7 +9,7 @@ namespace tvn::quill
 // What the preset browser lists: its search text, category and scope. The preset bar
 // steps through the same list, so the two always agree. It outlives closing and
 // reopening the browser.
-struct PresetView
+struct PresetFilter
 {
     juce::String search;   // search text
     juce::String category; // the selected category; empty for all

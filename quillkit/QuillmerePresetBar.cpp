@@ -12,8 +12,8 @@ using tvn::presets::PresetManager;
 using tvn::presets::PresetResult;
 using tvn::presets::ResultCode;
 
-QuillmerePresetBar::QuillmerePresetBar (PresetManager& presetManager, PresetView& presetView)
-    : manager (presetManager), view (presetView)
+QuillmerePresetBar::QuillmerePresetBar (PresetManager& presetManager, PresetFilter& presetFilter)
+    : manager (presetManager), view (presetFilter)
 {
     setTitle ("Presets");
     previous.setTooltip ("Previous preset");
@@ -104,7 +104,7 @@ PresetResult QuillmerePresetBar::step (int direction)
     return result;
 }
 
-juce::String QuillmerePresetBar::filterText (const PresetView& v)
+juce::String QuillmerePresetBar::filterText (const PresetFilter& v)
 {
     juce::StringArray parts;
     if (v.search.trim().isNotEmpty())
@@ -135,7 +135,7 @@ void QuillmerePresetBar::clearFilter()
 {
     if (shownFilter.isEmpty() && filterText (view).isEmpty())
         return;
-    view = PresetView {};
+    view = PresetFilter {};
     if (onStatus != nullptr)
         onStatus ("Filter cleared: the arrows step through every preset.");
     refresh();

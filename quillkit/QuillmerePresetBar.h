@@ -57,7 +57,7 @@ public:
         }
     };
 
-    QuillmerePresetBar (tvn::presets::PresetManager& manager, PresetView& view);
+    QuillmerePresetBar (tvn::presets::PresetManager& manager, PresetFilter& view);
     ~QuillmerePresetBar() override;
 
     // Called when the name area is clicked.
@@ -78,7 +78,7 @@ public:
     // says so on the left ("FILTER: RAP" and a cross); a click there clears it.
     // Empty while nothing is filtered.
     const juce::String& filterMark() const noexcept { return shownFilter; }
-    static juce::String filterText (const PresetView& view);
+    static juce::String filterText (const PresetFilter& view);
     juce::Rectangle<float> filterArea() const;
     void clearFilter();
     bool isModified() const noexcept { return shownModified; }
@@ -104,7 +104,7 @@ private:
     void requestRepaint();
 
     tvn::presets::PresetManager& manager;
-    PresetView& view;
+    PresetFilter& view;
     QuillmereTextButton previous { {}, 9.5f };
     QuillmereTextButton next { {}, 9.5f };
     juce::String shownName;   // the title without its " *"

@@ -24,9 +24,9 @@ void setUpField (juce::TextEditor& field, float fontHeight)
 }
 } // namespace
 
-QuillmerePresetBrowser::QuillmerePresetBrowser (PresetManager& presetManager, PresetView& presetView)
+QuillmerePresetBrowser::QuillmerePresetBrowser (PresetManager& presetManager, PresetFilter& presetFilter)
     : manager (presetManager),
-      view (presetView),
+      view (presetFilter),
       categoryModel (std::make_unique<CategoryModel> (*this)),
       presetModel (std::make_unique<PresetModel> (*this)),
       fileChooser (std::make_unique<SystemPresetFileChooser>())

@@ -105,7 +105,7 @@ public:
         count
     };
 
-    QuillmerePresetBrowser (tvn::presets::PresetManager& manager, PresetView& view);
+    QuillmerePresetBrowser (tvn::presets::PresetManager& manager, PresetFilter& view);
     ~QuillmerePresetBrowser() override;
 
     // Called whenever the browser closes.
@@ -191,7 +191,7 @@ private:
     void paintDialog (juce::Graphics& g, const Geometry& geo);
 
     tvn::presets::PresetManager& manager;
-    PresetView& view;
+    PresetFilter& view;
     FieldLook fieldLook; // outlives the fields that use it
 
     std::unique_ptr<CategoryModel> categoryModel;

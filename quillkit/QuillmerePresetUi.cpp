@@ -3,7 +3,7 @@
 namespace tvn::quill
 {
 QuillmerePresetUi::QuillmerePresetUi (tvn::presets::PresetManager& manager)
-    : presetBar (manager, presetView), presetBrowser (manager, presetView)
+    : presetBar (manager, presetFilter), presetBrowser (manager, presetFilter)
 {
     presetBar.onOpen = [this] { toggleBrowser(); };
     presetBrowser.onClose = [this] { presetBar.refresh(); };

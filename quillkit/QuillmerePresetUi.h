@@ -18,7 +18,7 @@ class QuillmerePresetUi
 public:
     explicit QuillmerePresetUi (tvn::presets::PresetManager& manager);
 
-    PresetView& view() noexcept { return presetView; }
+    PresetFilter& view() noexcept { return presetFilter; }
     QuillmerePresetBar& bar() noexcept { return presetBar; }
     QuillmerePresetBrowser& browser() noexcept { return presetBrowser; }
 
@@ -30,7 +30,7 @@ public:
     void addTo (juce::Component& parent);
 
 private:
-    PresetView presetView;
+    PresetFilter presetFilter;
     QuillmerePresetBar presetBar;
     QuillmerePresetBrowser presetBrowser;
 

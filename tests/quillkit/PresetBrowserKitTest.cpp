@@ -90,7 +90,7 @@ protected:
     lirra::test::TestProcessor processor { lirra::test::stripTestLayout() };
     tvn::presets::PresetManager manager { processor, processor.state, tvn::presets::ProductInfo::forProduct ("Kit"),
                                           testFactory(), {}, scratch.get() };
-    tvn::quill::PresetView view;
+    tvn::quill::PresetFilter view;
     tvn::quill::QuillmereLookAndFeel look; // outlives the browser
     juce::Component host;
     QuillmerePresetBrowser browser { manager, view };

@@ -84,7 +84,7 @@ TEST_F (PresetBarTest, AnEmptyLibraryReportsThroughTheStatusCallback)
     tvn::presets::PresetManager bare (processor, processor.parameterState(),
                                       tvn::presets::ProductInfo::forProduct ("Lirra"), {}, productFilterHooks(),
                                       empty.get());
-    PresetView v;
+    PresetFilter v;
     QuillmerePresetBar emptyBar (bare, v);
     juce::String status;
     emptyBar.onStatus = [&] (const juce::String& message) { status = message; };

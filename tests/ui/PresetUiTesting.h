@@ -91,7 +91,7 @@ protected:
     tvn::quill::QuillmerePresetUi& ui() { return host->ui; }
     tvn::quill::QuillmerePresetBar& bar() { return host->ui.bar(); }
     tvn::quill::QuillmerePresetBrowser& browser() { return host->ui.browser(); }
-    tvn::quill::PresetView& view() { return host->ui.view(); }
+    tvn::quill::PresetFilter& view() { return host->ui.view(); }
 
     // Text fields deliver Enter, Escape and text changes as posted messages.
     static void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
