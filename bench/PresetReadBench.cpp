@@ -2,9 +2,9 @@
 // parameter checks against the plug-in's parameters.
 
 #include "BenchCounters.h"
-#include "framework/presets/PresetManager.h"
-#include "framework/presets/PresetFormat.h"
-#include "framework/presets/ProductInfo.h"
+#include "pluginframework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetFormat.h"
+#include "pluginframework/presets/ProductInfo.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 

@@ -3,7 +3,7 @@
 // changes.
 
 #include "BenchCounters.h"
-#include "framework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetFormat.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"

@@ -1,7 +1,7 @@
 #include "plugin/AbSnapshots.h"
 
-#include "framework/ParameterChange.h"
-#include "framework/StateTree.h"
+#include "pluginframework/ParameterChange.h"
+#include "pluginframework/StateTree.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"
 #include "smart/SmartCorrectionXml.h"

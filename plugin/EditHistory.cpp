@@ -1,6 +1,6 @@
 #include "plugin/EditHistory.h"
 
-#include "framework/ParameterChange.h"
+#include "pluginframework/ParameterChange.h"
 
 #include <cmath>
 

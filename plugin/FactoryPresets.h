@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/FactoryPreset.h"
+#include "pluginframework/presets/FactoryPreset.h"
 
 #include <vector>
 

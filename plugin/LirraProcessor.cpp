@@ -1,7 +1,7 @@
 #include "plugin/LirraProcessor.h"
 
-#include "framework/StateTree.h"
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/StateTree.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "plugin/AppliedRender.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"

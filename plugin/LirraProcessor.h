@@ -2,7 +2,7 @@
 
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/StripEngine.h"
-#include "framework/ProcessorBase.h"
+#include "pluginframework/ProcessorBase.h"
 #include "plugin/AbSnapshots.h"
 #include "plugin/LoudnessWorker.h"
 #include "plugin/EditHistory.h"

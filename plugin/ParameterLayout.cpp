@@ -1,6 +1,6 @@
 #include "plugin/ParameterLayout.h"
 
-#include "framework/FormattedParameters.h"
+#include "pluginframework/FormattedParameters.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "plugin/PresetHooks.h"
 
-#include "framework/StateTree.h"
+#include "pluginframework/StateTree.h"
 #include "plugin/LirraProcessor.h"
 #include "smart/SmartCorrectionXml.h"
 

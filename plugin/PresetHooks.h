@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetHooks.h"
+#include "pluginframework/presets/PresetHooks.h"
 
 namespace lirra
 {

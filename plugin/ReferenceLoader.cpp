@@ -1,6 +1,6 @@
 #include "plugin/ReferenceLoader.h"
 
-#include "framework/FileReading.h"
+#include "pluginframework/FileReading.h"
 #include "smart/ReferenceAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

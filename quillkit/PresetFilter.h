@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 
 #include <juce_core/juce_core.h>
 

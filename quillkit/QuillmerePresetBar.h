@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "quillkit/PresetFilter.h"
 #include "quillkit/QuillmereTextButton.h"
 

@@ -1,6 +1,6 @@
 #include "quillkit/QuillmerePresetBrowser.h"
 
-#include "framework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetFormat.h"
 #include "quillkit/DisplayFont.h"
 #include "quillkit/Drawing.h"
 #include "quillkit/Palette.h"

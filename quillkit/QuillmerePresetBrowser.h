@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "quillkit/FieldLook.h"
 #include "quillkit/PresetFileChooser.h"
 #include "quillkit/PresetFilter.h"

@@ -1,6 +1,6 @@
 #include "quillkit/QuillmerePresetBrowser.h"
 
-#include "framework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetFormat.h"
 
 // The library actions of the detail pane: save, delete, import, export and restore.
 namespace tvn::quill

@@ -3,8 +3,8 @@
 # each including folder, a column for each included one) and every include that
 # reaches a higher layer, and exits 1 if there is one.
 #
-# The layers, lowest first: framework, dsp, smart, plugin, ui. The shared widgets sit
-# beside the product below ui and know nothing of it (framework only); the offline
+# The layers, lowest first: pluginframework, dsp, smart, plugin, ui. The shared widgets sit
+# beside the product below ui and know nothing of it (pluginframework only); the offline
 # tool sits on the plug-in shell and has no editor. Tests and benchmarks may include
 # anything.
 #
@@ -15,17 +15,17 @@ quiet=0
 [ "${1:-}" = "--quiet" ] && quiet=1
 
 cd "$root"
-folders="framework dsp smart plugin quillkit ui tools"
+folders="pluginframework dsp smart plugin quillkit ui tools"
 
 # What each folder may include besides itself.
 declare -A allowed=(
-    [framework]=""
-    [dsp]="framework"
-    [smart]="framework dsp"
-    [plugin]="framework dsp smart"
-    [quillkit]="framework"
-    [ui]="framework dsp smart plugin quillkit"
-    [tools]="framework dsp smart plugin"
+    [pluginframework]=""
+    [dsp]="pluginframework"
+    [smart]="pluginframework dsp"
+    [plugin]="pluginframework dsp smart"
+    [quillkit]="pluginframework"
+    [ui]="pluginframework dsp smart plugin quillkit"
+    [tools]="pluginframework dsp smart plugin"
 )
 
 # One line per product include: <including folder> <included folder> <file>:<line>.

@@ -3,7 +3,7 @@
 #include "plugin/LirraProcessor.h"
 #include "tools/InputAudio.h"
 
-#include "framework/FileReading.h"
+#include "pluginframework/FileReading.h"
 
 #include <algorithm>
 

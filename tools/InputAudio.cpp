@@ -4,7 +4,7 @@
 #include "tools/FlacFrameReader.h"
 #include "tools/WatchedInputStream.h"
 
-#include "framework/FileReading.h"
+#include "pluginframework/FileReading.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,8 +10,8 @@
 #include "tools/ProgressBar.h"
 #include "tools/TemporaryOutput.h"
 
-#include "framework/presets/PresetFormat.h"
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "plugin/ApplyRecommendation.h"
 #include "plugin/LirraProcessor.h"
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "framework/presets/Favourites.h"
+#include "pluginframework/presets/Favourites.h"
 
 #include <cstddef>
 #include <cstdint>

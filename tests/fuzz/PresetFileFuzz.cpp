@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "framework/presets/Presets.h"
+#include "pluginframework/presets/Presets.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"

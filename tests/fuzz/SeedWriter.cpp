@@ -2,7 +2,7 @@
 // fuzzers start from files the product really produces:
 //   fuzz_seed_writer <folder>  ->  <folder>/{state,preset,correction,favourites}/...
 
-#include "framework/presets/Presets.h"
+#include "pluginframework/presets/Presets.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "framework/XmlText.h"
+#include "pluginframework/XmlText.h"
 #include "smart/SmartCorrection.h"
 #include "smart/SmartCorrectionXml.h"
 

@@ -8,7 +8,7 @@
 #if ! JUCE_WINDOWS
 #include "PresetTestSupport.h"
 
-#include "framework/XmlText.h"
+#include "pluginframework/XmlText.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/Presets.h"
+#include "pluginframework/presets/Presets.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"

@@ -5,7 +5,7 @@
 // ratio with its own text, on/off switches and lists of modes. For the widget cases
 // that want real-looking parameters without the product.
 
-#include "framework/FormattedParameters.h"
+#include "pluginframework/FormattedParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

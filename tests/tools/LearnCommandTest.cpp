@@ -3,8 +3,8 @@
 #include "smart/AnalysisSignals.h"
 #include "support/Signals.h"
 
-#include "framework/presets/PresetFormat.h"
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "tools/InputAudio.h"

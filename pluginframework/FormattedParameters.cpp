@@ -1,4 +1,4 @@
-#include "framework/FormattedParameters.h"
+#include "pluginframework/FormattedParameters.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "framework/presets/LibraryLock.h"
+#include "pluginframework/presets/LibraryLock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "framework/presets/PresetFiles.h"
+#include "pluginframework/presets/PresetFiles.h"
 
 #if JUCE_WINDOWS
 #define WIN32_LEAN_AND_MEAN

@@ -1,7 +1,7 @@
 // Outside text that JUCE's XML reader cannot parse safely (it reads past the buffer
 // or never returns) is refused before it reaches the reader.
 
-#include "framework/XmlText.h"
+#include "pluginframework/XmlText.h"
 #include "plugin/LirraProcessor.h"
 
 #include <gtest/gtest.h>

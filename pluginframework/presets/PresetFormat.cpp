@@ -1,7 +1,7 @@
-#include "framework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetFormat.h"
 
-#include "framework/XmlText.h"
-#include "framework/presets/PresetFiles.h"
+#include "pluginframework/XmlText.h"
+#include "pluginframework/presets/PresetFiles.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "framework/presets/CurrentPreset.h"
-#include "framework/presets/Expectation.h"
-#include "framework/presets/FactoryPreset.h"
-#include "framework/presets/PresetData.h"
-#include "framework/presets/PresetEntry.h"
-#include "framework/presets/PresetHooks.h"
-#include "framework/presets/PresetInfo.h"
-#include "framework/presets/PresetResult.h"
-#include "framework/presets/ProductInfo.h"
+#include "pluginframework/presets/CurrentPreset.h"
+#include "pluginframework/presets/Expectation.h"
+#include "pluginframework/presets/FactoryPreset.h"
+#include "pluginframework/presets/PresetData.h"
+#include "pluginframework/presets/PresetEntry.h"
+#include "pluginframework/presets/PresetHooks.h"
+#include "pluginframework/presets/PresetInfo.h"
+#include "pluginframework/presets/PresetResult.h"
+#include "pluginframework/presets/ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 // VST3 host through its unit handler, once the change is complete; a program the host
 // chose is not announced back to it.
 
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/LirraProcessor.h"
 #include "plugin/PresetHooks.h"

@@ -1,4 +1,4 @@
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "plugin/LirraProcessor.h"
 #include "support/Signals.h"
 #include "support/ProcessorState.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetData.h"
+#include "pluginframework/presets/PresetData.h"
 
 #include <juce_core/juce_core.h>
 

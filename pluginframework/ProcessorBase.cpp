@@ -1,7 +1,7 @@
-#include "framework/ProcessorBase.h"
+#include "pluginframework/ProcessorBase.h"
 
-#include "framework/XmlText.h"
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/XmlText.h"
+#include "pluginframework/presets/PresetManager.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "framework/presets/FactoryPreset.h"
+#include "pluginframework/presets/FactoryPreset.h"
 
 namespace tvn::presets
 {

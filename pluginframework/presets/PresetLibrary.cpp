@@ -1,11 +1,11 @@
 // The preset manager's library operations: save, save as, rename, delete, import,
 // export, the category list, the browser's filtered list and the favourites.
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 
-#include "framework/presets/Favourites.h"
-#include "framework/presets/LibraryLock.h"
-#include "framework/presets/PresetFormat.h"
-#include "framework/presets/PresetResources.h"
+#include "pluginframework/presets/Favourites.h"
+#include "pluginframework/presets/LibraryLock.h"
+#include "pluginframework/presets/PresetFormat.h"
+#include "pluginframework/presets/PresetResources.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "framework/presets/Favourites.h"
+#include "pluginframework/presets/Favourites.h"
 
-#include "framework/XmlText.h"
-#include "framework/presets/PresetFiles.h"
+#include "pluginframework/XmlText.h"
+#include "pluginframework/presets/PresetFiles.h"
 
 namespace tvn::presets
 {

@@ -1,4 +1,4 @@
-#include "framework/FileReading.h"
+#include "pluginframework/FileReading.h"
 
 #if ! JUCE_WINDOWS
 #include <algorithm>

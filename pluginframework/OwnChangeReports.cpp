@@ -1,6 +1,6 @@
-#include "framework/OwnChangeReports.h"
+#include "pluginframework/OwnChangeReports.h"
 
-#include "framework/ParameterChange.h"
+#include "pluginframework/ParameterChange.h"
 
 #include <thread>
 

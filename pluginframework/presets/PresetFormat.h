@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/presets/Expectation.h"
-#include "framework/presets/PresetData.h"
+#include "pluginframework/presets/Expectation.h"
+#include "pluginframework/presets/PresetData.h"
 
 #include <juce_core/juce_core.h>
 

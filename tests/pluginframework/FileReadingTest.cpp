@@ -5,7 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #if ! JUCE_WINDOWS
-#include "framework/FileReading.h"
+#include "pluginframework/FileReading.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 
-#include "framework/ParameterChange.h"
-#include "framework/StateTree.h"
-#include "framework/presets/Favourites.h"
-#include "framework/presets/PresetFormat.h"
+#include "pluginframework/ParameterChange.h"
+#include "pluginframework/StateTree.h"
+#include "pluginframework/presets/Favourites.h"
+#include "pluginframework/presets/PresetFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "framework/presets/PresetResources.h"
+#include "pluginframework/presets/PresetResources.h"
 
-#include "framework/FileReading.h"
-#include "framework/presets/PresetFiles.h"
+#include "pluginframework/FileReading.h"
+#include "pluginframework/presets/PresetFiles.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetEntry.h"
+#include "pluginframework/presets/PresetEntry.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,6 +1,6 @@
-#include "framework/XmlText.h"
+#include "pluginframework/XmlText.h"
 
-#include "framework/FileReading.h"
+#include "pluginframework/FileReading.h"
 
 #include <climits>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/OwnChangeReports.h"
-#include "framework/presets/FactoryPreset.h"
-#include "framework/presets/PresetHooks.h"
-#include "framework/presets/PresetHost.h"
+#include "pluginframework/OwnChangeReports.h"
+#include "pluginframework/presets/FactoryPreset.h"
+#include "pluginframework/presets/PresetHooks.h"
+#include "pluginframework/presets/PresetHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 // thread changes what the product keeps in the state tree. Run under ThreadSanitizer
 // (scripts/sanitize.sh thread) this shows the tree is never read and changed at once.
 
-#include "framework/presets/PresetManager.h"
+#include "pluginframework/presets/PresetManager.h"
 #include "plugin/LirraProcessor.h"
 #include "support/ProcessorState.h"
 #include "support/Waiting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/presets/PresetInfo.h"
+#include "pluginframework/presets/PresetInfo.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
