@@ -1,6 +1,6 @@
 #include "BenchCounters.h"
-#include "smart/Analysis.h"
-#include "smart/AnalysisSignals.h"
+#include "learn/Analysis.h"
+#include "learn/AnalysisSignals.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "dsp/ParameterSnapshot.h"
 #include "plugin/ParameterLayout.h"
-#include "smart/AppliedLoudness.h"
+#include "learn/AppliedLoudness.h"
 
 #include <array>
 

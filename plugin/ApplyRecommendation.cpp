@@ -2,7 +2,7 @@
 
 #include "plugin/LirraProcessor.h"
 #include "plugin/ParameterLayout.h"
-#include "smart/ReportText.h"
+#include "learn/ReportText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "smart/CorrectionReport.h"
-#include "smart/Recommendation.h"
+#include "learn/Recommendation.h"
 #include "smart/SmartCorrection.h"
 
 namespace lirra

@@ -6,7 +6,7 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetHooks.h"
 #include "plugin/SnapshotFromValues.h"
-#include "smart/LoudnessProposal.h"
+#include "learn/LoudnessProposal.h"
 #include "smart/SmartCorrectionXml.h"
 
 #include <algorithm>

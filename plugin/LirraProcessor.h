@@ -11,9 +11,9 @@
 #include "plugin/ReferenceLoader.h"
 #include "smart/CorrectionHandoff.h"
 #include "smart/CorrectionReport.h"
-#include "smart/LearnEngine.h"
-#include "smart/LearnStatus.h"
-#include "smart/LoudnessProposal.h"
+#include "learn/LearnEngine.h"
+#include "learn/LearnStatus.h"
+#include "learn/LoudnessProposal.h"
 #include "smart/SmartCorrection.h"
 
 #include <array>

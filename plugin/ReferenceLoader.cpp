@@ -1,7 +1,7 @@
 #include "plugin/ReferenceLoader.h"
 
 #include "pluginframework/FileReading.h"
-#include "smart/ReferenceAnalysis.h"
+#include "learn/ReferenceAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

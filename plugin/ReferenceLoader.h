@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smart/ReferenceProfile.h"
+#include "learn/ReferenceProfile.h"
 
 #include <juce_core/juce_core.h>
 

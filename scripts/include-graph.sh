@@ -3,10 +3,11 @@
 # each including folder, a column for each included one) and every include that
 # reaches a higher layer, and exits 1 if there is one.
 #
-# The layers, lowest first: pluginframework, dsp, smart, plugin, ui. The shared widgets sit
-# beside the product below ui and know nothing of it (pluginframework only); the offline
-# tool sits on the plug-in shell and has no editor. Tests and benchmarks may include
-# anything.
+# The layers, lowest first: pluginframework, dsp, smart (the correction laid over the
+# engine's parameters), learn (the analysis behind Learn), plugin, ui. The company's
+# widget kit, quillkit, sits beside the product below ui and knows nothing of it
+# (pluginframework only); the offline tool sits on the plug-in shell and has no
+# editor. Tests and benchmarks may include anything.
 #
 # Usage: scripts/include-graph.sh [--quiet]   (--quiet: the faults only, no table)
 set -euo pipefail
@@ -15,17 +16,18 @@ quiet=0
 [ "${1:-}" = "--quiet" ] && quiet=1
 
 cd "$root"
-folders="pluginframework dsp smart plugin quillkit ui tools"
+folders="pluginframework dsp smart learn plugin quillkit ui tools"
 
 # What each folder may include besides itself.
 declare -A allowed=(
     [pluginframework]=""
     [dsp]="pluginframework"
     [smart]="pluginframework dsp"
-    [plugin]="pluginframework dsp smart"
+    [learn]="pluginframework dsp smart"
+    [plugin]="pluginframework dsp smart learn"
     [quillkit]="pluginframework"
-    [ui]="pluginframework dsp smart plugin quillkit"
-    [tools]="pluginframework dsp smart plugin"
+    [ui]="pluginframework dsp smart learn plugin quillkit"
+    [tools]="pluginframework dsp smart learn plugin"
 )
 
 # One line per product include: <including folder> <included folder> <file>:<line>.

@@ -1,46 +1,8 @@
 target_sources(lirra_core PRIVATE
-    smart/Analysis.h
-    smart/BalanceRanges.cpp
-    smart/BalanceRanges.h
-    smart/FrameAnalyser.cpp
-    smart/FrameAnalyser.h
-    smart/FrameFeatures.h
-    smart/FrameMarks.cpp
-    smart/FrameMarks.h
-    smart/RealFft.cpp
-    smart/RealFft.h
-    smart/Resonance.h
-    smart/ResonanceSearch.cpp
-    smart/ResonanceSearch.h
-    smart/SemitoneBands.cpp
-    smart/SemitoneBands.h
-    smart/VocalMeasurements.cpp
-    smart/VocalMeasurements.h
     smart/SmartCorrection.h
     smart/SmartCorrection.cpp
     smart/CorrectionReport.h
     smart/CorrectionHandoff.h
     smart/CorrectionHandoff.cpp
     smart/SmartCorrectionXml.h
-    smart/SmartCorrectionXml.cpp
-    smart/LearnStatus.h
-    smart/DeEsserKnobs.h
-    smart/Recommendation.h
-    smart/ProposalLimits.h
-    smart/RecommendationRules.h
-    smart/RecommendationRules.cpp
-    smart/ReferenceProfile.h
-    smart/ReferenceProfile.cpp
-    smart/ReferenceMatch.h
-    smart/ReferenceAnalysis.h
-    smart/LearnTimeline.h
-    smart/LearnTimeline.cpp
-    smart/ReferenceAnalysis.cpp
-    smart/ReferenceMatch.cpp
-    smart/ReportText.h
-    smart/ReportText.cpp
-    smart/LoudnessProposal.h
-    smart/LoudnessProposal.cpp
-    smart/AppliedLoudness.h
-    smart/LearnEngine.h
-    smart/LearnEngine.cpp)
+    smart/SmartCorrectionXml.cpp)

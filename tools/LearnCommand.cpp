@@ -1,8 +1,8 @@
 #include "tools/LearnCommand.h"
 
 #include "plugin/LirraProcessor.h"
-#include "smart/LoudnessProposal.h"
-#include "smart/ReportText.h"
+#include "learn/LoudnessProposal.h"
+#include "learn/ReportText.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/JsonText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smart/Recommendation.h"
+#include "learn/Recommendation.h"
 #include "tools/ToolContext.h"
 
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smart/Recommendation.h"
+#include "learn/Recommendation.h"
 #include "tools/ToolContext.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

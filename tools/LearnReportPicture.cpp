@@ -2,9 +2,9 @@
 
 #include "dsp/EqResponse.h"
 #include "dsp/FilterDesign.h"
-#include "smart/BalanceRanges.h"
-#include "smart/ReportText.h"
-#include "smart/SemitoneBands.h"
+#include "learn/BalanceRanges.h"
+#include "learn/ReportText.h"
+#include "learn/SemitoneBands.h"
 #include "smart/SmartCorrection.h"
 #include "tools/TemporaryOutput.h"
 

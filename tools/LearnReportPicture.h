@@ -1,8 +1,8 @@
 #pragma once
 
-#include "smart/LearnTimeline.h"
-#include "smart/Recommendation.h"
-#include "smart/ReferenceProfile.h"
+#include "learn/LearnTimeline.h"
+#include "learn/Recommendation.h"
+#include "learn/ReferenceProfile.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "tools/ProfileCommand.h"
 
-#include "smart/ReportText.h"
-#include "smart/SemitoneBands.h"
+#include "learn/ReportText.h"
+#include "learn/SemitoneBands.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/JsonText.h"

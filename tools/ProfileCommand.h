@@ -1,7 +1,7 @@
 #pragma once
 
-#include "smart/ReferenceAnalysis.h"
-#include "smart/ReferenceProfile.h"
+#include "learn/ReferenceAnalysis.h"
+#include "learn/ReferenceProfile.h"
 #include "tools/ToolContext.h"
 
 #include <juce_core/juce_core.h>

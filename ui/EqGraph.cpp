@@ -1,7 +1,7 @@
 #include "ui/EqGraph.h"
 
 #include "dsp/EqResponse.h"
-#include "smart/Recommendation.h"
+#include "learn/Recommendation.h"
 #include "smart/SmartCorrection.h"
 #include "ui/BandParameters.h"
 #include "ui/ParameterReads.h"

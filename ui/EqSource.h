@@ -3,7 +3,7 @@
 #include "dsp/ParameterSnapshot.h"
 #include "dsp/SampleFifo.h"
 #include "plugin/EditHistory.h"
-#include "smart/Recommendation.h"
+#include "learn/Recommendation.h"
 #include "smart/SmartCorrection.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "ui/LearnBar.h"
 
-#include "smart/ReportText.h"
+#include "learn/ReportText.h"
 #include "quillkit/DisplayFont.h"
 #include "quillkit/Drawing.h"
 #include "quillkit/Palette.h"

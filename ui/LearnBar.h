@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smart/LearnStatus.h"
+#include "learn/LearnStatus.h"
 #include "ui/ActionButton.h"
 #include "ui/LearnSource.h"
 #include "ui/PercentBar.h"

@@ -1,6 +1,6 @@
 #include "ui/LearnPanel.h"
 
-#include "smart/ReportText.h"
+#include "learn/ReportText.h"
 #include "ui/LearnBar.h"
 #include "ui/SystemReferenceFileChooser.h"
 #include "quillkit/DisplayFont.h"

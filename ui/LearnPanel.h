@@ -1,7 +1,7 @@
 #pragma once
 
-#include "smart/LearnStatus.h"
-#include "smart/Recommendation.h"
+#include "learn/LearnStatus.h"
+#include "learn/Recommendation.h"
 #include "ui/ActionButton.h"
 #include "ui/LearnPanelTarget.h"
 #include "ui/LearnSource.h"

@@ -1,6 +1,6 @@
 #include "ui/LearnPanelTarget.h"
 
-#include "smart/LoudnessProposal.h"
+#include "learn/LoudnessProposal.h"
 #include "quillkit/Drawing.h"
 #include "quillkit/Palette.h"
 

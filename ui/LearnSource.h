@@ -2,9 +2,9 @@
 
 #include "plugin/ReferenceLoader.h"
 #include "smart/CorrectionReport.h"
-#include "smart/LearnStatus.h"
-#include "smart/Recommendation.h"
-#include "smart/ReferenceProfile.h"
+#include "learn/LearnStatus.h"
+#include "learn/Recommendation.h"
+#include "learn/ReferenceProfile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,8 +1,8 @@
 #include "ui/LearnSpectrumView.h"
 
-#include "smart/BalanceRanges.h"
-#include "smart/ReportText.h"
-#include "smart/SemitoneBands.h"
+#include "learn/BalanceRanges.h"
+#include "learn/ReportText.h"
+#include "learn/SemitoneBands.h"
 #include "quillkit/DisplayFont.h"
 #include "quillkit/Drawing.h"
 #include "quillkit/Palette.h"

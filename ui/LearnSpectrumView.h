@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smart/ReferenceProfile.h"
+#include "learn/ReferenceProfile.h"
 #include "ui/ViewComponent.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "EngineRenders.h"
 #include "dsp/StripEngine.h"
 #include "dsp/WideLoops.h"
-#include "smart/AnalysisSignals.h"
+#include "learn/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
 

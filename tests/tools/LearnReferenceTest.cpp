@@ -1,8 +1,8 @@
 #include "ToolTestSupport.h"
 
 #include "plugin/LirraProcessor.h"
-#include "smart/BalanceRanges.h"
-#include "smart/SemitoneBands.h"
+#include "learn/BalanceRanges.h"
+#include "learn/SemitoneBands.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"

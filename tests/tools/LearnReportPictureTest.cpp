@@ -1,4 +1,4 @@
-#include "smart/SemitoneBands.h"
+#include "learn/SemitoneBands.h"
 #include "tools/LearnReportPicture.h"
 
 #include <gtest/gtest.h>

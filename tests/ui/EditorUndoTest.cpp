@@ -4,7 +4,7 @@
 // forward; a drag in progress cannot be undone; the history is not in the state.
 
 #include "plugin/ApplyRecommendation.h"
-#include "smart/RecommendationRules.h"
+#include "learn/RecommendationRules.h"
 #include "support/GuiTesting.h"
 #include "ui/PanelForSlot.h"
 #include "ui/EditorTesting.h"

@@ -1,5 +1,5 @@
 #include "plugin/ApplyRecommendation.h"
-#include "smart/ReportText.h"
+#include "learn/ReportText.h"
 #include "support/GuiTesting.h"
 #include "ui/LearnTesting.h"
 

@@ -1,6 +1,6 @@
 #include "ui/LearnTesting.h"
 
-#include "smart/AnalysisSignals.h"
+#include "learn/AnalysisSignals.h"
 #include "support/Signals.h"
 #include "support/Waiting.h"
 
