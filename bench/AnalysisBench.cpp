@@ -1,6 +1,6 @@
 #include "BenchCounters.h"
 #include "learn/Analysis.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 
 #include <algorithm>
 #include <vector>

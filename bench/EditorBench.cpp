@@ -4,7 +4,7 @@
 // through the software renderer into an image, with the artwork already cached.
 
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "ui/LirraEditor.h"
 
 #include "BenchCounters.h"

@@ -18,7 +18,7 @@
 //       voice playing, and saves what the window shows as PNG files in FOLDER.
 
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Signals.h"
 #include "ui/LirraEditor.h"
 #include "ui/PanelForSlot.h"

@@ -5,7 +5,7 @@
 
 #include "plugin/ApplyRecommendation.h"
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Waiting.h"
 #include "ui/Graphs.h"
 #include "ui/ProcessorSources.h"

@@ -7,7 +7,7 @@
 //   instance_memory [INSTANCES]   (default 32)
 
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "ui/LirraEditor.h"
 
 #include <malloc.h>

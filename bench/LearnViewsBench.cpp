@@ -4,7 +4,7 @@
 
 #include "BenchCounters.h"
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "ui/LearnBar.h"
 #include "ui/LearnPanel.h"
 #include "ui/ProcessorSources.h"

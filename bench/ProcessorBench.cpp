@@ -11,7 +11,7 @@
 #include "dsp/LoudnessMeter.h"
 #include "dsp/StripEngine.h"
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 
 #include "BenchCounters.h"
 

@@ -1,7 +1,7 @@
 #include "dsp/DeEsser.h"
 #include "dsp/DeEsserModel.h"
 #include "dsp/DeEsserSignals.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

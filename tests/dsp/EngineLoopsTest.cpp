@@ -6,7 +6,7 @@
 #include "EngineRenders.h"
 #include "dsp/StripEngine.h"
 #include "dsp/WideLoops.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
 

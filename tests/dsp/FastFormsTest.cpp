@@ -7,7 +7,7 @@
 #include "dsp/DeEsser.h"
 #include "dsp/EqSection.h"
 #include "dsp/FastMath.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "dsp/LoudnessMeter.h"
 #include "dsp/OnePole.h"
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "dsp/LoudnessMeter.h"
 #include "dsp/LoudnessReference.h"
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/ScratchFolder.h"
 #include "support/Waiting.h"
 

@@ -1,5 +1,5 @@
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "learn/BalanceRanges.h"
 #include "support/AllocationCounter.h"
 #include "support/Waiting.h"

@@ -1,7 +1,7 @@
 #include "plugin/LirraProcessor.h"
 #include "learn/BalanceRanges.h"
 #include "learn/LearnEngine.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/AllocationCounter.h"
 #include "support/Waiting.h"
 

@@ -1,7 +1,7 @@
 #include "dsp/LoudnessMeter.h"
 #include "plugin/ApplyRecommendation.h"
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "learn/Analysis.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

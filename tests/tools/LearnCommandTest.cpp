@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Signals.h"
 
 #include "pluginframework/presets/PresetFormat.h"

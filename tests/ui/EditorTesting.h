@@ -5,7 +5,7 @@
 // audio, so meters, scopes and texts see what a host would show.
 
 #include "plugin/LirraProcessor.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/ScratchFolder.h"
 #include "ui/LirraEditor.h"
 

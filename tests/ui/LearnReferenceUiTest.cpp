@@ -1,4 +1,4 @@
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "learn/BalanceRanges.h"
 #include "learn/ReportText.h"
 #include "learn/SemitoneBands.h"

@@ -1,6 +1,6 @@
 #include "ui/LearnTesting.h"
 
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/Signals.h"
 #include "support/Waiting.h"
 

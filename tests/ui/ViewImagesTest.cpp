@@ -1,6 +1,6 @@
 #include "plugin/LirraProcessor.h"
 #include "ui/ProcessorSources.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "ui/ViewTesting.h"
 #include "ui/Views.h"
 #include "quillkit/Widgets.h"

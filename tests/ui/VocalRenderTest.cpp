@@ -1,6 +1,6 @@
 #include "dsp/EqResponse.h"
 #include "plugin/ApplyRecommendation.h"
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 #include "support/GuiTesting.h"
 #include "support/Waiting.h"
 #include "tests/ui/GraphsTestSupport.h"

@@ -1,4 +1,4 @@
-#include "learn/AnalysisSignals.h"
+#include "support/AnalysisSignals.h"
 
 #include <juce_dsp/juce_dsp.h>
 
