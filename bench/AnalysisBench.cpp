@@ -37,7 +37,7 @@ double secondsOf (const std::vector<float>& x)
     return static_cast<double> (x.size()) / sampleRate;
 }
 
-void feed (lirra::smart::FrameAnalyser& analyser, const std::vector<float>& x)
+void feed (lirra::learn::FrameAnalyser& analyser, const std::vector<float>& x)
 {
     for (size_t i = 0; i < x.size(); i += feedBlock)
         analyser.push (x.data() + i, static_cast<int> (std::min<size_t> (feedBlock, x.size() - i)));
@@ -47,7 +47,7 @@ void feed (lirra::smart::FrameAnalyser& analyser, const std::vector<float>& x)
 void frameAnalysis (benchmark::State& state)
 {
     const auto& x = shortPassage();
-    lirra::smart::FrameAnalyser analyser;
+    lirra::learn::FrameAnalyser analyser;
     for (auto _ : state)
     {
         analyser.prepare (sampleRate, secondsOf (x) + 1.0);
@@ -61,14 +61,14 @@ void frameAnalysis (benchmark::State& state)
 void measurements (benchmark::State& state)
 {
     const auto& x = shortPassage();
-    lirra::smart::FrameAnalyser analyser;
+    lirra::learn::FrameAnalyser analyser;
     analyser.prepare (sampleRate, secondsOf (x) + 1.0);
     feed (analyser, x);
-    if (! lirra::smart::measureVocal (analyser).ok)
+    if (! lirra::learn::measureVocal (analyser).ok)
         state.SkipWithError ("the passage did not measure");
     for (auto _ : state)
     {
-        auto m = lirra::smart::measureVocal (analyser);
+        auto m = lirra::learn::measureVocal (analyser);
         benchmark::DoNotOptimize (m.ok);
     }
     lirra::bench::setRealTimeFactor (state, secondsOf (x));
@@ -77,13 +77,13 @@ void measurements (benchmark::State& state)
 // A whole Learn analysis of the given passage: frames, then the measurements.
 void wholeAnalysis (benchmark::State& state, const std::vector<float>& x)
 {
-    lirra::smart::FrameAnalyser analyser;
+    lirra::learn::FrameAnalyser analyser;
     bool measured = true;
     for (auto _ : state)
     {
         analyser.prepare (sampleRate, secondsOf (x) + 1.0);
         feed (analyser, x);
-        auto m = lirra::smart::measureVocal (analyser);
+        auto m = lirra::learn::measureVocal (analyser);
         measured = measured && m.ok;
         benchmark::DoNotOptimize (m.ok);
     }

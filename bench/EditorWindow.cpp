@@ -340,7 +340,7 @@ int takeScreenshots (const juce::File& folder)
     pump (300);
     shoot ("learn-listening", 1200);
     playback.flatOut = true;
-    for (int i = 0; i < 200 && processor.learnStatus() != lirra::smart::LearnStatus::ResultReady; ++i)
+    for (int i = 0; i < 200 && processor.learnStatus() != lirra::learn::LearnStatus::ResultReady; ++i)
         pump (50);
     playback.flatOut = false;
     shoot ("learn-proposals", 800);

@@ -95,7 +95,7 @@ struct Scene
             return false;
         play (lirra::test::vocalPassage (plan));
         return lirra::test::waitFor ([this]
-                                     { return processor.learnStatus() == lirra::smart::LearnStatus::ResultReady; });
+                                     { return processor.learnStatus() == lirra::learn::LearnStatus::ResultReady; });
     }
 
     void play (const std::vector<float>& x)

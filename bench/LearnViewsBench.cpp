@@ -15,7 +15,7 @@
 
 namespace
 {
-using lirra::smart::LearnStatus;
+using lirra::learn::LearnStatus;
 
 // Milliseconds of CPU time per iteration.
 void setMsPerPaint (benchmark::State& state)

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Loudness of a capture rendered as Apply would leave it.
 struct LoudnessAfter
@@ -26,4 +26,4 @@ public:
     virtual LoudnessAfter measure (const Recommendation& recommendation, const float* mono, size_t count,
                                    double sampleRate) const = 0;
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -39,4 +39,4 @@ float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range
         sum += std::pow (10.0, magnitudeDb (filter, bandCentreHz (b), sampleRate) / 10.0);
     return count > 0 ? static_cast<float> (10.0 * std::log10 (sum / count)) : 0.0f;
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

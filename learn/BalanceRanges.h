@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // A range of the long-term spectrum measured against the reference balance of
 // close-miked vocals: its level is referenceDb against 500 - 1200 Hz in that balance.
@@ -27,4 +27,4 @@ float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range
 // The same for a filter designed at `sampleRate`, over the bands below its Nyquist
 // frequency (0 when none is).
 float rangeChangeDb (const BiquadCoefficients& filter, const BalanceRange& range, double sampleRate) noexcept;
-} // namespace lirra::smart
+} // namespace lirra::learn

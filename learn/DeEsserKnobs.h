@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // The de-esser as its knobs stand when Learn starts listening: the rules propose
 // relaxing a running de-esser that the recording gives too little to cut.
@@ -14,4 +14,4 @@ struct DeEsserKnobs
     float attack = 1.0f;    // ms
     float release = 80.0f;  // ms
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

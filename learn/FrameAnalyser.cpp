@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -367,4 +367,4 @@ void FrameAnalyser::measurePitch (FrameFeatures& features) noexcept
         }
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Cuts a mono capture into 75 %-overlapping Hann frames of about 85 ms (the same
 // times at every rate up to 48 kHz) and reduces each frame, as it completes, to
@@ -103,4 +103,4 @@ private:
     double voiceSeconds = 0.0;
     float lastLevelDb = -120.0f;
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

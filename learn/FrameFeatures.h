@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // What one analysis frame of a Learn capture is reduced to.
 struct FrameFeatures
@@ -13,4 +13,4 @@ struct FrameFeatures
     float pitchHz = 0.0f;      // fundamental, 0 when none
     float sibCentreHz = 0.0f;  // centre of the loudest band within 3 ... 12 kHz, 0 when none
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

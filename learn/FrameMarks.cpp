@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -139,4 +139,4 @@ bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks, fl
 
     return true;
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

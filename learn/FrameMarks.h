@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // The gates of a capture and which frames pass them.
 struct FrameMarks
@@ -38,4 +38,4 @@ struct FrameMarks
 // holds the whole 4 ... 11 kHz range, lower for one that ends below (see
 // brightFloorDb in VocalMeasurements).
 bool markFrames (const std::vector<FrameFeatures>& frames, FrameMarks& marks, float brightFloorDb = 0.0f);
-} // namespace lirra::smart
+} // namespace lirra::learn

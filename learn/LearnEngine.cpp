@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -305,4 +305,4 @@ void LearnEngine::finish()
     }
     setState (LearnState::Done);
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

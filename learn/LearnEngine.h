@@ -16,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Listens to the vocal while the host plays. The audio thread only pushes the
 // mono mix into captureQueue while the capturing flag is set; the worker drains
@@ -124,4 +124,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (LearnEngine)
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Where the Learn worker is; stored in an atomic int32.
 enum class LearnState : std::int32_t
@@ -33,4 +33,4 @@ inline const char* learnStatusText (LearnStatus status) noexcept
     }
     return "Ready";
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -2,7 +2,7 @@
 
 #include "learn/FrameMarks.h"
 
-namespace lirra::smart
+namespace lirra::learn
 {
 LearnTimeline makeLearnTimeline (const FrameAnalyser& analyser)
 {
@@ -19,4 +19,4 @@ LearnTimeline makeLearnTimeline (const FrameAnalyser& analyser)
         t.sibilants = sibilantEvents (marks, t.hopSeconds);
     return t;
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // What a capture held over time, for drawing: the level of each analysis frame
 // and the sibilant events, as the measurement marks them.
@@ -17,4 +17,4 @@ struct LearnTimeline
 };
 
 LearnTimeline makeLearnTimeline (const FrameAnalyser& analyser);
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 std::optional<double> validLoudnessTarget (double lufs) noexcept
 {
@@ -87,4 +87,4 @@ void proposeOutputGain (Recommendation& r, const LoudnessGoal& goal)
         r.note << r.loudnessWarning;
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

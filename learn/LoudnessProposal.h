@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // What the loudness proposal aims at: the integrated loudness the user picked, the
 // true-peak ceiling to warn about and the range the Output knob can reach.
@@ -36,4 +36,4 @@ void proposeOutputGain (Recommendation& recommendation, const LoudnessGoal& goal
 // (the render the result keeps, on the calling thread: some 30 ms for 20 s at 48 kHz).
 // False, and nothing changed, when the result keeps no render.
 bool measureLoudnessAgain (Recommendation& recommendation);
-} // namespace lirra::smart
+} // namespace lirra::learn

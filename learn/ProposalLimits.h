@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Shared by the built-in rules and the rules against a reference recording.
 
@@ -9,4 +9,4 @@ inline constexpr float shelfQ = 0.7071f;
 
 // No proposal changes less than this at 100 % intensity: it could not be heard.
 inline constexpr float minimumEffectDb = 0.5f;
-} // namespace lirra::smart
+} // namespace lirra::learn

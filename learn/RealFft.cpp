@@ -7,7 +7,7 @@
  #define LIRRA_FFT_SSE2 1
 #endif
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -212,4 +212,4 @@ void RealFft::inverse (float* data) noexcept
         data[2 * n + 1] = im[static_cast<size_t> (n)] * scale;
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

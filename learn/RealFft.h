@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Real-input FFT of a power-of-two size N, in the layout and scaling of the
 // framework's real-only transforms: the forward transform is unscaled and leaves
@@ -32,4 +32,4 @@ private:
     std::vector<float> splitRe, splitIm;     // exp (-2 pi i k / N), k <= N/4, for the real split
     std::vector<float> re, im;          // the N/2 complex points, real and imaginary parts apart
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 class AppliedLoudness;
 
@@ -93,4 +93,4 @@ struct Recommendation
 };
 
 inline constexpr int maxDynBandProposals = 2;
-} // namespace lirra::smart
+} // namespace lirra::learn

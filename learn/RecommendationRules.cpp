@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -442,4 +442,4 @@ Recommendation buildRecommendation (const VocalMeasurements& measurements, const
     }
     return rec;
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -4,7 +4,7 @@
 #include "learn/Recommendation.h"
 #include "learn/ReferenceProfile.h"
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Half of the deviation beyond the threshold, capped at limit, with the sign of x;
 // 0 while |x| stays within the threshold.
@@ -27,4 +27,4 @@ inline constexpr std::int64_t clippingWarningSamples = 100;
 // values, and the EQ may match it more closely (see ReferenceMatch.h).
 Recommendation buildRecommendation (const VocalMeasurements& measurements, const DeEsserKnobs& running = {},
                                     const ReferenceProfile* reference = nullptr);
-} // namespace lirra::smart
+} // namespace lirra::learn

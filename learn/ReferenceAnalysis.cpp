@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 void ReferenceAnalysis::prepare (double sampleRate, double seconds)
 {
@@ -27,4 +27,4 @@ std::optional<ReferenceProfile> ReferenceAnalysis::finish (const juce::String& n
     }
     return makeReferenceProfile (m, name);
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

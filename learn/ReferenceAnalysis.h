@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Measures a recording (a reference, or a take to draw) with the analysis of a Learn capture: the mono
 // mix is pushed in as it is read, and finish turns it into a profile. Runs on
@@ -29,4 +29,4 @@ public:
 private:
     FrameAnalyser analyser;
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

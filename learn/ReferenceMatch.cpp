@@ -11,7 +11,7 @@
 #include <array>
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -190,4 +190,4 @@ void addReferenceEqBands (Recommendation& rec)
         }
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -2,7 +2,7 @@
 
 #include "learn/Recommendation.h"
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // Against a reference recording the differences are measured, not guessed, so the
 // EQ may do more than against the built-in balance: at most this much per band.
@@ -15,4 +15,4 @@ inline constexpr float referenceMaxBoostDb = 3.0f;
 // kept only when it moves no other range further from the reference. The
 // measurements' deviations must already be taken against the reference.
 void addReferenceEqBands (Recommendation& rec);
-} // namespace lirra::smart
+} // namespace lirra::learn

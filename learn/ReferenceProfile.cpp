@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -260,4 +260,4 @@ bool referenceProfileFromXml (const juce::String& text, ReferenceProfile& profil
     }
     return readReferenceProfile (juce::ValueTree::fromXml (*xml), profile, error);
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // What Learn keeps of a reference recording, measured with the same analysis as
 // a capture: enough to learn a take against it and to draw its spectrum, never
@@ -65,4 +65,4 @@ bool readReferenceProfile (const juce::ValueTree& tree, ReferenceProfile& profil
 // The same as XML text, and its reader (which also refuses text that is not XML).
 juce::String referenceProfileToXml (const ReferenceProfile& profile);
 bool referenceProfileFromXml (const juce::String& text, ReferenceProfile& profile, juce::String& error);
-} // namespace lirra::smart
+} // namespace lirra::learn

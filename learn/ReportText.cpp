@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 juce::String fixed (double value, int decimals)
 {
@@ -58,4 +58,4 @@ juce::String summaryText (const Recommendation& recommendation)
 
     return lines.joinIntoString ("\n");
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

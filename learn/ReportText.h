@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 struct Recommendation;
 
@@ -18,4 +18,4 @@ juce::String formatHz (double hz);
 
 // The measurement summary of the analysis behind a recommendation, one fact a line.
 juce::String summaryText (const Recommendation& recommendation);
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // A narrow peak of the vocal's spectrum found by the measurements.
 struct Resonance
@@ -9,4 +9,4 @@ struct Resonance
     float prominenceDb = 0.0f;  // mean height above the local mean
     float fraction = 0.0f;      // share of usable half-second segments, 0 ... 1
 };
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -157,4 +157,4 @@ void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, Ban
     std::stable_sort (fixed.begin(), fixed.end(), byProminence);
     std::stable_sort (occasional.begin(), occasional.end(), byProminence);
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

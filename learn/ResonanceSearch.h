@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 class FrameAnalyser;
 struct FrameMarks;
@@ -18,4 +18,4 @@ struct FrameMarks;
 // would take in empty bands and make any slope a towering peak.
 void findResonances (const FrameAnalyser& analyser, const FrameMarks& marks, BandSpan held,
                      std::vector<Resonance>& fixed, std::vector<Resonance>& occasional);
-} // namespace lirra::smart
+} // namespace lirra::learn

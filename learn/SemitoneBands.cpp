@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 double bandCentreHz (int band) noexcept
 {
@@ -149,4 +149,4 @@ float percentile (std::vector<float>& values, double q)
     std::nth_element (values.begin(), nth, values.end());
     return *nth;
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 // The semitone band scale of the Learn analysis: band k is centred on
 // 40 * 2^(k / 12) Hz (40 Hz to about 16.2 kHz) and spans half a semitone each side.
@@ -44,4 +44,4 @@ int topHeldBand (const float* levelsDb, int count, double loHz, double hiHz, flo
 // to 0 ... 1; -120 for an empty list. A selection, so the list is reordered.
 float percentile (std::vector<float>& values, double q);
 inline float percentile (std::vector<float>&& values, double q) { return percentile (values, q); }
-} // namespace lirra::smart
+} // namespace lirra::learn

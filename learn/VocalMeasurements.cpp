@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -351,4 +351,4 @@ VocalMeasurements measureVocal (const FrameAnalyser& analyser)
     m.ok = true;
     return m;
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 class FrameAnalyser;
 struct FrameMarks;
@@ -75,4 +75,4 @@ struct SibilantEvent
     int frames = 0;
 };
 std::vector<SibilantEvent> sibilantEvents (const FrameMarks& marks, double hopSec);
-} // namespace lirra::smart
+} // namespace lirra::learn

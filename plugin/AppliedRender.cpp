@@ -56,7 +56,7 @@ AppliedRender::AppliedRender (const Values& plainValues, const Ranges& parameter
 {
 }
 
-ParameterSnapshot AppliedRender::renderSnapshot (const smart::Recommendation& recommendation) const
+ParameterSnapshot AppliedRender::renderSnapshot (const learn::Recommendation& recommendation) const
 {
     auto applied = values;
     ValueKnobs knobs (applied, ranges);
@@ -74,10 +74,10 @@ ParameterSnapshot AppliedRender::renderSnapshot (const smart::Recommendation& re
     return s;
 }
 
-smart::LoudnessAfter AppliedRender::measure (const smart::Recommendation& recommendation, const float* mono, size_t count,
+learn::LoudnessAfter AppliedRender::measure (const learn::Recommendation& recommendation, const float* mono, size_t count,
                                              double sampleRate) const
 {
-    smart::LoudnessAfter after;
+    learn::LoudnessAfter after;
     if (mono == nullptr || count == 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         return after;
 

@@ -14,7 +14,7 @@ namespace lirra
 // input stage, played on both channels) rendered through a private engine with the
 // input stage neutral, the Output at 0 dB and no level match, then measured with
 // the loudness meter. Touches nothing of the processor.
-class AppliedRender : public smart::AppliedLoudness
+class AppliedRender : public learn::AppliedLoudness
 {
 public:
     using Values = std::array<float, numParameters>;
@@ -23,9 +23,9 @@ public:
     AppliedRender (const Values& plainValues, const Ranges& parameterRanges);
 
     // The settings the render plays.
-    ParameterSnapshot renderSnapshot (const smart::Recommendation& recommendation) const;
+    ParameterSnapshot renderSnapshot (const learn::Recommendation& recommendation) const;
 
-    smart::LoudnessAfter measure (const smart::Recommendation& recommendation, const float* mono, size_t count,
+    learn::LoudnessAfter measure (const learn::Recommendation& recommendation, const float* mono, size_t count,
                                   double sampleRate) const override;
 
 private:

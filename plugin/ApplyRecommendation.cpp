@@ -12,12 +12,12 @@ namespace lirra
 {
 namespace
 {
-using smart::ProposalKind;
+using learn::ProposalKind;
 
 class Applier
 {
 public:
-    Applier (ApplyKnobs& k, const smart::Recommendation& r) : knobs (k), rec (r) {}
+    Applier (ApplyKnobs& k, const learn::Recommendation& r) : knobs (k), rec (r) {}
 
     AppliedCorrection run()
     {
@@ -47,7 +47,7 @@ public:
         if (active)
         {
             correction.active = true;
-            report.summary = smart::summaryText (rec);
+            report.summary = learn::summaryText (rec);
         }
         return { correction, report };
     }
@@ -180,7 +180,7 @@ private:
     }
 
     ApplyKnobs& knobs;
-    const smart::Recommendation& rec;
+    const learn::Recommendation& rec;
     SmartCorrection correction;
     CorrectionReport report;
     std::array<bool, 2> taken {};
@@ -203,14 +203,14 @@ private:
 };
 } // namespace
 
-AppliedCorrection applyToKnobs (ApplyKnobs& knobs, const smart::Recommendation& recommendation)
+AppliedCorrection applyToKnobs (ApplyKnobs& knobs, const learn::Recommendation& recommendation)
 {
     if (! recommendation.ok)
         return {};
     return Applier (knobs, recommendation).run();
 }
 
-void applyRecommendation (LirraProcessor& processor, const smart::Recommendation& recommendation)
+void applyRecommendation (LirraProcessor& processor, const learn::Recommendation& recommendation)
 {
     if (! recommendation.ok)
         return;

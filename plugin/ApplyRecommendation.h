@@ -13,7 +13,7 @@ class LirraProcessor;
 // intensity 100 % the effective settings are the proposals and at 0 % a module
 // Apply switched on runs at range 0 (ratio 1). Then drops the Learn result.
 // A recommendation that is not ok changes nothing.
-void applyRecommendation (LirraProcessor& processor, const smart::Recommendation& recommendation);
+void applyRecommendation (LirraProcessor& processor, const learn::Recommendation& recommendation);
 
 // The knobs Apply reads and sets, by parameter identifier and plain value: the
 // processor's parameters, or a copy of their values for a render of the result.
@@ -33,5 +33,5 @@ struct AppliedCorrection
 
 // What Apply does to the knobs, and the correction it then installs, for the
 // included proposals of an ok recommendation.
-AppliedCorrection applyToKnobs (ApplyKnobs& knobs, const smart::Recommendation& recommendation);
+AppliedCorrection applyToKnobs (ApplyKnobs& knobs, const learn::Recommendation& recommendation);
 } // namespace lirra

@@ -58,10 +58,10 @@ LirraProcessor::~LirraProcessor()
     stripEngine.connectCapture (nullptr, nullptr);
 }
 
-smart::DeEsserKnobs LirraProcessor::deEsserKnobs() const noexcept
+learn::DeEsserKnobs LirraProcessor::deEsserKnobs() const noexcept
 {
     using namespace param;
-    smart::DeEsserKnobs k;
+    learn::DeEsserKnobs k;
     k.on = value (dsOn) >= 0.5f;
     k.mode = static_cast<int> (std::lround (value (dsMode)));
     k.freq = value (dsFreq);
@@ -181,11 +181,11 @@ void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // A profile that does not read is dropped, and with no profile Learn goes back
     // to the built-in balance.
-    smart::ReferenceProfile profile;
+    learn::ReferenceProfile profile;
     juce::String error;
-    const auto reference = parameters.state.getChildWithName (smart::referenceProfileType);
-    setLearnReference (reference.isValid() && smart::readReferenceProfile (reference, profile, error)
-                           ? std::make_shared<const smart::ReferenceProfile> (std::move (profile))
+    const auto reference = parameters.state.getChildWithName (learn::referenceProfileType);
+    setLearnReference (reference.isValid() && learn::readReferenceProfile (reference, profile, error)
+                           ? std::make_shared<const learn::ReferenceProfile> (std::move (profile))
                            : nullptr);
 }
 
@@ -197,13 +197,13 @@ ReferenceLoader::Outcome LirraProcessor::finishReferenceLoad()
     return outcome;
 }
 
-void LirraProcessor::setLearnReference (std::shared_ptr<const smart::ReferenceProfile> profile)
+void LirraProcessor::setLearnReference (std::shared_ptr<const learn::ReferenceProfile> profile)
 {
     const juce::ScopedLock lock (stateLock());
     auto& state = parameters.state;
-    const int position = tvn::removeChildrenNamed (state, smart::referenceProfileType);
+    const int position = tvn::removeChildrenNamed (state, learn::referenceProfileType);
     if (profile != nullptr)
-        state.addChild (smart::writeReferenceProfile (*profile), position, nullptr);
+        state.addChild (learn::writeReferenceProfile (*profile), position, nullptr);
     learnEngine.setReference (std::move (profile));
 }
 
@@ -268,7 +268,7 @@ juce::ValueTree LirraProcessor::captureSettings() const
         if (const auto name = state.getPropertyName (i); isSettingsProperty (name))
             settings.setProperty (name, state.getProperty (name), nullptr);
     for (const auto& child : state)
-        if (! child.hasType (parameterType) && ! child.hasType (smart::referenceProfileType))
+        if (! child.hasType (parameterType) && ! child.hasType (learn::referenceProfileType))
             settings.appendChild (child.createCopy(), nullptr);
     return settings;
 }
@@ -289,10 +289,10 @@ void LirraProcessor::restoreSettings (const juce::ValueTree& settings)
         }
         // The reference is not a step: it stays as it is.
         for (int i = state.getNumChildren(); --i >= 0;)
-            if (! state.getChild (i).hasType (parameterType) && ! state.getChild (i).hasType (smart::referenceProfileType))
+            if (! state.getChild (i).hasType (parameterType) && ! state.getChild (i).hasType (learn::referenceProfileType))
                 state.removeChild (i, nullptr);
         for (const auto& child : settings)
-            if (! child.hasType (smart::referenceProfileType))
+            if (! child.hasType (learn::referenceProfileType))
                 state.appendChild (child.createCopy(), nullptr);
 
         const auto stored = state.getChildWithName (smartCorrectionType);
@@ -322,12 +322,12 @@ std::optional<double> LirraProcessor::learnLoudnessTarget() const
     const auto& stored = parameters.state.getProperty (learnLoudnessId);
     if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isString()))
         return std::nullopt;
-    return smart::validLoudnessTarget (static_cast<double> (stored));
+    return learn::validLoudnessTarget (static_cast<double> (stored));
 }
 
 void LirraProcessor::setLearnLoudnessTarget (std::optional<double> lufs)
 {
-    const auto valid = lufs ? smart::validLoudnessTarget (*lufs) : std::nullopt;
+    const auto valid = lufs ? learn::validLoudnessTarget (*lufs) : std::nullopt;
     const juce::ScopedLock lock (stateLock());
     if (valid)
         parameters.state.setProperty (learnLoudnessId, *valid, nullptr);
@@ -348,10 +348,10 @@ void LirraProcessor::startLearn()
     learnEngine.requestStart (learnSeconds(), deEsserKnobs(), std::make_shared<AppliedRender> (plain, ranges));
 }
 
-smart::LearnStatus LirraProcessor::learnStatus() const
+learn::LearnStatus LirraProcessor::learnStatus() const
 {
-    using smart::LearnState;
-    using smart::LearnStatus;
+    using learn::LearnState;
+    using learn::LearnStatus;
     const auto state = learnEngine.state();
     if (state == LearnState::Capturing || state == LearnState::Analysing)
         return LearnStatus::Busy;
@@ -362,9 +362,9 @@ smart::LearnStatus LirraProcessor::learnStatus() const
     return LearnStatus::Ready;
 }
 
-smart::LoudnessGoal LirraProcessor::loudnessGoal() const
+learn::LoudnessGoal LirraProcessor::loudnessGoal() const
 {
-    smart::LoudnessGoal goal;
+    learn::LoudnessGoal goal;
     goal.targetLufs = learnLoudnessTarget();
     goal.ceilingDb = ceilingDb;
     if (const auto* output = parameters.getParameter ("output"))
@@ -375,15 +375,15 @@ smart::LoudnessGoal LirraProcessor::loudnessGoal() const
     return goal;
 }
 
-void LirraProcessor::priceLoudness (smart::Recommendation& working) const
+void LirraProcessor::priceLoudness (learn::Recommendation& working) const
 {
-    smart::measureLoudnessAgain (working);
-    smart::proposeOutputGain (working, loudnessGoal());
+    learn::measureLoudnessAgain (working);
+    learn::proposeOutputGain (working, loudnessGoal());
 }
 
-std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
+std::shared_ptr<const learn::Recommendation> LirraProcessor::learnResult() const
 {
-    auto base = learnEngine.state() == smart::LearnState::Done ? learnEngine.takeResult() : nullptr;
+    auto base = learnEngine.state() == learn::LearnState::Done ? learnEngine.takeResult() : nullptr;
     if (base == nullptr)
     {
         // A discarded result, and the capture it keeps, is not held here either.
@@ -397,8 +397,8 @@ std::shared_ptr<const smart::Recommendation> LirraProcessor::learnResult() const
     auto& cached = loudnessResult;
     if (cached.base != base || cached.target != goal.targetLufs || cached.ceiling != goal.ceilingDb)
     {
-        auto next = std::make_shared<smart::Recommendation> (*base);
-        smart::proposeOutputGain (*next, goal);
+        auto next = std::make_shared<learn::Recommendation> (*base);
+        learn::proposeOutputGain (*next, goal);
         cached = { base, std::move (next), goal.targetLufs, goal.ceilingDb };
     }
     return cached.withProposal;

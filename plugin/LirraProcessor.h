@@ -121,23 +121,23 @@ public:
     std::optional<double> learnLoudnessTarget() const;
     void setLearnLoudnessTarget (std::optional<double> lufs);
 
-    smart::LearnStatus learnStatus() const;
+    learn::LearnStatus learnStatus() const;
     // The engine's result with the Output gain proposal for the present loudness
     // target and true-peak ceiling; the same object while neither changes.
-    std::shared_ptr<const smart::Recommendation> learnResult() const;
+    std::shared_ptr<const learn::Recommendation> learnResult() const;
     // A copy of a result whose ticks changed: its loudness measured again for the
     // proposals now included, and its Output gain proposal priced for the present
     // target. Message thread; renders the kept capture (about 30 ms for 20 s).
-    void priceLoudness (smart::Recommendation& working) const;
+    void priceLoudness (learn::Recommendation& working) const;
     void discardLearnResult() { learnEngine.discardResult(); }
-    smart::LearnEngine& learn() noexcept { return learnEngine; }
+    learn::LearnEngine& learn() noexcept { return learnEngine; }
 
     // The reference recording Learn measures against; null for the built-in
     // balance. Message thread. Kept in the state tree as "ReferenceProfile", so a
     // reopened session learns against it without the file; never in presets, A/B
     // snapshots or undo steps.
-    void setLearnReference (std::shared_ptr<const smart::ReferenceProfile> profile);
-    std::shared_ptr<const smart::ReferenceProfile> learnReference() const { return learnEngine.reference(); }
+    void setLearnReference (std::shared_ptr<const learn::ReferenceProfile> profile);
+    std::shared_ptr<const learn::ReferenceProfile> learnReference() const { return learnEngine.reference(); }
     // Load reference...: the file is measured on the loader's thread; poll
     // `isReferenceLoading` for the busy state, then `finishReferenceLoad` (message
     // thread), which installs a measured profile, or leaves the reference there was
@@ -145,7 +145,7 @@ public:
     bool loadLearnReference (const juce::File& file) { return referenceLoader.load (file); }
     bool isReferenceLoading() const noexcept { return referenceLoader.busy(); }
     ReferenceLoader::Outcome finishReferenceLoad();
-    const smart::LearnEngine& learn() const noexcept { return learnEngine; }
+    const learn::LearnEngine& learn() const noexcept { return learnEngine; }
 
     // A VST3 host hands over its component handler: programs the plug-in loads itself
     // are reported through it.
@@ -169,8 +169,8 @@ private:
         return values[static_cast<size_t> (index)]->load (std::memory_order_relaxed);
     }
     ParameterSnapshot effectiveSnapshot() const noexcept;
-    smart::DeEsserKnobs deEsserKnobs() const noexcept;
-    smart::LoudnessGoal loudnessGoal() const;
+    learn::DeEsserKnobs deEsserKnobs() const noexcept;
+    learn::LoudnessGoal loudnessGoal() const;
 
     // Sets the engine's snapshot for this host block: built again only when a
     // parameter's value or the correction changed, as it is a pure function of them.
@@ -185,7 +185,7 @@ private:
     // learnResult's copy of the engine's result with the loudness proposal, and what it was built from.
     struct LoudnessResult
     {
-        std::shared_ptr<const smart::Recommendation> base, withProposal;
+        std::shared_ptr<const learn::Recommendation> base, withProposal;
         std::optional<double> target;
         float ceiling = 0.0f;
     };
@@ -228,7 +228,7 @@ private:
                                    [this] (const juce::ValueTree& settings) { restoreSettings (settings); } } };
 
     // Declared last: destroyed first, after the destructor has stopped the capture.
-    smart::LearnEngine learnEngine;
+    learn::LearnEngine learnEngine;
     ReferenceLoader referenceLoader;
     LoudnessWorker loudnessWorker { stripEngine.loudnessQueue(), stripEngine.loudness() };
 

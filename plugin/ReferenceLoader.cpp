@@ -40,7 +40,7 @@ ReferenceLoader::Outcome ReferenceLoader::take()
     return taken;
 }
 
-void ReferenceLoader::finish (std::shared_ptr<const smart::ReferenceProfile> profile, const juce::String& message)
+void ReferenceLoader::finish (std::shared_ptr<const learn::ReferenceProfile> profile, const juce::String& message)
 {
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -67,8 +67,8 @@ void ReferenceLoader::run()
 
     const double rate = reader->sampleRate;
     const auto length = std::min<juce::int64> (reader->lengthInSamples,
-                                               static_cast<juce::int64> (smart::ReferenceAnalysis::maxSeconds * rate));
-    smart::ReferenceAnalysis analysis;
+                                               static_cast<juce::int64> (learn::ReferenceAnalysis::maxSeconds * rate));
+    learn::ReferenceAnalysis analysis;
     analysis.prepare (rate, static_cast<double> (length) / rate);
 
     constexpr int block = 8192;
@@ -94,6 +94,6 @@ void ReferenceLoader::run()
     auto profile = analysis.finish (name, error);
     if (! profile)
         return finish (nullptr, error);
-    finish (std::make_shared<const smart::ReferenceProfile> (std::move (*profile)), {});
+    finish (std::make_shared<const learn::ReferenceProfile> (std::move (*profile)), {});
 }
 } // namespace lirra

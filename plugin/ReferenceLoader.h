@@ -30,7 +30,7 @@ public:
     struct Outcome
     {
         bool ready = false;  // an outcome was waiting; false: nothing finished since the last take
-        std::shared_ptr<const smart::ReferenceProfile> profile;
+        std::shared_ptr<const learn::ReferenceProfile> profile;
         juce::String message;  // why the file was refused, when profile is null
     };
     // The outcome of the last finished load, once.
@@ -38,7 +38,7 @@ public:
 
 private:
     void run() override;
-    void finish (std::shared_ptr<const smart::ReferenceProfile> profile, const juce::String& message);
+    void finish (std::shared_ptr<const learn::ReferenceProfile> profile, const juce::String& message);
 
     std::atomic<bool> running { false };
     juce::File file;  // written before the thread starts, read by it only

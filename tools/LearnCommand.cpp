@@ -13,10 +13,10 @@
 
 namespace lirra::tools
 {
-juce::String describe (const smart::Recommendation& r)
+juce::String describe (const learn::Recommendation& r)
 {
     juce::String text;
-    text << smart::summaryText (r) << "\n";
+    text << learn::summaryText (r) << "\n";
     if (r.note.isNotEmpty())
         text << "\n" << r.note << "\n";
 
@@ -33,16 +33,16 @@ juce::String describe (const smart::Recommendation& r)
 
 namespace
 {
-const char* kindKey (smart::ProposalKind kind)
+const char* kindKey (learn::ProposalKind kind)
 {
     switch (kind)
     {
-        case smart::ProposalKind::EqBand: return "eqBand";
-        case smart::ProposalKind::HighPass: return "highPass";
-        case smart::ProposalKind::DynamicBand: return "dynamicBand";
-        case smart::ProposalKind::DeEsser: return "deEsser";
-        case smart::ProposalKind::Compressor: return "compressor";
-        case smart::ProposalKind::OutputGain: return "outputGain";
+        case learn::ProposalKind::EqBand: return "eqBand";
+        case learn::ProposalKind::HighPass: return "highPass";
+        case learn::ProposalKind::DynamicBand: return "dynamicBand";
+        case learn::ProposalKind::DeEsser: return "deEsser";
+        case learn::ProposalKind::Compressor: return "compressor";
+        case learn::ProposalKind::OutputGain: return "outputGain";
     }
     return "unknown";
 }
@@ -53,7 +53,7 @@ juce::String field (const char* key, const juce::String& value)
 }
 } // namespace
 
-juce::String recommendationJson (const smart::Recommendation& r)
+juce::String recommendationJson (const learn::Recommendation& r)
 {
     const auto& m = r.measurements;
     juce::StringArray measured {
@@ -90,7 +90,7 @@ juce::String recommendationJson (const smart::Recommendation& r)
                      + field ("q", jsonNumber (d.q)) + "}");
 
     const bool deEsser = std::any_of (r.proposals.begin(), r.proposals.end(),
-                                      [] (const auto& p) { return p.kind == smart::ProposalKind::DeEsser; });
+                                      [] (const auto& p) { return p.kind == learn::ProposalKind::DeEsser; });
     const auto deEsserJson = deEsser ? "{" + field ("relaxes", r.dsRelaxes ? "true" : "false") + ", "
                                            + field ("mode", juce::String (r.dsMode)) + ", "
                                            + field ("hz", jsonNumber (r.dsFreq, 1)) + ", "
@@ -182,13 +182,13 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
         {
             const auto text = i + 1 < args.size() ? args[++i].trim() : juce::String();
             loudnessTarget = text.isNotEmpty() && text.containsOnly ("-.0123456789") && text.lastIndexOfChar ('-') <= 0
-                                 ? smart::validLoudnessTarget (text.getDoubleValue())
+                                 ? learn::validLoudnessTarget (text.getDoubleValue())
                                  : std::nullopt;
             if (! loudnessTarget)
             {
                 context.err << "lirra learn: --loudness-target needs a loudness from "
-                            << smart::rounded (smart::lowestLoudnessTarget) << " to "
-                            << smart::rounded (smart::highestLoudnessTarget) << " LUFS, as a plain number; got \""
+                            << learn::rounded (learn::lowestLoudnessTarget) << " to "
+                            << learn::rounded (learn::highestLoudnessTarget) << " LUFS, as a plain number; got \""
                             << text << "\"\n";
                 return exitUsage;
             }
@@ -244,7 +244,7 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
         return exitFailure;
     }
 
-    std::shared_ptr<const smart::ReferenceProfile> reference;
+    std::shared_ptr<const learn::ReferenceProfile> reference;
     if (referencePath.isNotEmpty())
     {
         const auto measured = measureReferenceFile (juce::File::getCurrentWorkingDirectory().getChildFile (referencePath),
@@ -289,13 +289,13 @@ int runLearn (const juce::StringArray& args, ToolContext& context)
     {
         // The take is read once more for its frame levels and sibilants over time:
         // the same analysis its capture had.
-        smart::ReferenceAnalysis analysis;
+        learn::ReferenceAnalysis analysis;
         int code = exitOk;
         juce::String warning;
         auto problem = analyseFile (file, context, analysis, code, warning);
         if (problem.isEmpty())
         {
-            const auto timeline = smart::makeLearnTimeline (analysis.frames());
+            const auto timeline = learn::makeLearnTimeline (analysis.frames());
             const LearnReportPicture picture (*outcome.recommendation, timeline, reference.get());
             problem = writePng (picture.draw(), juce::File::getCurrentWorkingDirectory().getChildFile (reportPath));
             code = exitFailure;

@@ -9,10 +9,10 @@ namespace lirra::tools
 {
 // The measurement summary, the note and each proposal (title, detail, reason) as
 // the Learn panel lists them.
-juce::String describe (const smart::Recommendation& recommendation);
+juce::String describe (const learn::Recommendation& recommendation);
 
 // The same as one JSON object (keys in learnHelp()).
-juce::String recommendationJson (const smart::Recommendation& recommendation);
+juce::String recommendationJson (const learn::Recommendation& recommendation);
 
 juce::String learnHelp();
 

@@ -13,7 +13,7 @@ namespace lirra::tools
 {
 namespace
 {
-using smart::LearnState;
+using learn::LearnState;
 
 // Offline playback runs far faster than real time; the capture queue must not
 // overflow while the worker catches up, so the player waits above half full.
@@ -49,7 +49,7 @@ LearnOutcome failure (int code, const juce::String& message)
 std::optional<double> parseLearnSeconds (const juce::String& text, juce::String& error)
 {
     const auto seconds = parseDecimal (text);
-    if (! seconds || ! (*seconds == 0.0 || (*seconds >= smart::LearnEngine::minSeconds && *seconds <= smart::LearnEngine::maxSeconds)))
+    if (! seconds || ! (*seconds == 0.0 || (*seconds >= learn::LearnEngine::minSeconds && *seconds <= learn::LearnEngine::maxSeconds)))
     {
         error = "a Learn length is 3 to 120 seconds, or 0 for the whole file (at most 120 s), as a plain number; got \""
               + text + "\"";

@@ -21,7 +21,7 @@ struct LearnOutcome
 {
     int exitCode = exitOk;
     juce::String error;  // one line: the analysis message when the measurement failed
-    std::shared_ptr<const smart::Recommendation> recommendation;
+    std::shared_ptr<const learn::Recommendation> recommendation;
 
     bool ok() const noexcept { return exitCode == exitOk; }
 };

@@ -50,8 +50,8 @@ const juce::Colour LearnReportPicture::phraseColour (0xff1f5fbf);
 const juce::Colour LearnReportPicture::thresholdColour (0xffc0392b);
 const juce::Colour LearnReportPicture::sibilantColour (0xffe67e22);
 
-LearnReportPicture::LearnReportPicture (const smart::Recommendation& r, const smart::LearnTimeline& t,
-                                        const smart::ReferenceProfile* ref)
+LearnReportPicture::LearnReportPicture (const learn::Recommendation& r, const learn::LearnTimeline& t,
+                                        const learn::ReferenceProfile* ref)
     : recommendation (r), timeline (t), reference (ref)
 {
     seconds = std::max (1.0, static_cast<double> (t.levelsDb.size()) * t.hopSeconds);
@@ -133,7 +133,7 @@ void LearnReportPicture::drawSpectrum (juce::Graphics& g) const
         g.setColour (grid);
         g.drawVerticalLine (juce::roundToInt (spectrumX (hz)), plot.getY(), plot.getBottom());
         g.setColour (ink);
-        g.drawText (smart::formatHz (hz), juce::Rectangle<float> (spectrumX (hz) - 40.0f, plot.getBottom() + 2.0f, 80.0f, 18.0f),
+        g.drawText (learn::formatHz (hz), juce::Rectangle<float> (spectrumX (hz) - 40.0f, plot.getBottom() + 2.0f, 80.0f, 18.0f),
                     juce::Justification::centred);
     }
     for (double db : { 0.0, -20.0, -40.0 })
@@ -149,13 +149,13 @@ void LearnReportPicture::drawSpectrum (juce::Graphics& g) const
     g.saveState();
     g.reduceClipRegion (plot.toNearestInt());
     const auto& take = recommendation.measurements.spectrumDb;
-    const float mid = smart::bandRangeLevel (take, static_cast<int> (take.size()), 500.0, 1200.0);
+    const float mid = learn::bandRangeLevel (take, static_cast<int> (take.size()), 500.0, 1200.0);
     auto line = [this] (const std::vector<float>& levels, float offset)
     {
         juce::Path p;
         for (size_t b = 0; b < levels.size(); ++b)
         {
-            const auto x = spectrumX (smart::bandCentreHz (static_cast<int> (b)));
+            const auto x = spectrumX (learn::bandCentreHz (static_cast<int> (b)));
             const auto y = spectrumY (std::max (static_cast<double> (levels[b] - offset), spectrumBottomDb - 5.0));
             b == 0 ? p.startNewSubPath (x, y) : p.lineTo (x, y);
         }
@@ -166,9 +166,9 @@ void LearnReportPicture::drawSpectrum (juce::Graphics& g) const
     g.setColour (targetColour);
     if (reference != nullptr)
         g.strokePath (line (reference->spectrumDb, 0.0f), juce::PathStrokeType (2.5f));
-    for (const auto& range : smart::balanceRanges())
+    for (const auto& range : learn::balanceRanges())
     {
-        const size_t i = static_cast<size_t> (&range - smart::balanceRanges().data());
+        const size_t i = static_cast<size_t> (&range - learn::balanceRanges().data());
         const double level = reference != nullptr ? reference->rangeDb[i] : range.referenceDb;
         if (reference != nullptr && ! reference->rangeHeld[i])
             continue;
@@ -199,7 +199,7 @@ void LearnReportPicture::drawCurve (juce::Graphics& g) const
         g.setColour (grid);
         g.drawVerticalLine (juce::roundToInt (curveX (hz)), plot.getY(), plot.getBottom());
         g.setColour (ink);
-        g.drawText (smart::formatHz (hz), juce::Rectangle<float> (curveX (hz) - 40.0f, plot.getBottom() + 2.0f, 80.0f, 18.0f),
+        g.drawText (learn::formatHz (hz), juce::Rectangle<float> (curveX (hz) - 40.0f, plot.getBottom() + 2.0f, 80.0f, 18.0f),
                     juce::Justification::centred);
     }
     for (double db : { -6.0, 0.0, 6.0 })
@@ -207,7 +207,7 @@ void LearnReportPicture::drawCurve (juce::Graphics& g) const
         g.setColour (grid);
         g.drawHorizontalLine (juce::roundToInt (curveY (db)), plot.getX(), plot.getRight());
         g.setColour (ink);
-        g.drawText (smart::formatDb (db), juce::Rectangle<float> (plot.getX() - 66.0f, curveY (db) - 9.0f, 60.0f, 18.0f),
+        g.drawText (learn::formatDb (db), juce::Rectangle<float> (plot.getX() - 66.0f, curveY (db) - 9.0f, 60.0f, 18.0f),
                     juce::Justification::right);
     }
 
@@ -237,7 +237,7 @@ void LearnReportPicture::drawCurve (juce::Graphics& g) const
     g.setColour (partColour);
     float labelY = plot.getBottom() - 20.0f;
     for (const auto& p : recommendation.proposals)
-        if (p.kind == smart::ProposalKind::EqBand || p.kind == smart::ProposalKind::HighPass)
+        if (p.kind == learn::ProposalKind::EqBand || p.kind == learn::ProposalKind::HighPass)
         {
             g.drawText (p.title, juce::Rectangle<float> (plot.getX() + 6.0f, labelY, 300.0f, 16.0f), juce::Justification::left);
             labelY -= 16.0f;
@@ -302,12 +302,12 @@ void LearnReportPicture::drawLevels (juce::Graphics& g) const
     // The legend above the plot's right end, clear of the lines.
     g.setFont (font (14.0f));
     g.setColour (phraseColour);
-    g.drawText ("dashed: L10 / L50 / L90 " + smart::fixed (m.l10Db, 1) + " / " + smart::fixed (m.l50Db, 1) + " / "
-                    + smart::fixed (m.l90Db, 1) + " dBFS",
+    g.drawText ("dashed: L10 / L50 / L90 " + learn::fixed (m.l10Db, 1) + " / " + learn::fixed (m.l50Db, 1) + " / "
+                    + learn::fixed (m.l90Db, 1) + " dBFS",
                 juce::Rectangle<float> (plot.getRight() - 620.0f, plot.getY() - 24.0f, 380.0f, 18.0f),
                 juce::Justification::right);
     g.setColour (thresholdColour);
-    g.drawText ("red: threshold " + smart::fixed (recommendation.cpThresh, 1) + " dBFS",
+    g.drawText ("red: threshold " + learn::fixed (recommendation.cpThresh, 1) + " dBFS",
                 juce::Rectangle<float> (plot.getRight() - 230.0f, plot.getY() - 24.0f, 230.0f, 18.0f),
                 juce::Justification::right);
 

@@ -21,8 +21,8 @@ public:
     static const juce::Colour takeColour, targetColour, sumColour, partColour, levelColour, phraseColour,
         thresholdColour, sibilantColour;
 
-    LearnReportPicture (const smart::Recommendation& recommendation, const smart::LearnTimeline& timeline,
-                        const smart::ReferenceProfile* reference);
+    LearnReportPicture (const learn::Recommendation& recommendation, const learn::LearnTimeline& timeline,
+                        const learn::ReferenceProfile* reference);
 
     juce::Image draw() const;
 
@@ -47,9 +47,9 @@ private:
     void drawCurve (juce::Graphics&) const;
     void drawLevels (juce::Graphics&) const;
 
-    const smart::Recommendation& recommendation;
-    const smart::LearnTimeline& timeline;
-    const smart::ReferenceProfile* reference;
+    const learn::Recommendation& recommendation;
+    const learn::LearnTimeline& timeline;
+    const learn::ReferenceProfile* reference;
     double seconds = 1.0;  // the time axis
 };
 

@@ -10,7 +10,7 @@ namespace lirra::tools
 {
 namespace
 {
-constexpr const char* rangeKeys[smart::numBalanceRanges] { "40-90", "90-200", "200-500", "1200-2500", "2500-5000",
+constexpr const char* rangeKeys[learn::numBalanceRanges] { "40-90", "90-200", "200-500", "1200-2500", "2500-5000",
                                                           "5000-10000" };
 
 ReferenceOutcome refused (int code, const juce::String& message)
@@ -22,7 +22,7 @@ ReferenceOutcome refused (int code, const juce::String& message)
 }
 } // namespace
 
-juce::String analyseFile (const juce::File& file, ToolContext& context, smart::ReferenceAnalysis& analysis,
+juce::String analyseFile (const juce::File& file, ToolContext& context, learn::ReferenceAnalysis& analysis,
                           int& exitCode, juce::String& warning)
 {
     exitCode = exitFailure;
@@ -34,7 +34,7 @@ juce::String analyseFile (const juce::File& file, ToolContext& context, smart::R
         return error;
 
     const double rate = input->getSampleRate();
-    const auto limit = static_cast<juce::int64> (smart::ReferenceAnalysis::maxSeconds * rate);
+    const auto limit = static_cast<juce::int64> (learn::ReferenceAnalysis::maxSeconds * rate);
     const auto length = std::min (input->getClaimedLength(), limit);
     analysis.prepare (rate, static_cast<double> (length) / rate);
 
@@ -71,7 +71,7 @@ juce::String analyseFile (const juce::File& file, ToolContext& context, smart::R
 
 ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& context)
 {
-    smart::ReferenceAnalysis analysis;
+    learn::ReferenceAnalysis analysis;
     ReferenceOutcome outcome;
     if (const auto error = analyseFile (file, context, analysis, outcome.exitCode, outcome.warning); error.isNotEmpty())
         return refused (outcome.exitCode, error);
@@ -80,33 +80,33 @@ ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& cont
     auto profile = analysis.finish (file.getFileName(), error);
     if (! profile)
         return refused (exitFailure, quoted (file) + " cannot be a reference: " + error);
-    outcome.profile = std::make_shared<const smart::ReferenceProfile> (std::move (*profile));
+    outcome.profile = std::make_shared<const learn::ReferenceProfile> (std::move (*profile));
     return outcome;
 }
 
-juce::String describe (const smart::ReferenceProfile& p)
+juce::String describe (const learn::ReferenceProfile& p)
 {
-    using smart::fixed;
-    using smart::formatDb;
+    using learn::fixed;
+    using learn::formatDb;
     juce::String text;
     text << "Reference " << p.name << "\n"
          << "Analysed " << fixed (p.analysedSeconds, 1) << " s, voice present " << fixed (p.voiceSeconds, 1) << " s\n"
          << "Balance against 500-1200 Hz:";
-    for (size_t i = 0; i < static_cast<size_t> (smart::numBalanceRanges); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (learn::numBalanceRanges); ++i)
         text << " " << rangeKeys[i] << " Hz " << (p.rangeHeld[i] ? formatDb (p.rangeDb[i]) : juce::String ("not held"))
-             << (i + 1 < static_cast<size_t> (smart::numBalanceRanges) ? "," : "\n");
+             << (i + 1 < static_cast<size_t> (learn::numBalanceRanges) ? "," : "\n");
     text << "Sibilance " << formatDb (p.sibilantVsVowelsDb) << " vs vowels, " << p.sibilantEvents << " events ("
-         << smart::rounded (p.sibilantsPerMinute) << "/min)\n"
+         << learn::rounded (p.sibilantsPerMinute) << "/min)\n"
          << "Phrase levels spread " << fixed (p.phraseSpreadDb, 1) << " dB, crest " << fixed (p.crestDb, 1) << " dB\n"
          << "Noise floor about " << fixed (p.noiseFloorDb, 1) << " dBFS\n"
          << "Long-term spectrum: " << static_cast<int> (p.spectrumDb.size()) << " semitone bands from 40 Hz\n";
     return text;
 }
 
-juce::String profileJson (const smart::ReferenceProfile& p)
+juce::String profileJson (const learn::ReferenceProfile& p)
 {
     juce::StringArray ranges, spectrum;
-    for (size_t i = 0; i < static_cast<size_t> (smart::numBalanceRanges); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (learn::numBalanceRanges); ++i)
         ranges.add (jsonString (rangeKeys[i]) + ": " + (p.rangeHeld[i] ? jsonNumber (p.rangeDb[i]) : "null"));
     for (float v : p.spectrumDb)
         spectrum.add (jsonNumber (v));

@@ -15,7 +15,7 @@ struct ReferenceOutcome
     int exitCode = exitOk;
     juce::String error;  // one line: why the file cannot be a reference
     juce::String warning; // one line on a file that ends early or is damaged, else empty
-    std::shared_ptr<const smart::ReferenceProfile> profile;
+    std::shared_ptr<const learn::ReferenceProfile> profile;
 
     bool ok() const noexcept { return exitCode == exitOk; }
 };
@@ -23,7 +23,7 @@ struct ReferenceOutcome
 // Reads a recording's mono mix, as a capture takes it, into the analysis (at most
 // its first ten minutes). Returns a one-line error with its exit code, or empty;
 // `warning` is set for a file that ends early or is damaged.
-juce::String analyseFile (const juce::File& file, ToolContext& context, smart::ReferenceAnalysis& analysis,
+juce::String analyseFile (const juce::File& file, ToolContext& context, learn::ReferenceAnalysis& analysis,
                           int& exitCode, juce::String& warning);
 
 // Reads a reference recording (WAV, AIFF or FLAC, any rate, mono or stereo) and
@@ -31,8 +31,8 @@ juce::String analyseFile (const juce::File& file, ToolContext& context, smart::R
 ReferenceOutcome measureReferenceFile (const juce::File& file, ToolContext& context);
 
 // The profile as lines of text, and as one JSON object (keys in profileHelp()).
-juce::String describe (const smart::ReferenceProfile& profile);
-juce::String profileJson (const smart::ReferenceProfile& profile);
+juce::String describe (const learn::ReferenceProfile& profile);
+juce::String profileJson (const learn::ReferenceProfile& profile);
 
 juce::String profileHelp();
 

@@ -43,7 +43,7 @@ constexpr GainLabel gainGrid[] = { { 12.0f, "+12" }, { 6.0f, "+6" }, { -6.0f, "-
 
 // The recommendation's high-pass and bands as the smart layer would lay them at
 // full intensity, so the dotted curve is exactly what Apply would make heard.
-EqSettings recommendationSettings (const smart::Recommendation& recommendation)
+EqSettings recommendationSettings (const learn::Recommendation& recommendation)
 {
     SmartCorrection correction;
     correction.active = true;

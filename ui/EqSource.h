@@ -33,7 +33,7 @@ public:
     virtual EqSettings manualEq() const = 0;
     virtual SmartCorrection appliedCorrection() const = 0;
     // The Learn result, null while there is none; the same object while it stands.
-    virtual std::shared_ptr<const smart::Recommendation> learnResult() const = 0;
+    virtual std::shared_ptr<const learn::Recommendation> learnResult() const = 0;
     // The host's rate, 0 while it is not known.
     virtual double hostSampleRate() const = 0;
 

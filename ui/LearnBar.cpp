@@ -11,7 +11,7 @@
 namespace lirra::ui
 {
 namespace palette = tvn::quill::palette;
-using smart::LearnStatus;
+using learn::LearnStatus;
 
 LearnBar::LearnBar (LearnSource& s)
     : source (s), intensity (s.parameters(), "intensity", "Intensity")
@@ -67,8 +67,8 @@ void LearnBar::refresh()
             }
             else
             {
-                text << smart::fixed (captured, 1) << (length > 0.0 ? " / " + smart::rounded (length) + " s" : " s")
-                     << "  voice " << smart::fixed (source.voiceSeconds(), 1) << " s";
+                text << learn::fixed (captured, 1) << (length > 0.0 ? " / " + learn::rounded (length) + " s" : " s")
+                     << "  voice " << learn::fixed (source.voiceSeconds(), 1) << " s";
             }
             if (length > 0.0)
                 fraction = static_cast<float> (captured / length);

@@ -52,10 +52,10 @@ public:
     // What the timer runs.
     void tick() { refresh(); }
 
-    smart::LearnStatus status() const noexcept { return shownStatus; }
+    learn::LearnStatus status() const noexcept { return shownStatus; }
     // The status word; a failed analysis has its own, not the word of a result.
     static constexpr const char* failedWord = "Analysis failed";
-    juce::String statusWord() const { return shownFailed ? juce::String (failedWord) : smart::learnStatusText (shownStatus); }
+    juce::String statusWord() const { return shownFailed ? juce::String (failedWord) : learn::learnStatusText (shownStatus); }
     bool showsFailure() const noexcept { return shownFailed; }
     // The line's counts, singular for one: "1 proposal to review", "2 corrections x intensity".
     static juce::String proposalsLine (int count);
@@ -80,7 +80,7 @@ private:
     ActionButton button { "Learn" };
     PercentBar intensity;
 
-    smart::LearnStatus shownStatus = smart::LearnStatus::Ready;
+    learn::LearnStatus shownStatus = learn::LearnStatus::Ready;
     juce::String shownLine;
     float shownProgress = -1.0f;
     bool shownOnce = false;

@@ -9,7 +9,7 @@
 
 namespace lirra::ui
 {
-using smart::LearnStatus;
+using learn::LearnStatus;
 
 const char* const LearnPanel::readyText =
     "LIRRA listens to a representative passage of the vocal and proposes conservative EQ, de-essing and "
@@ -198,17 +198,17 @@ void LearnPanel::refresh()
     {
         // A new target prices the same analysis again: what was ticked stays ticked.
         const auto analysis = source.learnAnalysis();
-        auto next = result != nullptr ? std::make_unique<smart::Recommendation> (*result) : nullptr;
+        auto next = result != nullptr ? std::make_unique<learn::Recommendation> (*result) : nullptr;
         if (next != nullptr && working != nullptr && analysis != nullptr && analysis == analysisKey)
         {
             bool leftOut = false;
             for (auto& p : next->proposals)
             {
                 const auto same = std::find_if (working->proposals.begin(), working->proposals.end(),
-                                                [&p] (const smart::Proposal& q) { return q.kind == p.kind && q.index == p.index; });
+                                                [&p] (const learn::Proposal& q) { return q.kind == p.kind && q.index == p.index; });
                 if (same != working->proposals.end())
                     p.included = same->included;
-                leftOut = leftOut || (! p.included && p.kind != smart::ProposalKind::OutputGain);
+                leftOut = leftOut || (! p.included && p.kind != learn::ProposalKind::OutputGain);
             }
             // The new result was measured with every proposal.
             if (leftOut)
@@ -332,7 +332,7 @@ LearnPanel::Content LearnPanel::buildContent() const
     const auto geo = geometry();
     Content c;
     c.heading = juce::String ("Learn  /  ")
-                + (shownView == View::Failed ? juce::String (LearnBar::failedWord) : smart::learnStatusText (shownStatus));
+                + (shownView == View::Failed ? juce::String (LearnBar::failedWord) : learn::learnStatusText (shownStatus));
 
     switch (shownView)
     {
@@ -345,12 +345,12 @@ LearnPanel::Content LearnPanel::buildContent() const
         case View::Busy:
         {
             const auto length = source.captureLength();
-            c.figure << smart::fixed (source.capturedSeconds(), 1);
+            c.figure << learn::fixed (source.capturedSeconds(), 1);
             if (length > 0.0)
-                c.figure << " / " << smart::rounded (length);
+                c.figure << " / " << learn::rounded (length);
             c.figure << " s";
-            c.figureLine << "Voice detected " << smart::fixed (source.voiceSeconds(), 1) << " s  /  level "
-                         << smart::fixed (source.captureLevelDb(), 1) << " dBFS";
+            c.figureLine << "Voice detected " << learn::fixed (source.voiceSeconds(), 1) << " s  /  level "
+                         << learn::fixed (source.captureLevelDb(), 1) << " dBFS";
             c.paragraphs.emplace_back (source.secondsSinceAudio() > 1.0 ? waitingText : listeningText, geo.busyText(), 12.0f,
                                        0.85f);
             break;
@@ -359,7 +359,7 @@ LearnPanel::Content LearnPanel::buildContent() const
         case View::Proposals:
             c.picture = pictureMode && pictureAvailable;
             if (! c.picture)
-                c.paragraphs.emplace_back (smart::summaryText (*working), geo.summary(), 11.5f, 0.8f);
+                c.paragraphs.emplace_back (learn::summaryText (*working), geo.summary(), 11.5f, 0.8f);
             if (working->note.isNotEmpty())
                 c.paragraphs.emplace_back (working->note, geo.left (Geometry::lowerBlockOffset, 60.0f), 11.5f, 0.9f);
             c.rightHeading = adjustMode ? "Adjust  /  click a proposal to include or leave it out"
@@ -447,7 +447,7 @@ void LearnPanel::mouseDown (const juce::MouseEvent& e)
             auto& included = working->proposals[i].included;
             included = ! included;
             // The loudness after the proposals depends on which are included.
-            if (working->proposals[i].kind != smart::ProposalKind::OutputGain && working->loudnessMeasured
+            if (working->proposals[i].kind != learn::ProposalKind::OutputGain && working->loudnessMeasured
                 && source.learnLoudnessTarget().has_value())
                 source.priceLoudness (*working);
             refresh();  // the changed tick repaints

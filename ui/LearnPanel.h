@@ -136,10 +136,10 @@ public:
     // new result, sets the children, rebuilds the content and repaints when it changed.
     void refresh();
 
-    smart::LearnStatus status() const noexcept { return shownStatus; }
+    learn::LearnStatus status() const noexcept { return shownStatus; }
     View view() const noexcept { return shownView; }
     bool isAdjusting() const noexcept { return adjustMode; }
-    const smart::Recommendation* workingCopy() const noexcept { return working.get(); }
+    const learn::Recommendation* workingCopy() const noexcept { return working.get(); }
     const Content& content() const noexcept { return shown; }
     const std::vector<juce::Rectangle<float>>& itemBoxes() const noexcept { return boxes; }
     int pickerIndex() const noexcept { return shownPickerIndex; }
@@ -198,12 +198,12 @@ private:
     juce::String refusal;
     bool referenceLoading = false;
 
-    std::shared_ptr<const smart::Recommendation> resultKey;
-    std::shared_ptr<const smart::Recommendation> analysisKey;  // the engine's own result behind resultKey
-    std::unique_ptr<smart::Recommendation> working;
+    std::shared_ptr<const learn::Recommendation> resultKey;
+    std::shared_ptr<const learn::Recommendation> analysisKey;  // the engine's own result behind resultKey
+    std::unique_ptr<learn::Recommendation> working;
     bool adjustMode = false;
     int shownPickerIndex = -1;
-    smart::LearnStatus shownStatus = smart::LearnStatus::Ready;
+    learn::LearnStatus shownStatus = learn::LearnStatus::Ready;
     View shownView = View::Ready;
     std::vector<juce::Rectangle<float>> boxes;
     Content shown;

@@ -18,8 +18,8 @@ int segmentOf (std::optional<double> target) noexcept
 {
     if (! target.has_value())
         return 0;
-    for (size_t i = 0; i < std::size (smart::loudnessTargetChoices); ++i)
-        if (std::abs (*target - smart::loudnessTargetChoices[i]) < 0.005)
+    for (size_t i = 0; i < std::size (learn::loudnessTargetChoices); ++i)
+        if (std::abs (*target - learn::loudnessTargetChoices[i]) < 0.005)
             return static_cast<int> (i) + 1;
     return -1;
 }
@@ -29,7 +29,7 @@ std::optional<double> targetOfText (const juce::String& text)
 {
     const bool plain = text.containsOnly ("-.0123456789") && text.lastIndexOfChar ('-') <= 0
                        && text.indexOfChar ('.') == text.lastIndexOfChar ('.') && text.containsAnyOf ("0123456789");
-    return plain ? smart::validLoudnessTarget (text.getDoubleValue()) : std::nullopt;
+    return plain ? learn::validLoudnessTarget (text.getDoubleValue()) : std::nullopt;
 }
 } // namespace
 
@@ -56,15 +56,15 @@ void LearnPanelTarget::show (std::optional<double> target)
     shown = target;
     const int segment = segmentOf (target);
     segments.setSelectedItem (segment);
-    number.setText (segment < 0 ? smart::loudnessTargetText (*target) : juce::String(), false);
+    number.setText (segment < 0 ? learn::loudnessTargetText (*target) : juce::String(), false);
 }
 
 void LearnPanelTarget::segmentChosen (int index)
 {
-    if (index < 0 || index > static_cast<int> (std::size (smart::loudnessTargetChoices)))
+    if (index < 0 || index > static_cast<int> (std::size (learn::loudnessTargetChoices)))
         return;
     const auto target = index == 0 ? std::optional<double>()
-                                   : std::optional<double> (smart::loudnessTargetChoices[static_cast<size_t> (index - 1)]);
+                                   : std::optional<double> (learn::loudnessTargetChoices[static_cast<size_t> (index - 1)]);
     show (target);
     if (onChoose)
         onChoose (target);

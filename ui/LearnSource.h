@@ -24,7 +24,7 @@ public:
     // The Intensity control sits on the bar.
     virtual juce::AudioProcessorValueTreeState& parameters() = 0;
 
-    virtual smart::LearnStatus learnStatus() const = 0;
+    virtual learn::LearnStatus learnStatus() const = 0;
     virtual void startLearn() = 0;
     virtual void stopLearn() = 0;
     virtual void cancelLearn() = 0;
@@ -38,11 +38,11 @@ public:
 
     // The result with its Output gain proposal priced for the present target, and the
     // analysis it was made from (the same object until Learn runs again).
-    virtual std::shared_ptr<const smart::Recommendation> learnResult() const = 0;
-    virtual std::shared_ptr<const smart::Recommendation> learnAnalysis() const = 0;
+    virtual std::shared_ptr<const learn::Recommendation> learnResult() const = 0;
+    virtual std::shared_ptr<const learn::Recommendation> learnAnalysis() const = 0;
     // Measures again the loudness of a result whose ticks changed.
-    virtual void priceLoudness (smart::Recommendation& working) const = 0;
-    virtual void applyRecommendation (const smart::Recommendation& recommendation) = 0;
+    virtual void priceLoudness (learn::Recommendation& working) const = 0;
+    virtual void applyRecommendation (const learn::Recommendation& recommendation) = 0;
     virtual void discardLearnResult() = 0;
 
     // The correction applied, and its removal.
@@ -56,7 +56,7 @@ public:
 
     // The reference recording, null for the built-in balance; a load runs on a
     // thread of its own and is taken when it finished.
-    virtual std::shared_ptr<const smart::ReferenceProfile> learnReference() const = 0;
+    virtual std::shared_ptr<const learn::ReferenceProfile> learnReference() const = 0;
     virtual void clearLearnReference() = 0;
     virtual bool loadLearnReference (const juce::File& file) = 0;
     virtual bool isReferenceLoading() const = 0;

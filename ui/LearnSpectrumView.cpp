@@ -22,7 +22,7 @@ constexpr float labelHeight = 10.0f;
 constexpr float leftMargin = 44.0f, bottomMargin = 16.0f, topMargin = 30.0f, rightMargin = 8.0f;
 } // namespace
 
-void LearnSpectrumView::show (const std::vector<float>& takeSpectrumDb, std::shared_ptr<const smart::ReferenceProfile> reference)
+void LearnSpectrumView::show (const std::vector<float>& takeSpectrumDb, std::shared_ptr<const learn::ReferenceProfile> reference)
 {
     if (takeSpectrumDb == takeDb && reference == target)
         return;
@@ -51,7 +51,7 @@ float LearnSpectrumView::yOf (double db) const noexcept
 
 float LearnSpectrumView::takeOffsetDb() const noexcept
 {
-    return smart::bandRangeLevel (takeDb, static_cast<int> (takeDb.size()), 500.0, 1200.0);
+    return learn::bandRangeLevel (takeDb, static_cast<int> (takeDb.size()), 500.0, 1200.0);
 }
 
 void LearnSpectrumView::paint (juce::Graphics& g)
@@ -65,7 +65,7 @@ void LearnSpectrumView::paint (juce::Graphics& g)
         g.setColour (palette::divider);
         g.drawVerticalLine (juce::roundToInt (xOf (hz)), p.getY(), p.getBottom());
         g.setColour (palette::textDim);
-        g.drawText (smart::formatHz (hz), juce::Rectangle<float> (xOf (hz) - 30.0f, p.getBottom() + 3.0f, 60.0f, 12.0f),
+        g.drawText (learn::formatHz (hz), juce::Rectangle<float> (xOf (hz) - 30.0f, p.getBottom() + 3.0f, 60.0f, 12.0f),
                     juce::Justification::centred);
     }
     for (double db : { 0.0, -20.0, -40.0 })
@@ -92,7 +92,7 @@ void LearnSpectrumView::paint (juce::Graphics& g)
         juce::Path path;
         for (size_t b = 0; b < levels.size(); ++b)
         {
-            const auto x = xOf (smart::bandCentreHz (static_cast<int> (b)));
+            const auto x = xOf (learn::bandCentreHz (static_cast<int> (b)));
             const auto y = yOf (std::max (static_cast<double> (levels[b] - offset), bottomDb - 5.0));
             b == 0 ? path.startNewSubPath (x, y) : path.lineTo (x, y);
         }
@@ -102,7 +102,7 @@ void LearnSpectrumView::paint (juce::Graphics& g)
     g.setColour (targetColour);
     if (target != nullptr)
         g.strokePath (line (target->spectrumDb, 0.0f), juce::PathStrokeType (2.0f));
-    const auto& ranges = smart::balanceRanges();
+    const auto& ranges = learn::balanceRanges();
     for (size_t i = 0; i < ranges.size(); ++i)
     {
         if (target != nullptr && ! target->rangeHeld[i])

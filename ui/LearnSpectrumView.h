@@ -20,10 +20,10 @@ public:
 
     // A take's spectrum (semitone bands from 40 Hz, as measured) and the reference
     // it was learned against (null: the built-in balance). Repaints when either changed.
-    void show (const std::vector<float>& takeSpectrumDb, std::shared_ptr<const smart::ReferenceProfile> reference);
+    void show (const std::vector<float>& takeSpectrumDb, std::shared_ptr<const learn::ReferenceProfile> reference);
 
     const std::vector<float>& take() const noexcept { return takeDb; }
-    const smart::ReferenceProfile* reference() const noexcept { return target.get(); }
+    const learn::ReferenceProfile* reference() const noexcept { return target.get(); }
 
     // The plotting area and its axes, in the view's coordinates.
     juce::Rectangle<float> plot() const noexcept;
@@ -36,6 +36,6 @@ public:
 
 private:
     std::vector<float> takeDb;
-    std::shared_ptr<const smart::ReferenceProfile> target;
+    std::shared_ptr<const learn::ReferenceProfile> target;
 };
 } // namespace lirra::ui

@@ -496,7 +496,7 @@ void LirraEditor::followLearnStatus()
     const auto learnStatus = static_cast<int> (processor.learnStatus());
     if (learnStatus != lastLearnStatus)
     {
-        if (learnStatus == static_cast<int> (smart::LearnStatus::ResultReady))
+        if (learnStatus == static_cast<int> (learn::LearnStatus::ResultReady))
             showPanel (ui::learnPanel);
         lastLearnStatus = learnStatus;
     }

@@ -37,7 +37,7 @@ SampleFifo& ProcessorSources::spectrumAfter() { return processor.engine().postEq
 void ProcessorSources::setSpectrumWanted (bool wanted) { processor.engine().meters().analyserEnabled.exchange (wanted); }
 EditHistory& ProcessorSources::editHistory() { return processor.editHistory(); }
 
-smart::LearnStatus ProcessorSources::learnStatus() const { return processor.learnStatus(); }
+learn::LearnStatus ProcessorSources::learnStatus() const { return processor.learnStatus(); }
 void ProcessorSources::startLearn() { processor.startLearn(); }
 void ProcessorSources::stopLearn() { processor.stopLearn(); }
 void ProcessorSources::cancelLearn() { processor.cancelLearn(); }
@@ -46,10 +46,10 @@ double ProcessorSources::captureLength() const { return processor.learn().learnS
 double ProcessorSources::voiceSeconds() const { return processor.learn().voiceSeconds(); }
 float ProcessorSources::captureLevelDb() const { return processor.learn().levelDb(); }
 double ProcessorSources::secondsSinceAudio() const { return processor.learn().secondsSinceAudio(); }
-std::shared_ptr<const smart::Recommendation> ProcessorSources::learnResult() const { return processor.learnResult(); }
-std::shared_ptr<const smart::Recommendation> ProcessorSources::learnAnalysis() const { return processor.learn().takeResult(); }
-void ProcessorSources::priceLoudness (smart::Recommendation& working) const { processor.priceLoudness (working); }
-void ProcessorSources::applyRecommendation (const smart::Recommendation& recommendation)
+std::shared_ptr<const learn::Recommendation> ProcessorSources::learnResult() const { return processor.learnResult(); }
+std::shared_ptr<const learn::Recommendation> ProcessorSources::learnAnalysis() const { return processor.learn().takeResult(); }
+void ProcessorSources::priceLoudness (learn::Recommendation& working) const { processor.priceLoudness (working); }
+void ProcessorSources::applyRecommendation (const learn::Recommendation& recommendation)
 {
     lirra::applyRecommendation (processor, recommendation);
 }
@@ -60,7 +60,7 @@ double ProcessorSources::learnSeconds() const { return processor.learnSeconds();
 void ProcessorSources::setLearnSeconds (double seconds) { processor.setLearnSeconds (seconds); }
 std::optional<double> ProcessorSources::learnLoudnessTarget() const { return processor.learnLoudnessTarget(); }
 void ProcessorSources::setLearnLoudnessTarget (std::optional<double> lufs) { processor.setLearnLoudnessTarget (lufs); }
-std::shared_ptr<const smart::ReferenceProfile> ProcessorSources::learnReference() const { return processor.learnReference(); }
+std::shared_ptr<const learn::ReferenceProfile> ProcessorSources::learnReference() const { return processor.learnReference(); }
 void ProcessorSources::clearLearnReference() { processor.setLearnReference (nullptr); }
 bool ProcessorSources::loadLearnReference (const juce::File& file) { return processor.loadLearnReference (file); }
 bool ProcessorSources::isReferenceLoading() const { return processor.isReferenceLoading(); }

@@ -41,7 +41,7 @@ public:
     void setSpectrumWanted (bool wanted) override;
     EditHistory& editHistory() override;
 
-    smart::LearnStatus learnStatus() const override;
+    learn::LearnStatus learnStatus() const override;
     void startLearn() override;
     void stopLearn() override;
     void cancelLearn() override;
@@ -50,10 +50,10 @@ public:
     double voiceSeconds() const override;
     float captureLevelDb() const override;
     double secondsSinceAudio() const override;
-    std::shared_ptr<const smart::Recommendation> learnResult() const override;
-    std::shared_ptr<const smart::Recommendation> learnAnalysis() const override;
-    void priceLoudness (smart::Recommendation& working) const override;
-    void applyRecommendation (const smart::Recommendation& recommendation) override;
+    std::shared_ptr<const learn::Recommendation> learnResult() const override;
+    std::shared_ptr<const learn::Recommendation> learnAnalysis() const override;
+    void priceLoudness (learn::Recommendation& working) const override;
+    void applyRecommendation (const learn::Recommendation& recommendation) override;
     void discardLearnResult() override;
     CorrectionReport appliedReport() const override;
     void clearSmartCorrection() override;
@@ -61,7 +61,7 @@ public:
     void setLearnSeconds (double seconds) override;
     std::optional<double> learnLoudnessTarget() const override;
     void setLearnLoudnessTarget (std::optional<double> lufs) override;
-    std::shared_ptr<const smart::ReferenceProfile> learnReference() const override;
+    std::shared_ptr<const learn::ReferenceProfile> learnReference() const override;
     void clearLearnReference() override;
     bool loadLearnReference (const juce::File& file) override;
     bool isReferenceLoading() const override;

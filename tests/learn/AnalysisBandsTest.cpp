@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 TEST (SemitoneBands, BandIndexOfRoundsAndClamps)
 {
@@ -85,4 +85,4 @@ TEST (SemitoneBands, HeldBandsEndWhereTheSpectrumFallsAway)
     EXPECT_EQ (heldBands (s, numSemitoneBands).last, numSemitoneBands - 1);
     EXPECT_EQ (heldBands (s, 90).last, 89);
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -14,13 +14,13 @@ namespace lirra
 {
 namespace
 {
-using smart::ProposalKind;
-using smart::Recommendation;
+using learn::ProposalKind;
+using learn::Recommendation;
 
 // Every kind of proposal, built by the rules from a take that needs each of them.
 Recommendation fullRecommendation()
 {
-    smart::VocalMeasurements m;
+    learn::VocalMeasurements m;
     m.ok = true;
     m.l10Db = -32.0f;
     m.l90Db = -20.0f;
@@ -37,7 +37,7 @@ Recommendation fullRecommendation()
     m.sibilantCentreHz = 6500.0f;
     m.sibilantVsVowelsDb = -6.0f;
     m.sibilantDurationMs = 100.0f;
-    return smart::buildRecommendation (m);
+    return learn::buildRecommendation (m);
 }
 
 struct ApplyFixture : ::testing::Test
@@ -96,8 +96,8 @@ TEST_F (ApplyFixture, ModulesSwitchedOnByApplyGiveTheProposalsAtFullAndSilenceAt
     applyRecommendation (processor, r);
     ASSERT_TRUE (processor.currentCorrection().active);
     EXPECT_EQ (processor.currentReport().titles.size(), 7);
-    EXPECT_EQ (processor.currentReport().summary, smart::summaryText (r));
-    EXPECT_EQ (processor.learnStatus(), smart::LearnStatus::Applied);
+    EXPECT_EQ (processor.currentReport().summary, learn::summaryText (r));
+    EXPECT_EQ (processor.learnStatus(), learn::LearnStatus::Applied);
 
     setIntensity (100.0f);
     expectSettingsAreTheProposals (processor.effectiveParamsForDisplay(), r);
@@ -154,13 +154,13 @@ TEST_F (ApplyFixture, ModulesAlreadyOnAreCorrectedRelativeToTheirKnobs)
 
 TEST_F (ApplyFixture, RelaxingTheDeEsserMovesOnlyItsRange)
 {
-    smart::VocalMeasurements m;
+    learn::VocalMeasurements m;
     m.ok = true;
     m.sibilantEvents = 2;
-    smart::DeEsserKnobs running;
+    learn::DeEsserKnobs running;
     running.on = true;
     running.range = 7.0f;
-    const auto r = smart::buildRecommendation (m, running);
+    const auto r = learn::buildRecommendation (m, running);
     ASSERT_TRUE (r.dsRelaxes);
 
     struct Case
@@ -211,7 +211,7 @@ TEST_F (ApplyFixture, ExcludingEveryProposalClearsTheCorrection)
     EXPECT_FALSE (processor.currentCorrection().active);
     EXPECT_TRUE (processor.currentReport().titles.isEmpty());
     EXPECT_FALSE (processor.parameterState().state.getChildWithName ("SmartCorrection").isValid());
-    EXPECT_EQ (processor.learnStatus(), smart::LearnStatus::Ready);
+    EXPECT_EQ (processor.learnStatus(), learn::LearnStatus::Ready);
 }
 
 TEST_F (ApplyFixture, FullTargetsChangeNothingButKeepTheirTexts)

@@ -14,7 +14,7 @@
 #include <functional>
 #include <new>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -379,4 +379,4 @@ TEST (FrameAnalyser, PushNeverAllocatesAfterPrepare)
         EXPECT_GT (a.getNumFrames(), 200) << fs;
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -356,4 +356,4 @@ TEST_F (ProcessorLearn, DestructionDuringCaptureIsClean)
     EXPECT_LT (std::chrono::steady_clock::now() - before, std::chrono::seconds (4));
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn

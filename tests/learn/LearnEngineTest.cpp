@@ -21,7 +21,7 @@ namespace
 int* volatile sink = nullptr;
 } // namespace
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -452,9 +452,9 @@ TEST (LearnEngine, NoAudioMeansWaiting)
     EXPECT_GE (engine.secondsSinceAudio(), 1.0e9);
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -538,4 +538,4 @@ TEST_F (LearnFixture, TheRenderAfterApplyGetsTheAnalysedAudioOnce)
     }
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -272,4 +272,4 @@ TEST_F (LearnLoudness, TheTargetIsKeptInTheState)
     EXPECT_EQ (p.learnLoudnessTarget(), std::nullopt);
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -141,4 +141,4 @@ TEST (LoudnessProposal, ApplySetsTheOutputKnobOnlyWhenIncluded)
     }
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn

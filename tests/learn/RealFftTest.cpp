@@ -12,7 +12,7 @@
 #include <complex>
 #include <vector>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -97,4 +97,4 @@ TEST (RealFft, KeepsTheFrameworksLayoutAndScaling)
     }
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn

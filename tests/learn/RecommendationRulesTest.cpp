@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -608,4 +608,4 @@ TEST (ReportText, SummaryLines)
     EXPECT_EQ (lines[4], "Sibilant events 0 (0/min)");
 }
 } // namespace
-} // namespace lirra::smart
+} // namespace lirra::learn

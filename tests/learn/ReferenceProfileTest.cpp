@@ -9,7 +9,7 @@
 #include <cmath>
 #include <functional>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -307,9 +307,9 @@ TEST (ReferenceRules, TheHighShelfLiftsWhereTheReferenceIsBrighter)
     const auto builtIn = buildRecommendation (m);
     EXPECT_TRUE (builtIn.eqBands.empty());
 }
-} // namespace lirra::smart
+} // namespace lirra::learn
 
-namespace lirra::smart
+namespace lirra::learn
 {
 TEST (ReferenceRules, AFixedRingIsCutOnlyWhereTheReferenceDoesNotShareIt)
 {
@@ -335,4 +335,4 @@ TEST (ReferenceRules, AFixedRingIsCutOnlyWhereTheReferenceDoesNotShareIt)
         EXPECT_EQ (cut, c.cut);
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

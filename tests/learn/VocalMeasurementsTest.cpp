@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace lirra::smart
+namespace lirra::learn
 {
 namespace
 {
@@ -481,4 +481,4 @@ TEST (VocalMeasurements, AgreeAcrossSampleRates)
         EXPECT_EQ (ring, c.ring);
     }
 }
-} // namespace lirra::smart
+} // namespace lirra::learn

@@ -16,9 +16,9 @@ namespace lirra::test
 {
 namespace
 {
-using smart::ProposalKind;
-using smart::Recommendation;
-using smart::VocalMeasurements;
+using learn::ProposalKind;
+using learn::Recommendation;
+using learn::VocalMeasurements;
 
 constexpr double fs = 48000.0;
 constexpr double seconds = 12.0;

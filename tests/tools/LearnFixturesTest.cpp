@@ -13,8 +13,8 @@ namespace lirra::test
 {
 namespace
 {
-using smart::ProposalKind;
-using smart::Recommendation;
+using learn::ProposalKind;
+using learn::Recommendation;
 
 constexpr double fs = 48000.0;
 constexpr double seconds = 12.0;

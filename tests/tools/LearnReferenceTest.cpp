@@ -20,18 +20,18 @@ namespace lirra::test
 {
 namespace
 {
-using smart::ProposalKind;
-using smart::Recommendation;
+using learn::ProposalKind;
+using learn::Recommendation;
 
 constexpr double fs = 48000.0;
 constexpr double seconds = 12.0;
-constexpr int numRanges = smart::numBalanceRanges;
+constexpr int numRanges = learn::numBalanceRanges;
 
 std::array<float, numRanges> deviations (const Recommendation& r)
 {
     std::array<float, numRanges> d {};
     for (size_t i = 0; i < d.size(); ++i)
-        d[i] = r.measurements.*smart::balanceRanges()[i].deviation;
+        d[i] = r.measurements.*learn::balanceRanges()[i].deviation;
     return d;
 }
 
@@ -157,7 +157,7 @@ protected:
                     fs);
     }
 
-    std::shared_ptr<const smart::ReferenceProfile> profileOf (const juce::String& name)
+    std::shared_ptr<const learn::ReferenceProfile> profileOf (const juce::String& name)
     {
         std::ostringstream out, err;
         tools::ToolContext context { out, err };
@@ -167,7 +167,7 @@ protected:
     }
 
     std::shared_ptr<const Recommendation> learnAgainst (const juce::String& name,
-                                                        std::shared_ptr<const smart::ReferenceProfile> reference)
+                                                        std::shared_ptr<const learn::ReferenceProfile> reference)
     {
         juce::String error;
         auto input = tools::InputAudio::open (file (name), error);
@@ -242,7 +242,7 @@ TEST_F (LearnReferenceTest, ApplyBringsATakeTowardsItsReference)
         const auto b = deviations (*before), a = deviations (*after);
         for (size_t i = 0; i < b.size(); ++i)
             EXPECT_LE (std::abs (a[i]), std::abs (b[i]) + 0.5f)
-                << smart::balanceRanges()[i].loHz << " Hz range from " << b[i] << " to " << a[i] << "\n" << rendered.out;
+                << learn::balanceRanges()[i].loHz << " Hz range from " << b[i] << " to " << a[i] << "\n" << rendered.out;
         if (pair.sameVoice && distance (*before) > 6.0f)
             EXPECT_LE (distance (*after), distance (*before) * 2.0f / 3.0f) << rendered.out;
         else
@@ -306,7 +306,7 @@ TEST_F (LearnReferenceTest, ApplyBringsARecordingTowardsItsReference)
         // 1 dB a range, as the built-in rules are held to.
         const auto b = deviations (*before), a = deviations (*after);
         for (size_t i = 0; i < b.size(); ++i)
-            EXPECT_LE (std::abs (a[i]), std::abs (b[i]) + 1.0f) << smart::balanceRanges()[i].loHz << " Hz range";
+            EXPECT_LE (std::abs (a[i]), std::abs (b[i]) + 1.0f) << learn::balanceRanges()[i].loHz << " Hz range";
         EXPECT_LE (distance (*after), distance (*before) + 0.5f);
     }
     if (found == 0)
@@ -332,13 +332,13 @@ TEST_F (LearnReferenceTest, ProfilePrintsTheMeasurementsAndTheirJson)
         EXPECT_TRUE (parsed[key].isDouble() || parsed[key].isInt()) << key;
     for (const char* key : { "40-90", "90-200", "200-500", "1200-2500", "2500-5000", "5000-10000" })
         EXPECT_TRUE (parsed["balanceDb"][key].isDouble()) << key;
-    EXPECT_EQ (parsed["spectrum"]["levelsDb"].size(), smart::numSemitoneBands);
+    EXPECT_EQ (parsed["spectrum"]["levelsDb"].size(), learn::numSemitoneBands);
 
     // The same measurement as the learn pass gives the take itself: the brightness
     // of 5-10 kHz against the built-in balance is the profile's level less the offset.
     const auto learned = learnAgainst ("liked.wav", nullptr);
     ASSERT_TRUE (learned != nullptr && learned->ok);
-    EXPECT_NEAR (static_cast<double> (parsed["balanceDb"]["5000-10000"]) - smart::balanceRanges()[5].referenceDb,
+    EXPECT_NEAR (static_cast<double> (parsed["balanceDb"]["5000-10000"]) - learn::balanceRanges()[5].referenceDb,
                  learned->measurements.balanceHigh, 0.3);
 }
 

@@ -26,9 +26,9 @@ bool colourNear (const juce::Image& image, float x, float y, juce::Colour wanted
 
 struct Scene
 {
-    smart::Recommendation recommendation;
-    smart::LearnTimeline timeline;
-    smart::ReferenceProfile reference;
+    learn::Recommendation recommendation;
+    learn::LearnTimeline timeline;
+    learn::ReferenceProfile reference;
 
     Scene()
     {
@@ -36,9 +36,9 @@ struct Scene
         m.ok = true;
         m.sampleRate = 48000.0;
         // A flat take 10 dB above its 500 - 1200 Hz from 2 kHz up; the reference 20 dB below.
-        for (int b = 0; b < smart::numSemitoneBands; ++b)
+        for (int b = 0; b < learn::numSemitoneBands; ++b)
         {
-            const bool top = smart::bandCentreHz (b) > 2000.0;
+            const bool top = learn::bandCentreHz (b) > 2000.0;
             m.spectrumDb.push_back (top ? -20.0f : -30.0f);
             reference.spectrumDb.push_back (top ? -20.0f : 0.0f);
         }
@@ -48,7 +48,7 @@ struct Scene
         recommendation.ok = true;
         recommendation.cpThresh = -12.0f;
         recommendation.eqBands.push_back ({ 0, 1000.0f, 6.0f, 1.0f });
-        recommendation.proposals.push_back ({ smart::ProposalKind::EqBand, 0, true, "Presence bell +6.0 dB", "", "" });
+        recommendation.proposals.push_back ({ learn::ProposalKind::EqBand, 0, true, "Presence bell +6.0 dB", "", "" });
 
         reference.name = "liked.wav";
         for (size_t i = 0; i < reference.rangeDb.size(); ++i)
@@ -75,13 +75,13 @@ TEST (LearnReportPicture, EachPartIsDrawnWhereItsAxesPutIt)
 
     using P = tools::LearnReportPicture;
     const struct { const char* what; float x, y; juce::Colour colour; bool drawn; } points[] = {
-        { "take at 4 kHz, 10 dB above its mids", picture.spectrumX (smart::bandCentreHz (smart::bandIndexOf (4000.0))),
+        { "take at 4 kHz, 10 dB above its mids", picture.spectrumX (learn::bandCentreHz (learn::bandIndexOf (4000.0))),
           picture.spectrumY (10.0), P::takeColour, true },
-        { "take at 300 Hz, on its mids", picture.spectrumX (smart::bandCentreHz (smart::bandIndexOf (300.0))),
+        { "take at 300 Hz, on its mids", picture.spectrumX (learn::bandCentreHz (learn::bandIndexOf (300.0))),
           picture.spectrumY (0.0), P::takeColour, true },
-        { "reference at 4 kHz, 20 dB below", picture.spectrumX (smart::bandCentreHz (smart::bandIndexOf (4000.0))),
+        { "reference at 4 kHz, 20 dB below", picture.spectrumX (learn::bandCentreHz (learn::bandIndexOf (4000.0))),
           picture.spectrumY (-20.0), P::targetColour, true },
-        { "no take where the reference is", picture.spectrumX (smart::bandCentreHz (smart::bandIndexOf (4000.0))),
+        { "no take where the reference is", picture.spectrumX (learn::bandCentreHz (learn::bandIndexOf (4000.0))),
           picture.spectrumY (-20.0), P::takeColour, false },
         { "the sum of the curve at the bell's peak", picture.curveX (1000.0), picture.curveY (picture.sumDb (1000.0)),
           P::sumColour, true },

@@ -108,7 +108,7 @@ std::vector<State> states()
                           rig.play (10.5);
                           ASSERT_TRUE (waitFor ([&] {
                               rig.tick();
-                              return rig.processor.learnStatus() == smart::LearnStatus::ResultReady;
+                              return rig.processor.learnStatus() == learn::LearnStatus::ResultReady;
                           }));
                           editor.showPanel (ui::learnPanel);
                           rig.tick (3);
@@ -121,7 +121,7 @@ std::vector<State> states()
                           rig.play (10.5);
                           ASSERT_TRUE (waitFor ([&] {
                               rig.tick();
-                              return rig.processor.learnStatus() == smart::LearnStatus::ResultReady;
+                              return rig.processor.learnStatus() == learn::LearnStatus::ResultReady;
                           }));
                           editor.showPanel (ui::learnPanel);
                           rig.tick (3);
@@ -139,7 +139,7 @@ std::vector<State> states()
                           rig.processor.stopLearn();
                           ASSERT_TRUE (waitFor ([&] {
                               rig.tick();
-                              return rig.processor.learnStatus() == smart::LearnStatus::ResultReady;
+                              return rig.processor.learnStatus() == learn::LearnStatus::ResultReady;
                           }));
                           editor.showPanel (ui::learnPanel);
                           rig.tick (3);

@@ -310,7 +310,7 @@ TEST (EditorPanels, AFinishedAnalysisBringsTheLearnPanelToTheFrontOnce)
     EXPECT_EQ (editor.selectedPanel(), ui::compressPanel) << "nothing moves while Learn listens";
     ASSERT_TRUE (waitFor ([&] {
         rig.tick();
-        return rig.processor.learnStatus() == smart::LearnStatus::ResultReady;
+        return rig.processor.learnStatus() == learn::LearnStatus::ResultReady;
     }));
     rig.tick();
     EXPECT_EQ (editor.selectedPanel(), ui::learnPanel);
@@ -331,7 +331,7 @@ TEST (EditorPanels, AFinishedAnalysisBringsTheLearnPanelToTheFrontOnce)
     ASSERT_TRUE (waitFor ([&] { return rig.processor.learn().capturingFlag().load(); }));
     rig.close();
     rig.play (10.5);
-    ASSERT_TRUE (waitFor ([&] { return rig.processor.learnStatus() == smart::LearnStatus::ResultReady; }));
+    ASSERT_TRUE (waitFor ([&] { return rig.processor.learnStatus() == learn::LearnStatus::ResultReady; }));
     auto& reopened = rig.open();
     rig.tick (5);
     EXPECT_EQ (reopened.selectedPanel(), ui::inputPanel);

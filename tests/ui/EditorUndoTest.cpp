@@ -27,9 +27,9 @@ const KeyPress undoKey { 'z', ModifierKeys::commandModifier, 0 };
 const KeyPress redoShiftKey { 'Z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0 };
 const KeyPress redoYKey { 'y', ModifierKeys::commandModifier, 0 };
 
-smart::Recommendation recommendation()
+learn::Recommendation recommendation()
 {
-    smart::VocalMeasurements m;
+    learn::VocalMeasurements m;
     m.ok = true;
     m.l10Db = -32.0f;
     m.l90Db = -20.0f;
@@ -45,7 +45,7 @@ smart::Recommendation recommendation()
     m.sibilantCentreHz = 6500.0f;
     m.sibilantVsVowelsDb = -6.0f;
     m.sibilantDurationMs = 100.0f;
-    return smart::buildRecommendation (m);
+    return learn::buildRecommendation (m);
 }
 
 // What an undo must bring back: every parameter, and the settings beside them.

@@ -42,15 +42,15 @@ struct FakeLearn : ui::LearnSource
 {
     explicit FakeLearn (juce::AudioProcessorValueTreeState& parameterTree) : tree (parameterTree) {}
 
-    smart::LearnStatus status = smart::LearnStatus::Ready;
+    learn::LearnStatus status = learn::LearnStatus::Ready;
     double captured = 0.0, length = 20.0, voice = 0.0, sinceAudio = 0.0;
     float levelDb = -60.0f;
-    std::shared_ptr<const smart::Recommendation> result;
+    std::shared_ptr<const learn::Recommendation> result;
     CorrectionReport report;
     int starts = 0, stops = 0;
 
     juce::AudioProcessorValueTreeState& parameters() override { return tree; }
-    smart::LearnStatus learnStatus() const override { return status; }
+    learn::LearnStatus learnStatus() const override { return status; }
     void startLearn() override { ++starts; }
     void stopLearn() override { ++stops; }
     void cancelLearn() override {}
@@ -59,10 +59,10 @@ struct FakeLearn : ui::LearnSource
     double voiceSeconds() const override { return voice; }
     float captureLevelDb() const override { return levelDb; }
     double secondsSinceAudio() const override { return sinceAudio; }
-    std::shared_ptr<const smart::Recommendation> learnResult() const override { return result; }
-    std::shared_ptr<const smart::Recommendation> learnAnalysis() const override { return result; }
-    void priceLoudness (smart::Recommendation&) const override {}
-    void applyRecommendation (const smart::Recommendation&) override {}
+    std::shared_ptr<const learn::Recommendation> learnResult() const override { return result; }
+    std::shared_ptr<const learn::Recommendation> learnAnalysis() const override { return result; }
+    void priceLoudness (learn::Recommendation&) const override {}
+    void applyRecommendation (const learn::Recommendation&) override {}
     void discardLearnResult() override {}
     CorrectionReport appliedReport() const override { return report; }
     void clearSmartCorrection() override {}
@@ -70,7 +70,7 @@ struct FakeLearn : ui::LearnSource
     void setLearnSeconds (double seconds) override { length = seconds; }
     std::optional<double> learnLoudnessTarget() const override { return {}; }
     void setLearnLoudnessTarget (std::optional<double>) override {}
-    std::shared_ptr<const smart::ReferenceProfile> learnReference() const override { return {}; }
+    std::shared_ptr<const learn::ReferenceProfile> learnReference() const override { return {}; }
     void clearLearnReference() override {}
     bool loadLearnReference (const juce::File&) override { return false; }
     bool isReferenceLoading() const override { return false; }

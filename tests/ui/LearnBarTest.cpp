@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace lirra::test;
-using lirra::smart::LearnStatus;
+using lirra::learn::LearnStatus;
 using lirra::ui::LearnBar;
 namespace palette = tvn::quill::palette;
 
@@ -186,9 +186,9 @@ TEST (LearnBarFromItsSource, LinesFollowTheCaptureAndTheResult)
     LearnBar bar (learn);
     bar.setSize (404, 58);
 
-    auto failed = std::make_shared<lirra::smart::Recommendation>();
+    auto failed = std::make_shared<lirra::learn::Recommendation>();
     failed->ok = false;
-    auto proposals = std::make_shared<lirra::smart::Recommendation>();
+    auto proposals = std::make_shared<lirra::learn::Recommendation>();
     proposals->ok = true;
     proposals->proposals.resize (2);
 
@@ -197,7 +197,7 @@ TEST (LearnBarFromItsSource, LinesFollowTheCaptureAndTheResult)
         const char* what;
         LearnStatus status;
         double length, sinceAudio;
-        std::shared_ptr<const lirra::smart::Recommendation> result;
+        std::shared_ptr<const lirra::learn::Recommendation> result;
         const char* word;
         const char* line;
         float progress;

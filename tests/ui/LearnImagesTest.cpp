@@ -8,7 +8,7 @@
 
 using namespace lirra::test;
 using lirra::LirraProcessor;
-using lirra::smart::LearnStatus;
+using lirra::learn::LearnStatus;
 using lirra::ui::LearnPanel;
 using lirra::ui::Paragraph;
 using lirra::ui::ProposalItem;

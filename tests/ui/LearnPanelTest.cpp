@@ -12,7 +12,7 @@
 
 using namespace lirra::test;
 using lirra::LirraProcessor;
-using lirra::smart::LearnStatus;
+using lirra::learn::LearnStatus;
 using lirra::ui::LearnBar;
 using lirra::ui::LearnPanel;
 using View = lirra::ui::LearnPanel::View;
@@ -136,7 +136,7 @@ TEST_F (LearnUi, TextsOfEveryState)
         juce::String heading, rightHeading, figure, figureLine;
         juce::StringArray paragraphs, children;
     };
-    using Facts = const lirra::smart::LearnEngine&;
+    using Facts = const lirra::learn::LearnEngine&;
     const std::function<Expected (Facts, LirraProcessor&)> rows[] = {
         [] (Facts, LirraProcessor&) {
             return Expected { LearnStatus::Ready, View::Ready, "Ready", "Play the vocal, then learn", "Learn", -1.0f,
@@ -166,7 +166,7 @@ TEST_F (LearnUi, TextsOfEveryState)
         [] (Facts, LirraProcessor& p) {
             const auto r = p.learnResult();
             juce::StringArray left;
-            left.add (lirra::smart::summaryText (*r));
+            left.add (lirra::learn::summaryText (*r));
             if (r->note.isNotEmpty())
                 left.add (r->note);
             return Expected { LearnStatus::ResultReady, View::Proposals, "Recommendations available",
@@ -432,8 +432,8 @@ TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
 
     // Leaving the compressor out measures the rest again.
     const auto& proposals = panel.workingCopy()->proposals;
-    const auto compressor = std::find_if (proposals.begin(), proposals.end(), [] (const lirra::smart::Proposal& p)
-                                          { return p.kind == lirra::smart::ProposalKind::Compressor; });
+    const auto compressor = std::find_if (proposals.begin(), proposals.end(), [] (const lirra::learn::Proposal& p)
+                                          { return p.kind == lirra::learn::ProposalKind::Compressor; });
     ASSERT_NE (compressor, proposals.end());
     const auto before = panel.workingCopy()->loudnessAfterLufs;
     clickAt (panel, panel.itemBoxes()[static_cast<size_t> (compressor - proposals.begin())].getCentre());
@@ -441,7 +441,7 @@ TEST_F (LearnUi, TargetPickerStoresTheLoudnessTargetAndTheProposalsFollowIt)
     EXPECT_EQ (panel.content().items.back().title, titleOfLast());
 
     clickAt (segments, { geo.segmentX (0) + 5.0f, 13.0f });
-    EXPECT_NE (panel.workingCopy()->proposals.back().kind, lirra::smart::ProposalKind::OutputGain);
+    EXPECT_NE (panel.workingCopy()->proposals.back().kind, lirra::learn::ProposalKind::OutputGain);
 }
 
 // A click on a proposal does nothing outside Adjust; in Adjust it ticks or
@@ -516,9 +516,9 @@ TEST_F (LearnUi, AdjustLeavesProposalsOutAndApplyInstallsOnlyTheIncluded)
     EXPECT_TRUE (correction.active);
     int eqProposals = 0;
     for (size_t k = 1; k < count; ++k)
-        eqProposals += recommendation.proposals[k].kind == lirra::smart::ProposalKind::EqBand ? 1 : 0;
+        eqProposals += recommendation.proposals[k].kind == lirra::learn::ProposalKind::EqBand ? 1 : 0;
     EXPECT_EQ (correction.bandCount, eqProposals);
-    ASSERT_EQ (recommendation.proposals[0].kind, lirra::smart::ProposalKind::EqBand);
+    ASSERT_EQ (recommendation.proposals[0].kind, lirra::learn::ProposalKind::EqBand);
     const auto left = recommendation.eqBands[(size_t) recommendation.proposals[0].index];
     for (int b = 0; b < correction.bandCount; ++b)
         EXPECT_NE (correction.bands[(size_t) b].hz, left.hz) << "the unticked band was installed";

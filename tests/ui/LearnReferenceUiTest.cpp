@@ -184,24 +184,24 @@ juce::Image render (lirra::ui::LearnSpectrumView& view)
 TEST (LearnSpectrumView, PartsAreDrawnWhereTheAxesPutThem)
 {
     using lirra::ui::LearnSpectrumView;
-    const auto& ranges = lirra::smart::balanceRanges();
+    const auto& ranges = lirra::learn::balanceRanges();
 
     // The take +8 dB above its 500-1200 Hz everywhere else: clear of every bar.
-    std::vector<float> take (lirra::smart::numSemitoneBands, -12.0f);
-    for (int b = 0; b < lirra::smart::numSemitoneBands; ++b)
+    std::vector<float> take (lirra::learn::numSemitoneBands, -12.0f);
+    for (int b = 0; b < lirra::learn::numSemitoneBands; ++b)
     {
-        const auto hz = lirra::smart::bandCentreHz (b);
+        const auto hz = lirra::learn::bandCentreHz (b);
         if (hz >= 450.0 && hz <= 1300.0)  // every band the 500-1200 Hz level takes
             take[(size_t) b] = -20.0f;
     }
 
-    auto profile = std::make_shared<lirra::smart::ReferenceProfile>();
+    auto profile = std::make_shared<lirra::learn::ReferenceProfile>();
     profile->name = "liked.wav";
     profile->rangeDb = { -20.0f, -8.0f, -2.0f, -5.0f, -15.0f, -25.0f };
     profile->rangeHeld = { true, true, true, true, true, false };
-    profile->spectrumDb.assign (lirra::smart::numSemitoneBands, -35.0f);
+    profile->spectrumDb.assign (lirra::learn::numSemitoneBands, -35.0f);
 
-    const struct { const char* name; std::shared_ptr<const lirra::smart::ReferenceProfile> reference; } cases[] = {
+    const struct { const char* name; std::shared_ptr<const lirra::learn::ReferenceProfile> reference; } cases[] = {
         { "built-in balance", nullptr },
         { "reference", profile },
     };
@@ -258,7 +258,7 @@ TEST_F (LearnReferenceUi, TheSwitchShowsTheResultAsAPicture)
         ASSERT_TRUE (panel->resultSwitch().isVisible());
         EXPECT_FALSE (panel->showsPicture());
         EXPECT_FALSE (panel->spectrumView().isVisible());
-        const auto summary = lirra::smart::summaryText (*result);
+        const auto summary = lirra::learn::summaryText (*result);
         EXPECT_EQ (panel->content().paragraphs.front().text(), summary);
 
         panel->resultSwitch().onSelect (1);

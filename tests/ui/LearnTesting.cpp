@@ -128,7 +128,7 @@ void LearnHost::tick()
     const auto status = processor.learnStatus();
     if (status != lastStatus)
     {
-        if (status == smart::LearnStatus::ResultReady)
+        if (status == learn::LearnStatus::ResultReady)
         {
             ++switches;
             showPanel (learnPanel);
@@ -204,7 +204,7 @@ void LearnUi::settle()
     auto& learn = processor->learn();
     const auto expected = player != nullptr ? player->samplesIntoCapture() : 0;
     ASSERT_TRUE (waitFor ([&] {
-        if (learn.state() != smart::LearnState::Capturing)
+        if (learn.state() != learn::LearnState::Capturing)
             return true;
         const auto fed = std::llround (learn.capturedSeconds() * learnRate);
         return fed >= expected && (expected == 0 || learn.secondsSinceAudio() < 1.0e9);
@@ -221,10 +221,10 @@ void LearnUi::analyse (double seconds)
     player->playFor (seconds);
     settle();
     processor->stopLearn();
-    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() != smart::LearnStatus::Busy; }));
+    ASSERT_TRUE (waitFor ([this] { return processor->learnStatus() != learn::LearnStatus::Busy; }));
 }
 
-bool LearnUi::waitForStatus (smart::LearnStatus status, int timeoutMs)
+bool LearnUi::waitForStatus (learn::LearnStatus status, int timeoutMs)
 {
     return waitFor ([&] { return processor->learnStatus() == status; }, timeoutMs);
 }

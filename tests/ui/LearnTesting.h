@@ -91,7 +91,7 @@ private:
     }
 
     LirraProcessor& processor;
-    smart::LearnStatus lastStatus;
+    learn::LearnStatus lastStatus;
     int selected = 1;
     int switches = 0;
     int ticks = 0;
@@ -130,6 +130,6 @@ struct LearnUi : ::testing::Test
     // A finished analysis of `seconds` of singing from the start of a passage
     // (stopped early unless the length is reached); replaces the player.
     void analyse (double seconds);
-    bool waitForStatus (smart::LearnStatus status, int timeoutMs = 30000);
+    bool waitForStatus (learn::LearnStatus status, int timeoutMs = 30000);
 };
 } // namespace lirra::test

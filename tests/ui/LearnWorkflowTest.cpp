@@ -11,8 +11,8 @@
 // own timers running while a passage plays through processBlock on another thread.
 
 using namespace lirra::test;
-using lirra::smart::LearnState;
-using lirra::smart::LearnStatus;
+using lirra::learn::LearnState;
+using lirra::learn::LearnStatus;
 using View = lirra::ui::LearnPanel::View;
 
 namespace

@@ -31,14 +31,14 @@ struct VocalThroughTheGraphs : ::testing::Test
 
     void SetUp() override { test::prepare (processor, rate); }
 
-    std::shared_ptr<const smart::Recommendation> learn (const test::VoicePlan& plan)
+    std::shared_ptr<const learn::Recommendation> learn (const test::VoicePlan& plan)
     {
         processor.setLearnSeconds (10.0);
         processor.startLearn();
         if (! test::waitFor ([this] { return processor.learn().capturingFlag().load(); }))
             return {};
         test::playThrough (processor, test::vocalPassage (plan));
-        if (! test::waitFor ([this] { return processor.learnStatus() == smart::LearnStatus::ResultReady; }))
+        if (! test::waitFor ([this] { return processor.learnStatus() == learn::LearnStatus::ResultReady; }))
             return {};
         return processor.learnResult();
     }
