@@ -42,7 +42,7 @@ struct Scene
                                          std::pair { "eqHpfOn", 1.0f }, std::pair { "b2Gain", -3.0f } })
             processor.setParameterPlain (id, value);
 
-        lirra::SmartCorrection correction;
+        lirra::smart::SmartCorrection correction;
         correction.active = true;
         correction.hpfHz = 95.0f;
         correction.bandCount = 2;
@@ -54,7 +54,7 @@ struct Scene
         correction.dsRange = 1.5f;
         correction.cpThresh = -3.0f;
         correction.cpLogRatio = std::log (1.5f);
-        lirra::CorrectionReport report;
+        lirra::smart::CorrectionReport report;
         report.titles = { "Tame low-mid build-up", "Add air", "Firmer compression" };
         processor.setSmartCorrection (correction, report);
 

@@ -6,9 +6,9 @@
 
 namespace
 {
-lirra::SmartCorrection fullCorrection()
+lirra::smart::SmartCorrection fullCorrection()
 {
-    lirra::SmartCorrection c;
+    lirra::smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = 90.0f;
     c.bandCount = 4;
@@ -37,7 +37,7 @@ void applySmartCorrectionCalls (benchmark::State& state)
     {
         // A moving intensity, so no call can be folded into the previous one.
         intensity = intensity >= 1.0f ? 0.0f : intensity + 0.01f;
-        auto merged = lirra::applySmartCorrection (manual, correction, intensity);
+        auto merged = lirra::smart::applySmartCorrection (manual, correction, intensity);
         benchmark::DoNotOptimize (merged);
     }
 

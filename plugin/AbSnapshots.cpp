@@ -90,7 +90,7 @@ juce::ValueTree AbSnapshots::makeSnapshot() const
     });
 
     if (const auto correction = processor.correctionCopy(); correction.active)
-        snapshot.appendChild (writeSmartCorrection (correction, processor.reportCopy()), nullptr);
+        snapshot.appendChild (smart::writeSmartCorrection (correction, processor.reportCopy()), nullptr);
 
     return snapshot;
 }
@@ -118,8 +118,8 @@ void AbSnapshots::applySnapshot (const juce::ValueTree& snapshot)
     });
 
     // An absent child reads as the inactive correction, which clears it.
-    const auto stored = snapshot.getChildWithName (smartCorrectionType);
-    processor.setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+    const auto stored = snapshot.getChildWithName (smart::smartCorrectionType);
+    processor.setSmartCorrection (smart::readSmartCorrection (stored), smart::readCorrectionReport (stored));
 }
 
 juce::ValueTree AbSnapshots::storedSnapshot (int slot) const

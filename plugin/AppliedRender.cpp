@@ -62,7 +62,7 @@ ParameterSnapshot AppliedRender::renderSnapshot (const learn::Recommendation& re
     ValueKnobs knobs (applied, ranges);
     const auto result = applyToKnobs (knobs, recommendation);
 
-    auto s = applySmartCorrection (snapshotFromValues ([&applied] (param::Index i) { return applied[static_cast<size_t> (i)]; }),
+    auto s = smart::applySmartCorrection (snapshotFromValues ([&applied] (param::Index i) { return applied[static_cast<size_t> (i)]; }),
                                    result.correction, 1.0f);
     // The capture is taken after the input stage.
     s.inGain = 0.0f;

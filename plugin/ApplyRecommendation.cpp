@@ -181,8 +181,8 @@ private:
 
     ApplyKnobs& knobs;
     const learn::Recommendation& rec;
-    SmartCorrection correction;
-    CorrectionReport report;
+    smart::SmartCorrection correction;
+    smart::CorrectionReport report;
     std::array<bool, 2> taken {};
 };
 // The processor's parameters, each change one gesture.

@@ -27,8 +27,8 @@ public:
 
 struct AppliedCorrection
 {
-    SmartCorrection correction;  // active when anything is in it
-    CorrectionReport report;
+    smart::SmartCorrection correction;  // active when anything is in it
+    smart::CorrectionReport report;
 };
 
 // What Apply does to the knobs, and the correction it then installs, for the

@@ -80,7 +80,7 @@ ParameterSnapshot LirraProcessor::manualSnapshot() const noexcept
 ParameterSnapshot LirraProcessor::effectiveSnapshot() const noexcept
 {
     // The working copy is the audio thread's own; the merge neither locks nor allocates.
-    return applySmartCorrection (manualSnapshot(), workingCorrection,
+    return smart::applySmartCorrection (manualSnapshot(), workingCorrection,
                                  value (param::intensity) * 0.01f);
 }
 
@@ -112,7 +112,7 @@ void LirraProcessor::updateEngineSnapshot (bool correctionChanged) noexcept
     snapshotValues = now;
     snapshotValid = true;
     const auto plain = [&now] (param::Index i) { return now[static_cast<size_t> (i)]; };
-    stripEngine.setSnapshot (applySmartCorrection (snapshotFromValues (plain), workingCorrection,
+    stripEngine.setSnapshot (smart::applySmartCorrection (snapshotFromValues (plain), workingCorrection,
                                                    plain (param::intensity) * 0.01f));
 }
 
@@ -176,8 +176,8 @@ void LirraProcessor::setStateInformation (const void* data, int sizeInBytes)
     // stored element normalised (clamped; removed when inactive), and a state
     // without one clears the correction.
     const juce::ScopedLock lock (stateLock());
-    const auto stored = parameters.state.getChildWithName (smartCorrectionType);
-    setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+    const auto stored = parameters.state.getChildWithName (smart::smartCorrectionType);
+    setSmartCorrection (smart::readSmartCorrection (stored), smart::readCorrectionReport (stored));
 
     // A profile that does not read is dropped, and with no profile Learn goes back
     // to the built-in balance.
@@ -207,8 +207,8 @@ void LirraProcessor::setLearnReference (std::shared_ptr<const learn::ReferencePr
     learnEngine.setReference (std::move (profile));
 }
 
-void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
-                                         const CorrectionReport& report)
+void LirraProcessor::setSmartCorrection (const smart::SmartCorrection& correction,
+                                         const smart::CorrectionReport& report)
 {
     // A restore on the host's thread and Apply on the message thread both come here;
     // the lock keeps the copies and the tree together and the hand-off single-writer.
@@ -220,16 +220,16 @@ void LirraProcessor::setSmartCorrection (const SmartCorrection& correction,
     // At most one child; a restored tree could carry more, so remove them all. The
     // new child takes the first one's place, so a restored state saves the same bytes.
     auto& state = parameters.state;
-    const int position = tvn::removeChildrenNamed (state, smartCorrectionType);
+    const int position = tvn::removeChildrenNamed (state, smart::smartCorrectionType);
 
     if (correction.active)
-        state.addChild (writeSmartCorrection (correction, report), position, nullptr);
+        state.addChild (smart::writeSmartCorrection (correction, report), position, nullptr);
 }
 
 void LirraProcessor::clearSmartCorrection()
 {
     const EditHistory::ScopedStep step (history, "Remove correction");
-    setSmartCorrection (SmartCorrection {}, CorrectionReport {});
+    setSmartCorrection (smart::SmartCorrection {}, smart::CorrectionReport {});
 }
 
 namespace
@@ -295,8 +295,8 @@ void LirraProcessor::restoreSettings (const juce::ValueTree& settings)
             if (! child.hasType (learn::referenceProfileType))
                 state.appendChild (child.createCopy(), nullptr);
 
-        const auto stored = state.getChildWithName (smartCorrectionType);
-        setSmartCorrection (readSmartCorrection (stored), readCorrectionReport (stored));
+        const auto stored = state.getChildWithName (smart::smartCorrectionType);
+        setSmartCorrection (smart::readSmartCorrection (stored), smart::readCorrectionReport (stored));
     }
     if (auto* manager = presetManager())
         manager->restoreFromState (true);
@@ -404,13 +404,13 @@ std::shared_ptr<const learn::Recommendation> LirraProcessor::learnResult() const
     return cached.withProposal;
 }
 
-SmartCorrection LirraProcessor::correctionCopy() const
+smart::SmartCorrection LirraProcessor::correctionCopy() const
 {
     const juce::ScopedLock lock (stateLock());
     return messageCorrection;
 }
 
-CorrectionReport LirraProcessor::reportCopy() const
+smart::CorrectionReport LirraProcessor::reportCopy() const
 {
     const juce::ScopedLock lock (stateLock());
     return messageReport;
@@ -418,7 +418,7 @@ CorrectionReport LirraProcessor::reportCopy() const
 
 ParameterSnapshot LirraProcessor::effectiveParamsForDisplay() const noexcept
 {
-    return applySmartCorrection (manualSnapshot(), correctionCopy(),
+    return smart::applySmartCorrection (manualSnapshot(), correctionCopy(),
                                  value (param::intensity) * 0.01f);
 }
 } // namespace lirra

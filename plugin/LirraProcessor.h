@@ -56,15 +56,15 @@ public:
     // Smart correction, message thread. The single entry through which the
     // correction changes: keeps the copies, publishes it to the audio thread and
     // keeps the state tree's "SmartCorrection" child (present only when active).
-    void setSmartCorrection (const SmartCorrection& correction, const CorrectionReport& report);
+    void setSmartCorrection (const smart::SmartCorrection& correction, const smart::CorrectionReport& report);
     void clearSmartCorrection();
-    const SmartCorrection& currentCorrection() const noexcept { return messageCorrection; }
-    const CorrectionReport& currentReport() const noexcept { return messageReport; }
+    const smart::SmartCorrection& currentCorrection() const noexcept { return messageCorrection; }
+    const smart::CorrectionReport& currentReport() const noexcept { return messageReport; }
 
     // Copies taken under the state lock, for the editor and the preset extras: a host
     // may restore the state, and with it the correction, on a thread of its own.
-    SmartCorrection correctionCopy() const;
-    CorrectionReport reportCopy() const;
+    smart::SmartCorrection correctionCopy() const;
+    smart::CorrectionReport reportCopy() const;
 
     // The snapshot as the user hears it, from the message thread's copy; display only.
     ParameterSnapshot effectiveParamsForDisplay() const noexcept;
@@ -195,10 +195,10 @@ private:
     std::atomic<bool> levelMatch { false };
     float ceilingDb = -1.0f;
 
-    CorrectionHandoff correctionHandoff;
-    SmartCorrection workingCorrection;  // audio thread only
-    SmartCorrection messageCorrection;
-    CorrectionReport messageReport;
+    smart::CorrectionHandoff correctionHandoff;
+    smart::SmartCorrection workingCorrection;  // audio thread only
+    smart::SmartCorrection messageCorrection;
+    smart::CorrectionReport messageReport;
 
     AbSnapshots abSnapshots { *this };
 

@@ -16,7 +16,7 @@ juce::ValueTree captureExtras (LirraProcessor& processor)
     juce::ValueTree extras ("Extras");
 
     if (const auto correction = processor.correctionCopy(); correction.active)
-        extras.appendChild (writeSmartCorrection (correction, processor.reportCopy()), nullptr);
+        extras.appendChild (smart::writeSmartCorrection (correction, processor.reportCopy()), nullptr);
 
     // Always written, so every preset of this product has an Extras element.
     juce::ValueTree ab (abType);
@@ -46,8 +46,8 @@ bool validateExtras (const juce::ValueTree& extras, juce::String& message)
 
 void applyExtras (LirraProcessor& processor, const juce::ValueTree& extras)
 {
-    const auto correction = extras.getChildWithName (smartCorrectionType);
-    processor.setSmartCorrection (readSmartCorrection (correction), readCorrectionReport (correction));
+    const auto correction = extras.getChildWithName (smart::smartCorrectionType);
+    processor.setSmartCorrection (smart::readSmartCorrection (correction), smart::readCorrectionReport (correction));
 
     const juce::ScopedLock lock (processor.stateLock());
     auto& state = processor.parameterState().state;
@@ -70,7 +70,7 @@ juce::String extrasFingerprint (LirraProcessor& processor)
 {
     juce::String text ("none");
     if (const auto correction = processor.correctionCopy(); correction.active)
-        if (auto xml = writeSmartCorrection (correction, processor.reportCopy()).createXml())
+        if (auto xml = smart::writeSmartCorrection (correction, processor.reportCopy()).createXml())
             text = xml->toString (juce::XmlElement::TextFormat().singleLine());
 
     return text + "|" + juce::String (processor.activeSlot());

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace lirra
+namespace lirra::smart
 {
 void CorrectionHandoff::publish (const SmartCorrection& correction) noexcept
 {
@@ -21,4 +21,4 @@ bool CorrectionHandoff::takePublishedCorrection (SmartCorrection& workingCopy) n
     workingCopy = slots[static_cast<std::size_t> (readerSlot)];
     return true;
 }
-} // namespace lirra
+} // namespace lirra::smart

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace lirra
+namespace lirra::smart
 {
 // Triple buffer carrying the applied correction from the message thread (one
 // writer) to the audio thread (one reader). The shared word holds the slot most
@@ -36,4 +36,4 @@ private:
 
     static_assert (std::atomic<std::int32_t>::is_always_lock_free);
 };
-} // namespace lirra
+} // namespace lirra::smart

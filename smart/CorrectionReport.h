@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace lirra
+namespace lirra::smart
 {
 // The texts explaining an applied correction: per applied proposal a title, its
 // setting line and the measurement behind it (equal-length lists), plus the
@@ -14,4 +14,4 @@ struct CorrectionReport
     juce::StringArray reasons;
     juce::String summary;
 };
-} // namespace lirra
+} // namespace lirra::smart

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cmath>
 
-namespace lirra
+namespace lirra::smart
 {
 namespace
 {
@@ -69,4 +69,4 @@ ParameterSnapshot applySmartCorrection (ParameterSnapshot snapshot,
 
     return snapshot;
 }
-} // namespace lirra
+} // namespace lirra::smart

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace lirra
+namespace lirra::smart
 {
 // The corrections accepted from a Learn analysis, laid over the manual settings.
 // The high-pass and bands are absolute; the range, threshold and ratio entries are
@@ -36,4 +36,4 @@ static_assert (std::is_trivially_copyable_v<SmartCorrection>,
 ParameterSnapshot applySmartCorrection (ParameterSnapshot snapshot,
                                         const SmartCorrection& correction,
                                         float intensity) noexcept;
-} // namespace lirra
+} // namespace lirra::smart

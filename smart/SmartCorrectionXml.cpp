@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cmath>
 
-namespace lirra
+namespace lirra::smart
 {
 namespace
 {
@@ -163,4 +163,4 @@ CorrectionReport readCorrectionReport (const juce::ValueTree& tree)
     }
     return report;
 }
-} // namespace lirra
+} // namespace lirra::smart

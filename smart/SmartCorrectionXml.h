@@ -5,7 +5,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-namespace lirra
+namespace lirra::smart
 {
 // The stored form of a correction and its report: one value tree of type
 // "SmartCorrection" (state block, preset extras, A/B snapshots).
@@ -22,4 +22,4 @@ SmartCorrection readSmartCorrection (const juce::ValueTree& tree);
 
 // The summary and the "Item" children, in document order; a missing text is empty.
 CorrectionReport readCorrectionReport (const juce::ValueTree& tree);
-} // namespace lirra
+} // namespace lirra::smart

@@ -45,13 +45,13 @@ constexpr GainLabel gainGrid[] = { { 12.0f, "+12" }, { 6.0f, "+6" }, { -6.0f, "-
 // full intensity, so the dotted curve is exactly what Apply would make heard.
 EqSettings recommendationSettings (const learn::Recommendation& recommendation)
 {
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = recommendation.hpfHz;
     correction.bandCount = std::min (static_cast<int> (recommendation.eqBands.size()), maxSmartBands);
     for (int i = 0; i < correction.bandCount; ++i)
         correction.bands[static_cast<size_t> (i)] = recommendation.eqBands[static_cast<size_t> (i)];
-    return applySmartCorrection (ParameterSnapshot {}, correction, 1.0f).eq;
+    return smart::applySmartCorrection (ParameterSnapshot {}, correction, 1.0f).eq;
 }
 
 bool hasSmartLayer (const EqSettings& eq)

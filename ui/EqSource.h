@@ -31,7 +31,7 @@ public:
     virtual Heard heardEq() const = 0;
     // The settings as the knobs set them, where the handles sit.
     virtual EqSettings manualEq() const = 0;
-    virtual SmartCorrection appliedCorrection() const = 0;
+    virtual smart::SmartCorrection appliedCorrection() const = 0;
     // The Learn result, null while there is none; the same object while it stands.
     virtual std::shared_ptr<const learn::Recommendation> learnResult() const = 0;
     // The host's rate, 0 while it is not known.

@@ -46,7 +46,7 @@ public:
     virtual void discardLearnResult() = 0;
 
     // The correction applied, and its removal.
-    virtual CorrectionReport appliedReport() const = 0;
+    virtual smart::CorrectionReport appliedReport() const = 0;
     virtual void clearSmartCorrection() = 0;
 
     virtual double learnSeconds() const = 0;

@@ -30,7 +30,7 @@ EqSource::Heard ProcessorSources::heardEq() const
 }
 
 EqSettings ProcessorSources::manualEq() const { return processor.manualSnapshot().eq; }
-SmartCorrection ProcessorSources::appliedCorrection() const { return processor.correctionCopy(); }
+smart::SmartCorrection ProcessorSources::appliedCorrection() const { return processor.correctionCopy(); }
 double ProcessorSources::hostSampleRate() const { return processor.getSampleRate(); }
 SampleFifo& ProcessorSources::spectrumBefore() { return processor.engine().preEqQueue(); }
 SampleFifo& ProcessorSources::spectrumAfter() { return processor.engine().postEqQueue(); }
@@ -54,7 +54,7 @@ void ProcessorSources::applyRecommendation (const learn::Recommendation& recomme
     lirra::applyRecommendation (processor, recommendation);
 }
 void ProcessorSources::discardLearnResult() { processor.discardLearnResult(); }
-CorrectionReport ProcessorSources::appliedReport() const { return processor.reportCopy(); }
+smart::CorrectionReport ProcessorSources::appliedReport() const { return processor.reportCopy(); }
 void ProcessorSources::clearSmartCorrection() { processor.clearSmartCorrection(); }
 double ProcessorSources::learnSeconds() const { return processor.learnSeconds(); }
 void ProcessorSources::setLearnSeconds (double seconds) { processor.setLearnSeconds (seconds); }

@@ -34,7 +34,7 @@ public:
 
     EqSource::Heard heardEq() const override;
     EqSettings manualEq() const override;
-    SmartCorrection appliedCorrection() const override;
+    smart::SmartCorrection appliedCorrection() const override;
     double hostSampleRate() const override;
     SampleFifo& spectrumBefore() override;
     SampleFifo& spectrumAfter() override;
@@ -55,7 +55,7 @@ public:
     void priceLoudness (learn::Recommendation& working) const override;
     void applyRecommendation (const learn::Recommendation& recommendation) override;
     void discardLearnResult() override;
-    CorrectionReport appliedReport() const override;
+    smart::CorrectionReport appliedReport() const override;
     void clearSmartCorrection() override;
     double learnSeconds() const override;
     void setLearnSeconds (double seconds) override;

@@ -15,9 +15,9 @@
 
 namespace
 {
-lirra::SmartCorrection learnedCorrection()
+lirra::smart::SmartCorrection learnedCorrection()
 {
-    lirra::SmartCorrection c;
+    lirra::smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = 95.0f;
     c.bandCount = 3;
@@ -33,9 +33,9 @@ lirra::SmartCorrection learnedCorrection()
     return c;
 }
 
-lirra::CorrectionReport learnedReport()
+lirra::smart::CorrectionReport learnedReport()
 {
-    lirra::CorrectionReport r;
+    lirra::smart::CorrectionReport r;
     r.summary = "Level -18.2 dBFS, range 9 dB";
     r.titles = { "Boxiness", "Sibilance" };
     r.details = { "Bell 320 Hz -3.5 dB Q 2.5", "De-esser range +1.5 dB" };
@@ -118,7 +118,7 @@ bool writePresetWithResources (lirra::LirraProcessor& processor, const juce::Fil
     PresetData data;
     data.info = { "Room Take", "Rooms", "A take with its room", "Spoken word", "Fuzz" };
     data.parameters = { { "cpThresh", -24.0f }, { "dsRange", 4.5f }, { "intensity", 60.0f } };
-    data.extras.appendChild (lirra::writeSmartCorrection (learnedCorrection(), learnedReport()), nullptr);
+    data.extras.appendChild (lirra::smart::writeSmartCorrection (learnedCorrection(), learnedReport()), nullptr);
     juce::ValueTree ab ("AB");
     ab.setProperty ("active", 1, nullptr);
     data.extras.appendChild (ab, nullptr);
@@ -184,9 +184,9 @@ int main (int argc, char** argv)
     ok &= writeUserPreset (processor, factory[13], out.getChildFile (juce::String ("preset/learned") + tvn::presets::presetExtension));
     ok &= writePresetWithResources (processor, out.getChildFile (juce::String ("preset/resources") + tvn::presets::presetExtension));
 
-    const auto stored = [] (const lirra::SmartCorrection& c, const lirra::CorrectionReport& r)
+    const auto stored = [] (const lirra::smart::SmartCorrection& c, const lirra::smart::CorrectionReport& r)
     {
-        return lirra::writeSmartCorrection (c, r).createXml()->toString();
+        return lirra::smart::writeSmartCorrection (c, r).createXml()->toString();
     };
     ok &= writeText (out.getChildFile ("correction/learned.xml"), stored (learnedCorrection(), learnedReport()));
     ok &= writeText (out.getChildFile ("correction/inactive.xml"), stored ({}, {}));

@@ -17,7 +17,7 @@ using lirra::fuzz::require;
 
 bool within (float v, float low, float high) { return std::isfinite (v) && v >= low && v <= high; }
 
-void checkRanges (const lirra::SmartCorrection& c)
+void checkRanges (const lirra::smart::SmartCorrection& c)
 {
     require (within (c.hpfHz, 0.0f, 400.0f), "hpfHz within 0..400");
     require (c.bandCount >= 0 && c.bandCount <= lirra::maxSmartBands, "band count within 0..4");
@@ -36,7 +36,7 @@ void checkRanges (const lirra::SmartCorrection& c)
     require (within (c.cpLogRatio, -3.0f, 3.0f), "log ratio within +-3");
 }
 
-bool sameCorrection (const lirra::SmartCorrection& a, const lirra::SmartCorrection& b)
+bool sameCorrection (const lirra::smart::SmartCorrection& a, const lirra::smart::SmartCorrection& b)
 {
     if (a.active != b.active || a.hpfHz != b.hpfHz || a.bandCount != b.bandCount
         || a.dynUsed != b.dynUsed || a.dynRange != b.dynRange || a.dsUsed != b.dsUsed
@@ -75,22 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto xml = juce::parseXML (text);
     const auto tree = xml != nullptr ? tvn::readValueTree (*xml) : juce::ValueTree();
 
-    const auto correction = lirra::readSmartCorrection (tree);
-    const auto report = lirra::readCorrectionReport (tree);
+    const auto correction = lirra::smart::readSmartCorrection (tree);
+    const auto report = lirra::smart::readCorrectionReport (tree);
     checkRanges (correction);
     require (report.titles.size() == report.details.size() && report.titles.size() == report.reasons.size(),
              "report lists have one entry per item");
 
     for (float strength : { 0.0f, 0.5f, 1.0f })
-        checkSnapshot (lirra::applySmartCorrection (lirra::ParameterSnapshot {}, correction, strength));
+        checkSnapshot (lirra::smart::applySmartCorrection (lirra::ParameterSnapshot {}, correction, strength));
 
     // Through the stored form and back, as a saved state or preset carries it.
-    const auto written = lirra::writeSmartCorrection (correction, report);
+    const auto written = lirra::smart::writeSmartCorrection (correction, report);
     const auto storedXml = written.createXml();
     require (storedXml != nullptr, "a correction always writes");
     const auto reread = juce::ValueTree::fromXml (*juce::parseXML (storedXml->toString()));
-    require (sameCorrection (correction, lirra::readSmartCorrection (reread)), "a correction reads back unchanged");
-    const auto rereadReport = lirra::readCorrectionReport (reread);
+    require (sameCorrection (correction, lirra::smart::readSmartCorrection (reread)), "a correction reads back unchanged");
+    const auto rereadReport = lirra::smart::readCorrectionReport (reread);
     require (rereadReport.summary == report.summary && rereadReport.titles == report.titles
                  && rereadReport.details == report.details && rereadReport.reasons == report.reasons,
              "a report reads back unchanged");

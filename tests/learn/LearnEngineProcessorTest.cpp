@@ -333,10 +333,10 @@ TEST_F (ProcessorLearn, CancelAndRateChangeReturnToReady)
 
 TEST_F (ProcessorLearn, AppliedCorrectionShowsWhenThereIsNoResult)
 {
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = 90.0f;
-    processor->setSmartCorrection (correction, CorrectionReport {});
+    processor->setSmartCorrection (correction, smart::CorrectionReport {});
     EXPECT_EQ (processor->learnStatus(), LearnStatus::Applied);
 
     start();

@@ -251,12 +251,12 @@ TEST_F (LearnLoudness, TheTargetIsKeptInTheState)
     {
         LirraProcessor p;
         p.setLearnLoudnessTarget (-16.0);
-        SmartCorrection correction;
+        smart::SmartCorrection correction;
         correction.active = true;
         correction.hpfHz = 90.0f;
         {
             const EditHistory::ScopedStep step (p.editHistory(), "Apply correction");
-            p.setSmartCorrection (correction, CorrectionReport {});
+            p.setSmartCorrection (correction, smart::CorrectionReport {});
         }
         p.setLearnLoudnessTarget (-23.0);
         ASSERT_TRUE (p.editHistory().undo());

@@ -255,14 +255,14 @@ TEST (Lv2Instance, ControlPortsSetTheParametersAndTheStateIsTheProcessorsBlock)
 TEST (Lv2Instance, TheProcessorsBlockWithACorrectionAndTheViewRestoresThroughLv2State)
 {
     LirraProcessor processor;
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = 110.0f;
     correction.bandCount = 1;
     correction.bands[0] = { 0, 320.0f, -3.0f, 2.0f };
     correction.cpUsed = true;
     correction.cpThresh = -4.0f;
-    CorrectionReport report;
+    smart::CorrectionReport report;
     report.titles = { "Clean the lows" };
     report.details = { "320 Hz, Q 2.0, -3.0 dB" };
     report.reasons = { "Resonance 5 dB above its neighbours" };

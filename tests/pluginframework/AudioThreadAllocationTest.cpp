@@ -32,7 +32,7 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
     p.engine().meters().analyserEnabled = true;
 
     // A smart correction with every band in use, so the merge runs in full.
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = 110.0f;
     correction.bandCount = maxSmartBands;
@@ -44,7 +44,7 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
     correction.dsRange = 2.0f;
     correction.cpThresh = -3.0f;
     correction.cpLogRatio = 0.4f;
-    p.setSmartCorrection (correction, CorrectionReport {});
+    p.setSmartCorrection (correction, smart::CorrectionReport {});
 
     // Every section and every switchable stage on.
     for (auto index : { param::inHpfOn, param::eqOn, param::eqHpfOn, param::eqLpfOn, param::d1On,
@@ -71,7 +71,7 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
         if (block % 40 == 0)
         {
             correction.bands[0].type = (block / 40) % 3; // type changes fade through 0 dB
-            p.setSmartCorrection (correction, CorrectionReport {});
+            p.setSmartCorrection (correction, smart::CorrectionReport {});
             setNormalised (p, param::routing, static_cast<float> ((block / 40) % 3) * 0.5f);
             setNormalised (p, param::dsMode, static_cast<float> ((block / 40) % 3) * 0.5f);
             setNormalised (p, param::cpMode, static_cast<float> ((block / 40 + 1) % 3) * 0.5f);

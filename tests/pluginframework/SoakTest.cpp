@@ -307,7 +307,7 @@ private:
             return;
         }
 
-        SmartCorrection c;
+        smart::SmartCorrection c;
         c.active = true;
         c.hpfHz = unit() * 400.0f;
         c.bandCount = integer (0, maxSmartBands);
@@ -321,7 +321,7 @@ private:
         c.cpThresh = unit() * 120.0f - 60.0f;
         c.cpLogRatio = unit() * 6.0f - 3.0f;
 
-        CorrectionReport report;
+        smart::CorrectionReport report;
         report.summary = "Soak " + juce::String (totals.blocks);
         processor.setSmartCorrection (c, report);
     }

@@ -27,9 +27,9 @@ using test::stateOf;
 // times too, so the two really overlap however the machine schedules them.
 constexpr int hostTurns = 20;
 
-SmartCorrection correctionAt (float hpfHz)
+smart::SmartCorrection correctionAt (float hpfHz)
 {
-    SmartCorrection c;
+    smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = hpfHz;
     c.bandCount = 1;
@@ -37,9 +37,9 @@ SmartCorrection correctionAt (float hpfHz)
     return c;
 }
 
-CorrectionReport reportFor (int round)
+smart::CorrectionReport reportFor (int round)
 {
-    CorrectionReport r;
+    smart::CorrectionReport r;
     r.titles = { "Round " + juce::String (round) };
     r.summary = "Summary " + juce::String (round);
     return r;

@@ -14,9 +14,9 @@ namespace
 {
 using Settings = std::map<juce::String, float>;
 
-lirra::SmartCorrection correction (float hpfHz, float bandDb)
+lirra::smart::SmartCorrection correction (float hpfHz, float bandDb)
 {
-    lirra::SmartCorrection c;
+    lirra::smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = hpfHz;
     c.bandCount = 2;
@@ -30,9 +30,9 @@ lirra::SmartCorrection correction (float hpfHz, float bandDb)
     return c;
 }
 
-lirra::CorrectionReport report (const juce::String& title)
+lirra::smart::CorrectionReport report (const juce::String& title)
 {
-    lirra::CorrectionReport r;
+    lirra::smart::CorrectionReport r;
     r.titles = { title };
     r.details = { "310 Hz" };
     r.reasons = { "Energy above the reference" };
@@ -45,7 +45,7 @@ juce::ValueTree correctionTree (const lirra::LirraProcessor& p)
 {
     if (! p.currentCorrection().active)
         return juce::ValueTree ("none");
-    return lirra::writeSmartCorrection (p.currentCorrection(), p.currentReport());
+    return lirra::smart::writeSmartCorrection (p.currentCorrection(), p.currentReport());
 }
 
 const Settings settingsA { { "inGain", 3.5f },   { "b2Gain", -4.0f },   { "b2Freq", 1250.0f },

@@ -776,7 +776,7 @@ TEST_F (PresetLibraryTest, FavouriteThatCannotBeStoredIsReportedAndNotShown)
 
 TEST_F (PresetLibraryTest, SaveAsCarriesTheCorrectionAndSnapshotsToAnotherInstance)
 {
-    lirra::SmartCorrection correction;
+    lirra::smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = 95.0f;
     processor.setSmartCorrection (correction, {});

@@ -17,10 +17,10 @@ namespace lirra
 namespace
 {
 // Record number k in every field, so a record mixed from two publications shows.
-SmartCorrection numbered (int k)
+smart::SmartCorrection numbered (int k)
 {
     const auto f = static_cast<float> (k);
-    SmartCorrection c;
+    smart::SmartCorrection c;
     c.active = (k % 2) == 1;
     c.hpfHz = f;
     c.bandCount = k % 5;
@@ -37,7 +37,7 @@ SmartCorrection numbered (int k)
 }
 
 // The number of a complete record, or -1 when its fields disagree.
-int recordNumber (const SmartCorrection& c)
+int recordNumber (const smart::SmartCorrection& c)
 {
     const int k = static_cast<int> (c.hpfHz);
     const auto expected = numbered (k);
@@ -56,23 +56,23 @@ TEST (CorrectionHandoff, AllocationCounterSeesAllocations)
 {
     // Guards the "allocates nothing" checks against a counter that never counts.
     const long before = allocationsOnThisThread();
-    auto block = std::make_unique<SmartCorrection>();
+    auto block = std::make_unique<smart::SmartCorrection>();
     EXPECT_GT (allocationsOnThisThread(), before);
     EXPECT_FALSE (block->active);
 }
 
 TEST (CorrectionHandoff, NothingToTakeAtFirst)
 {
-    CorrectionHandoff handoff;
-    SmartCorrection working = numbered (7);
+    smart::CorrectionHandoff handoff;
+    smart::SmartCorrection working = numbered (7);
     EXPECT_FALSE (handoff.takePublishedCorrection (working));
     EXPECT_EQ (recordNumber (working), 7);
 }
 
 TEST (CorrectionHandoff, TakesOnlyTheLatestOfSeveralPublications)
 {
-    CorrectionHandoff handoff;
-    SmartCorrection working;
+    smart::CorrectionHandoff handoff;
+    smart::SmartCorrection working;
 
     handoff.publish (numbered (1));
     handoff.publish (numbered (2));
@@ -97,7 +97,7 @@ TEST (CorrectionHandoff, TakesOnlyTheLatestOfSeveralPublications)
 TEST (CorrectionHandoff, ReaderSeesOnlyCompleteRecordsAndEndsWithTheLast)
 {
     constexpr int publications = 50000;
-    CorrectionHandoff handoff;
+    smart::CorrectionHandoff handoff;
     std::atomic<bool> writerDone { false };
     std::atomic<int> takesSoFar { 0 };
 
@@ -125,7 +125,7 @@ TEST (CorrectionHandoff, ReaderSeesOnlyCompleteRecordsAndEndsWithTheLast)
     long readerAllocations = 0;
 
     std::thread reader ([&] {
-        SmartCorrection working;
+        smart::SmartCorrection working;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         for (;;)
         {

@@ -14,9 +14,9 @@ namespace
 using test::restoreState;
 using test::stateOf;
 
-SmartCorrection proposal (float hpfHz)
+smart::SmartCorrection proposal (float hpfHz)
 {
-    SmartCorrection c;
+    smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = hpfHz;
     c.bandCount = 2;
@@ -30,9 +30,9 @@ SmartCorrection proposal (float hpfHz)
     return c;
 }
 
-CorrectionReport reportFor (const char* title)
+smart::CorrectionReport reportFor (const char* title)
 {
-    CorrectionReport r;
+    smart::CorrectionReport r;
     r.titles = { title };
     r.details = { "320 Hz, Q 2.0, -3.0 dB" };
     r.reasons = { "Resonance 5 dB above its neighbours" };
@@ -58,7 +58,7 @@ int correctionChildren (LirraProcessor& p)
 {
     int n = 0;
     for (const auto& child : p.parameterState().state)
-        n += child.hasType (smartCorrectionType) ? 1 : 0;
+        n += child.hasType (smart::smartCorrectionType) ? 1 : 0;
     return n;
 }
 
@@ -229,7 +229,7 @@ TEST_F (ProcessorCorrection, RestoringAStateWithoutTheElementClearsIt)
 TEST_F (ProcessorCorrection, RestoreRewritesTheStoredElementNormalised)
 {
     auto state = processor.parameterState().copyState();
-    juce::ValueTree stored (smartCorrectionType);
+    juce::ValueTree stored (smart::smartCorrectionType);
     stored.setProperty ("active", true, nullptr);
     stored.setProperty ("hpfHz", 1000.0, nullptr);
     juce::ValueTree band ("Band");
@@ -243,7 +243,7 @@ TEST_F (ProcessorCorrection, RestoreRewritesTheStoredElementNormalised)
     restoreState (processor, block);
 
     EXPECT_EQ (processor.currentCorrection().hpfHz, 400.0f);
-    const auto child = processor.parameterState().state.getChildWithName (smartCorrectionType);
+    const auto child = processor.parameterState().state.getChildWithName (smart::smartCorrectionType);
     ASSERT_TRUE (child.isValid());
     EXPECT_EQ (static_cast<double> (child.getProperty ("hpfHz")), 400.0);
     EXPECT_TRUE (child.hasProperty ("cpLogRatio"));
@@ -251,7 +251,7 @@ TEST_F (ProcessorCorrection, RestoreRewritesTheStoredElementNormalised)
     EXPECT_EQ (static_cast<int> (child.getChild (0).getProperty ("type")), 2);
 
     // A stored but inactive correction is removed from the tree on restore.
-    state.getChildWithName (smartCorrectionType).setProperty ("active", false, nullptr);
+    state.getChildWithName (smart::smartCorrectionType).setProperty ("active", false, nullptr);
     juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
     restoreState (processor, block);
     EXPECT_FALSE (processor.currentCorrection().active);

@@ -12,9 +12,9 @@ namespace lirra
 namespace
 {
 // A correction touching everything the merge can touch.
-SmartCorrection fullCorrection()
+smart::SmartCorrection fullCorrection()
 {
-    SmartCorrection c;
+    smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = 120.0f;
     c.bandCount = 2;
@@ -54,7 +54,7 @@ struct MergeCase
 {
     const char* name;
     float intensity;
-    std::function<void (ParameterSnapshot&, SmartCorrection&)> setup;
+    std::function<void (ParameterSnapshot&, smart::SmartCorrection&)> setup;
     std::function<void (const ParameterSnapshot& merged, const ParameterSnapshot& manual)> check;
 };
 
@@ -188,7 +188,7 @@ TEST (SmartCorrectionMerge, Cases)
         ParameterSnapshot manual;
         auto correction = fullCorrection();
         mergeCase.setup (manual, correction);
-        const auto merged = applySmartCorrection (manual, correction, mergeCase.intensity);
+        const auto merged = smart::applySmartCorrection (manual, correction, mergeCase.intensity);
         mergeCase.check (merged, manual);
     }
 }
@@ -204,7 +204,7 @@ TEST (SmartCorrectionMerge, LeavesEverythingElseManual)
     manual.eqOn = false;
     manual.dsOn = false;
 
-    const auto merged = applySmartCorrection (manual, fullCorrection(), 1.0f);
+    const auto merged = smart::applySmartCorrection (manual, fullCorrection(), 1.0f);
 
     // The merge switches no module on and leaves manual EQ, gains and times alone.
     EXPECT_FALSE (merged.eqOn);
@@ -221,7 +221,7 @@ TEST (SmartCorrectionMerge, LeavesEverythingElseManual)
 
 TEST (SmartCorrectionMerge, DefaultRecordIsInactive)
 {
-    const SmartCorrection c;
+    const smart::SmartCorrection c;
     EXPECT_FALSE (c.active);
     EXPECT_EQ (c.hpfHz, 0.0f);
     EXPECT_EQ (c.bandCount, 0);

@@ -11,9 +11,9 @@ namespace lirra
 {
 namespace
 {
-SmartCorrection sampleCorrection()
+smart::SmartCorrection sampleCorrection()
 {
-    SmartCorrection c;
+    smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = 95.5f;
     c.bandCount = 3;
@@ -30,9 +30,9 @@ SmartCorrection sampleCorrection()
     return c;
 }
 
-CorrectionReport sampleReport()
+smart::CorrectionReport sampleReport()
 {
-    CorrectionReport r;
+    smart::CorrectionReport r;
     r.titles = { "Reduce boxiness", "Tame sibilance" };
     r.details = { "280 Hz, Q 2.5, -3.5 dB", "Range -1.5 dB" };
     r.reasons = { "Energy 4 dB above the reference", "12 sibilant events per minute" };
@@ -40,7 +40,7 @@ CorrectionReport sampleReport()
     return r;
 }
 
-void expectSameCorrection (const SmartCorrection& a, const SmartCorrection& b)
+void expectSameCorrection (const smart::SmartCorrection& a, const smart::SmartCorrection& b)
 {
     EXPECT_EQ (a.active, b.active);
     EXPECT_EQ (a.hpfHz, b.hpfHz);
@@ -72,14 +72,14 @@ juce::ValueTree parse (const juce::String& xmlText)
 
 TEST (SmartCorrectionXml, RoundTripsThroughXmlText)
 {
-    const auto tree = writeSmartCorrection (sampleCorrection(), sampleReport());
+    const auto tree = smart::writeSmartCorrection (sampleCorrection(), sampleReport());
     const auto xml = tree.createXml();
     ASSERT_NE (xml, nullptr);
     const auto back = parse (xml->toString());
 
-    expectSameCorrection (readSmartCorrection (back), sampleCorrection());
+    expectSameCorrection (smart::readSmartCorrection (back), sampleCorrection());
 
-    const auto report = readCorrectionReport (back);
+    const auto report = smart::readCorrectionReport (back);
     const auto expected = sampleReport();
     EXPECT_EQ (report.titles, expected.titles);
     EXPECT_EQ (report.details, expected.details);
@@ -89,7 +89,7 @@ TEST (SmartCorrectionXml, RoundTripsThroughXmlText)
 
 TEST (SmartCorrectionXml, WritesAttributesAndChildrenInOrder)
 {
-    const auto xml = writeSmartCorrection (sampleCorrection(), sampleReport()).createXml();
+    const auto xml = smart::writeSmartCorrection (sampleCorrection(), sampleReport()).createXml();
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("SmartCorrection"));
 
@@ -123,9 +123,9 @@ TEST (SmartCorrectionXml, WritesAttributesAndChildrenInOrder)
 
 TEST (SmartCorrectionXml, WritesEveryAttributeOfAnInactiveRecord)
 {
-    CorrectionReport report;
+    smart::CorrectionReport report;
     report.titles = { "Only a title" };
-    const auto tree = writeSmartCorrection (SmartCorrection {}, report);
+    const auto tree = smart::writeSmartCorrection (smart::SmartCorrection {}, report);
 
     EXPECT_EQ (tree.getNumProperties(), 12);
     EXPECT_FALSE (static_cast<bool> (tree.getProperty ("active")));
@@ -141,7 +141,7 @@ TEST (SmartCorrectionXml, EmptyReportWritesNoItems)
 {
     auto c = sampleCorrection();
     c.bandCount = 0;
-    const auto tree = writeSmartCorrection (c, CorrectionReport {});
+    const auto tree = smart::writeSmartCorrection (c, smart::CorrectionReport {});
     EXPECT_EQ (tree.getNumChildren(), 0);
 }
 
@@ -149,7 +149,7 @@ struct ReadCase
 {
     const char* name;
     const char* xml;
-    std::function<void (const SmartCorrection&)> check;
+    std::function<void (const smart::SmartCorrection&)> check;
 };
 
 TEST (SmartCorrectionXml, ReadsMalformedValuesSafely)
@@ -157,7 +157,7 @@ TEST (SmartCorrectionXml, ReadsMalformedValuesSafely)
     const std::vector<ReadCase> cases {
         { "an empty element is the default, inactive record",
           "<SmartCorrection/>",
-          [] (auto& c) { expectSameCorrection (c, SmartCorrection {}); } },
+          [] (auto& c) { expectSameCorrection (c, smart::SmartCorrection {}); } },
         { "hpfHz above 400 reads as 400", "<SmartCorrection active=\"1\" hpfHz=\"1000\"/>",
           [] (auto& c) { EXPECT_TRUE (c.active); EXPECT_EQ (c.hpfHz, 400.0f); } },
         { "negative hpfHz reads as 0", "<SmartCorrection hpfHz=\"-5\"/>",
@@ -225,7 +225,7 @@ TEST (SmartCorrectionXml, ReadsMalformedValuesSafely)
               EXPECT_EQ (c.cpLogRatio, 0.0f); } },
         { "a tree of another type is no correction",
           "<Correction active=\"1\" hpfHz=\"100\"><Band hz=\"300\"/></Correction>",
-          [] (auto& c) { expectSameCorrection (c, SmartCorrection {}); } },
+          [] (auto& c) { expectSameCorrection (c, smart::SmartCorrection {}); } },
     };
 
     for (const auto& readCase : cases)
@@ -233,7 +233,7 @@ TEST (SmartCorrectionXml, ReadsMalformedValuesSafely)
         SCOPED_TRACE (readCase.name);
         const auto tree = parse (readCase.xml);
         ASSERT_TRUE (tree.isValid());
-        readCase.check (readSmartCorrection (tree));
+        readCase.check (smart::readSmartCorrection (tree));
     }
 }
 
@@ -249,7 +249,7 @@ TEST (SmartCorrectionXml, NonFiniteNumbersSetDirectlyAreClamped)
     band.setProperty ("hz", std::numeric_limits<double>::quiet_NaN(), nullptr);
     tree.appendChild (band, nullptr);
 
-    const auto c = readSmartCorrection (tree);
+    const auto c = smart::readSmartCorrection (tree);
     EXPECT_EQ (c.hpfHz, 0.0f);
     EXPECT_EQ (c.dsRange, 0.0f);
     EXPECT_EQ (c.cpLogRatio, 0.0f);
@@ -260,8 +260,8 @@ TEST (SmartCorrectionXml, NonFiniteNumbersSetDirectlyAreClamped)
 
 TEST (SmartCorrectionXml, AbsentTreeReadsAsNoCorrection)
 {
-    expectSameCorrection (readSmartCorrection (juce::ValueTree()), SmartCorrection {});
-    const auto report = readCorrectionReport (juce::ValueTree());
+    expectSameCorrection (smart::readSmartCorrection (juce::ValueTree()), smart::SmartCorrection {});
+    const auto report = smart::readCorrectionReport (juce::ValueTree());
     EXPECT_TRUE (report.titles.isEmpty());
     EXPECT_TRUE (report.summary.isEmpty());
 }
@@ -275,13 +275,13 @@ TEST (SmartCorrectionXml, ReadsReportItemsInDocumentOrder)
                              "<Note title=\"ignored\"/>"
                              "<Item reason=\"rc\"/>"
                              "</SmartCorrection>");
-    const auto report = readCorrectionReport (tree);
+    const auto report = smart::readCorrectionReport (tree);
     EXPECT_EQ (report.summary, "Line one\nLine two");
     EXPECT_EQ (report.titles, juce::StringArray ({ "A", "B", "" }));
     EXPECT_EQ (report.details, juce::StringArray ({ "a", "", "" }));
     EXPECT_EQ (report.reasons, juce::StringArray ({ "ra", "", "rc" }));
 
-    const auto foreign = readCorrectionReport (parse ("<Other summary=\"x\"><Item title=\"A\"/></Other>"));
+    const auto foreign = smart::readCorrectionReport (parse ("<Other summary=\"x\"><Item title=\"A\"/></Other>"));
     EXPECT_TRUE (foreign.titles.isEmpty());
     EXPECT_TRUE (foreign.summary.isEmpty());
 }

@@ -317,7 +317,7 @@ TEST_F (ChainSlotRulesTest, TextsDescribeWhatRunsNow)
     {
         const char* what;
         std::vector<std::pair<const char*, float>> parameters;
-        std::function<void (lirra::SmartCorrection&)> correction;  // null: none
+        std::function<void (lirra::smart::SmartCorrection&)> correction;  // null: none
         int slot;
         const char* title;
         const char* detail;
@@ -339,18 +339,18 @@ TEST_F (ChainSlotRulesTest, TextsDescribeWhatRunsNow)
         { "a dynamic band", { { "d2On", 1.0f } }, nullptr, 1, "EQ", "Flat + dyn", true, "Bypassed" },
         { "off", { { "eqOn", 0.0f }, { "eqLpfOn", 1.0f } }, nullptr, 1, "EQ", "Shaped", false, "Bypassed" },
         { "a smart band", {},
-          [] (lirra::SmartCorrection& c)
+          [] (lirra::smart::SmartCorrection& c)
           {
               c.bandCount = 1;
               c.bands[0] = { 0, 3000.0f, -2.0f, 2.0f };
           },
           1, "EQ", "Flat + smart", true, "Bypassed" },
         { "a smart high-pass and a dynamic band", { { "d1On", 1.0f } },
-          [] (lirra::SmartCorrection& c) { c.hpfHz = 90.0f; }, 1, "EQ", "Flat + smart + dyn", true,
+          [] (lirra::smart::SmartCorrection& c) { c.hpfHz = 90.0f; }, 1, "EQ", "Flat + smart + dyn", true,
           "Bypassed" },
         { "de-esser", {}, nullptr, 2, "DE-ESS", "Natural  6.0 dB", true, "Bypassed" },
         { "de-esser with a smart range", { { "dsMode", 2.0f }, { "dsOn", 0.0f } },
-          [] (lirra::SmartCorrection& c)
+          [] (lirra::smart::SmartCorrection& c)
           {
               c.dsUsed = true;
               c.dsRange = 1.5f;
@@ -359,7 +359,7 @@ TEST_F (ChainSlotRulesTest, TextsDescribeWhatRunsNow)
         { "compressor", { { "cpMode", 1.0f }, { "cpRatio", 4.0f } }, nullptr, 3, "COMPRESS", "Balanced  4.0:1", true,
           "Bypassed" },
         { "compressor with a smart ratio", {},
-          [] (lirra::SmartCorrection& c)
+          [] (lirra::smart::SmartCorrection& c)
           {
               c.cpUsed = true;
               c.cpLogRatio = std::log (1.5f);
@@ -378,7 +378,7 @@ TEST_F (ChainSlotRulesTest, TextsDescribeWhatRunsNow)
             tvn::quill::setParameterValue (fresh.parameterState(), id, value);
         if (c.correction != nullptr)
         {
-            lirra::SmartCorrection correction;
+            lirra::smart::SmartCorrection correction;
             correction.active = true;
             c.correction (correction);
             fresh.setSmartCorrection (correction, {});

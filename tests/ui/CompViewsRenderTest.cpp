@@ -103,7 +103,7 @@ TEST_F (CompCurveRender, TheManualCurveIsDashedWhenTheSmartLayerMovesThreshold)
     // The smart layer lowers the threshold by 12 dB: the curve heard leaves the
     // manual one, which stays, dashed, 6 dB above it at -6 dBFS.
 
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.cpUsed = true;
     correction.cpThresh = -12.0f;

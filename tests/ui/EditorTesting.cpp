@@ -76,7 +76,7 @@ void EditorRig::tick (int times)
 
 void EditorRig::applyCorrection()
 {
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = 95.0f;
     correction.bandCount = 2;
@@ -90,7 +90,7 @@ void EditorRig::applyCorrection()
     correction.cpThresh = -3.0f;
     correction.cpLogRatio = std::log (1.5f);
 
-    CorrectionReport report;
+    smart::CorrectionReport report;
     report.titles = { "Tame low-mid build-up", "Add air", "Firmer compression" };
     report.details = { "-2.5 dB at 320 Hz", "+1.5 dB shelf at 9 kHz", "threshold -3 dB, ratio x1.5" };
     report.reasons = { "", "", "" };

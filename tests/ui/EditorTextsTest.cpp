@@ -28,9 +28,9 @@ juce::String rowValue (const std::vector<ui::StatusRow>& rows, const juce::Strin
     return "<no row>";
 }
 
-SmartCorrection correctionWith (int bands, float hpfHz)
+smart::SmartCorrection correctionWith (int bands, float hpfHz)
 {
-    SmartCorrection c;
+    smart::SmartCorrection c;
     c.active = true;
     c.hpfHz = hpfHz;
     c.bandCount = bands;
@@ -39,9 +39,9 @@ SmartCorrection correctionWith (int bands, float hpfHz)
     return c;
 }
 
-CorrectionReport reportWith (int titles)
+smart::CorrectionReport reportWith (int titles)
 {
-    CorrectionReport report;
+    smart::CorrectionReport report;
     for (int i = 0; i < titles; ++i)
         report.titles.add ("Correction " + juce::String (i));
     return report;

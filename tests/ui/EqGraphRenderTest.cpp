@@ -106,7 +106,7 @@ TEST_F (EqGraphRender, WithoutSmartCorrectionOrRecommendationOnlyTheTotalCurveIs
     EXPECT_EQ (strayInPlot (test::renderComponent (graph, 1.0f, base)), 0);
 
     // The same count sees a smart correction's dashed curve and the manual curve beside it.
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.bandCount = 1;
     correction.bands[0] = { 0, 5000.0f, -6.0f, 2.0f };

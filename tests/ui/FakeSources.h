@@ -46,7 +46,7 @@ struct FakeLearn : ui::LearnSource
     double captured = 0.0, length = 20.0, voice = 0.0, sinceAudio = 0.0;
     float levelDb = -60.0f;
     std::shared_ptr<const learn::Recommendation> result;
-    CorrectionReport report;
+    smart::CorrectionReport report;
     int starts = 0, stops = 0;
 
     juce::AudioProcessorValueTreeState& parameters() override { return tree; }
@@ -64,7 +64,7 @@ struct FakeLearn : ui::LearnSource
     void priceLoudness (learn::Recommendation&) const override {}
     void applyRecommendation (const learn::Recommendation&) override {}
     void discardLearnResult() override {}
-    CorrectionReport appliedReport() const override { return report; }
+    smart::CorrectionReport appliedReport() const override { return report; }
     void clearSmartCorrection() override {}
     double learnSeconds() const override { return length; }
     void setLearnSeconds (double seconds) override { length = seconds; }

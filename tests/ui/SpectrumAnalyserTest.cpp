@@ -368,7 +368,7 @@ TEST_F (GraphSpectrum, OnceTheSpectraHaveFadedTicksThatChangeNothingRepaintNothi
     graph.tick();
     EXPECT_EQ (graph.repaintCount(), count);
 
-    SmartCorrection correction;
+    smart::SmartCorrection correction;
     correction.active = true;
     correction.bandCount = 1;
     correction.bands[0] = { 0, 5000.0f, -6.0f, 2.0f };

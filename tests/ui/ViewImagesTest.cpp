@@ -101,7 +101,7 @@ TEST (ViewImages, ASungPassageThroughTheProcessor)
     set ("cpRatio", 3.0f);
     set ("dsSens", 70.0f);
     set ("routing", 1.0f);
-    lirra::SmartCorrection correction;
+    lirra::smart::SmartCorrection correction;
     correction.active = true;
     correction.hpfHz = 95.0f;
     correction.dsUsed = true;
