@@ -42,7 +42,7 @@ lirra_add_test(fast_vs_exact_formulas_tests
     dsp/ExactCompressor.cpp
     dsp/ExactDeEsser.cpp
     dsp/ExactEqualiser.cpp
-    dsp/FastFormsTest.cpp
+    dsp/FastFormulasTest.cpp
     dsp/SectionRenders.h)
 
 # The output loudness meter, against published figures and ffmpeg's meter when
