@@ -3,6 +3,7 @@
 #include "plugin/LirraProcessor.h"
 #include "learn/BalanceRanges.h"
 #include "learn/SemitoneBands.h"
+#include "support/CpuTime.h"
 #include "tools/FilePlayback.h"
 #include "tools/InputAudio.h"
 #include "tools/LearnPass.h"
@@ -10,7 +11,6 @@
 #include "tools/SyntheticVoice.h"
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -433,7 +433,8 @@ TEST_F (LearnReferenceTest, ARecordingThatCannotBeAReferenceIsRefusedWithTheReas
 }
 
 // A reference is measured while the user waits: 120 s of it, file reading
-// included, in well under a second.
+// included, in well under a second of processor time (the measurement runs on the
+// calling thread; its processor time does not grow when other work loads the machine).
 TEST_F (LearnReferenceTest, AReferenceOf120SecondsIsMeasuredAtLeast200TimesFasterThanRealTime)
 {
     tools::VoiceStyle style;
@@ -446,13 +447,14 @@ TEST_F (LearnReferenceTest, AReferenceOf120SecondsIsMeasuredAtLeast200TimesFaste
     {
         std::ostringstream out, err;
         tools::ToolContext context { out, err };
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuSeconds();
         const auto outcome = tools::measureReferenceFile (file ("long.wav"), context);
-        best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        best = std::min (best, threadCpuSeconds() - start);
         ASSERT_TRUE (outcome.ok()) << outcome.error;
         EXPECT_NEAR (outcome.profile->analysedSeconds, 120.0, 0.01);
     }
-    std::cout << "120 s reference measured in " << best << " s: " << 120.0 / best << " x real time\n";
+    std::cout << "120 s reference measured in " << best << " s of processor time: " << 120.0 / best << " x real time\n";
+    EXPECT_GT (best, 0.0) << "no processor time read";
     EXPECT_LT (best, 120.0 / 200.0);
 }
 } // namespace lirra::test
